@@ -1,0 +1,13 @@
+#include "effects/BusRotation.h"
+
+namespace game {
+
+void BusRotation::Update() {
+  Transform& t = GetTransform();
+  const float radians = glm::radians(kDegreesPerSecond * Time::DeltaTime());
+  t.SetLocalRotation(t.GetLocalRotation() * glm::angleAxis(radians, kUp));
+}
+
+COACHLINE_COMPONENT(BusRotation);
+
+}  // namespace game

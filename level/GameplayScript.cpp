@@ -1,0 +1,224 @@
+#include "level/GameplayScript.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "ads/AdsController.h"
+#include "level/PauseMenuScript.h"
+#include "menus/ClickSound.h"
+#include "state/PrefKeys.h"
+
+namespace game {
+
+namespace {
+
+// The nitro boost sits on the bus and is reached by its registered name and operations, so
+// the level controller needs none of the stunt code.
+constexpr std::string_view kNitroClass = "VehicleNitro";
+constexpr std::string_view kNitroDown = "NitroButtonClickedDown1";
+constexpr std::string_view kNitroUp = "NitroButtonClickedUp1";
+
+void SetActiveIfAny(GameObject* object, bool active) {
+  if (object != nullptr) object->SetActive(active);
+}
+
+/// The audio source of the active scene object `name`; logs and returns null when none.
+AudioSource* NamedSound(std::string_view name) {
+  GameObject* object = GameObject::Find(name);
+  AudioSource* source = object != nullptr ? object->GetComponent<AudioSource>() : nullptr;
+  if (source == nullptr) Log::Error("GameplayScript: no active sound object '" + std::string(name) + "'");
+  return source;
+}
+
+/// Saved counters stay within a 32-bit int however long a player keeps winning.
+int32_t Saturate(int64_t value) {
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+/// Calls operation `op` of the first component of class `className` on an active object.
+/// Returns false when the scene has no such component.
+bool CallOnSceneComponent(std::string_view className, std::string_view op) {
+  Component* found = nullptr;
+  Engine::Get().ForEachScene([&](Scene& scene) {
+    if (found != nullptr) return;
+    for (Component* c : scene.GetComponents()) {
+      if (c != nullptr && c->GetGameObject()->IsActiveInHierarchy() && c->GetClass().IsA(className)) {
+        found = c;
+        return;
+      }
+    }
+  });
+  if (found == nullptr) return false;
+  if (const OpInfo* info = found->GetClass().FindOp(op)) {
+    info->call(*found, Value{});
+  } else {
+    Log::Error("GameplayScript: " + std::string(className) + " has no operation " + std::string(op));
+  }
+  return true;
+}
+
+}  // namespace
+
+GameplayScript::~GameplayScript() {
+  // Nothing may reach a controller whose scene is gone.
+  if (instance == this) instance = nullptr;
+}
+
+void GameplayScript::Awake() {
+  instance = this;
+  if (AdsController::instance != nullptr) AdsController::instance->ShowBannerTL();
+}
+
+void GameplayScript::Start() {
+  Time::SetTimeScale(1.0f);
+  const int mode = Preferences::GetInt(keys::kSelectedMode, 0);
+  if (mode == keys::kStuntMode) {
+    SetActiveIfAny(nitrobutton, false);
+  } else if (mode == keys::kCityMode) {
+    SetActiveIfAny(nitrobutton, true);
+    if (GameObject* bar = GameObject::Find("nitrobar")) {
+      bar->SetActive(false);
+    } else {
+      Log::Error("GameplayScript: no active object 'nitrobar'");
+    }
+  }
+  isGameStarted = false;
+  isGameComplete = false;
+  HideGameButtons();
+  currentTime = LevelTime;
+}
+
+void GameplayScript::Update() {
+  if (!check || !isGameStarted) return;
+  if (currentTime > 0.0f && !PauseMenuScript::isGamePaused) {
+    currentTime -= Time::DeltaTime();
+    if (TimeText != nullptr) TimeText->text = ToMinuteSeconds(currentTime);
+    return;
+  }
+  // Time is up: ShowGameOver sets isGameComplete, so a run is lost only once.
+  if (!isGameComplete && currentTime <= 0.0f && !PauseMenuScript::isGamePaused) ShowGameOver();
+}
+
+std::string GameplayScript::ToMinuteSeconds(float time) {
+  // Whole seconds, cut towards zero; what is below zero (or not a number) shows as none left.
+  const double whole = std::trunc(static_cast<double>(time));
+  int32_t t = 0;
+  if (whole >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
+    t = std::numeric_limits<int32_t>::max();
+  } else if (whole > 0.0) {
+    t = static_cast<int32_t>(whole);
+  }
+  const int32_t minutes = t / 60;
+  const int32_t seconds = t - 60 * minutes;
+  return std::to_string(minutes) + (seconds <= 9 ? " : 0" : " : ") + std::to_string(seconds);
+}
+
+void GameplayScript::SetGameButtonActive(size_t index, bool active) {
+  if (index < GameButtons.size()) SetActiveIfAny(GameButtons[index], active);
+}
+
+void GameplayScript::ShowGameButtons() {
+  for (GameObject* button : GameButtons) SetActiveIfAny(button, true);
+  const int controls = Preferences::GetInt(keys::kControls, keys::kLeftRightButtons);
+  if (controls == keys::kSteeringWheel) {
+    SetGameButtonActive(2, true);
+    SetGameButtonActive(0, false);
+    SetGameButtonActive(1, false);
+  } else if (controls == keys::kLeftRightButtons) {
+    SetGameButtonActive(0, true);
+    SetGameButtonActive(1, true);
+    SetGameButtonActive(2, false);
+  }
+}
+
+void GameplayScript::HideGameButtons() {
+  for (GameObject* button : GameButtons) SetActiveIfAny(button, false);
+}
+
+void GameplayScript::ShowGameComplete() {
+  SetActiveIfAny(completeText, false);
+  const int32_t totalLevels = Preferences::GetInt(keys::kTotalLevels, 1);
+  const int32_t level = Preferences::GetInt(keys::kCurrentLevel, 1);
+  const int32_t cash = Preferences::GetInt(keys::kUserCash, 0);
+  // The number shown is 100 per level; the amount paid is 500 per level.
+  if (RewardText != nullptr) RewardText->text = std::to_string(Saturate(int64_t{100} * level));
+  Preferences::SetInt(keys::kUserCash, Saturate(int64_t{cash} + int64_t{500} * level));
+  if (level == totalLevels) Preferences::SetInt(keys::kTotalLevels, Saturate(int64_t{totalLevels} + 1));
+  isGameComplete = true;
+  HideGameButtons();
+  SetActiveIfAny(GameCompleteDialog, true);
+  if (AudioSource* music = NamedSound("GPSound")) music->Stop();
+  if (AudioSource* jingle = NamedSound("LevelCompleteSound")) jingle->Play();
+}
+
+void GameplayScript::ShowGameOver() {
+  isGameComplete = true;
+  HideGameButtons();
+  SetActiveIfAny(GameFailDialog, true);
+  if (AudioSource* music = NamedSound("GPSound")) music->Stop();
+  if (AudioSource* jingle = NamedSound("LevelFailsound")) jingle->Play();
+}
+
+void GameplayScript::ShowAdGameComplete() { Invoke("ShowGameComplete", kResultDelay); }
+
+void GameplayScript::ShowAdGamefail() { Invoke("ShowGameOver", kResultDelay); }
+
+void GameplayScript::pausebuttonclicked() {
+  PlayClickSound();
+  Application::SetListenerVolume(0.0f);
+  HideGameButtons();
+  // The frozen clock holds the countdown; the pause menu's flag is left alone.
+  Time::SetTimeScale(0.0f);
+  SetActiveIfAny(pausedialouge, true);
+}
+
+void GameplayScript::ShowAd() {
+  if (AdsController::instance != nullptr) AdsController::instance->ShowIntertestial();
+}
+
+void GameplayScript::NitroButtonClickedDown() {
+  CallOnSceneComponent(kNitroClass, kNitroDown);
+  if (nitrobuttonsound != nullptr) nitrobuttonsound->Play();
+}
+
+void GameplayScript::NitroButtonClickedUp() {
+  CallOnSceneComponent(kNitroClass, kNitroUp);
+  if (nitrobuttonsound != nullptr) nitrobuttonsound->Stop();
+}
+
+void GameplayScript::Reflect(ClassBuilder<GameplayScript>& c) {
+  c.Field("GameButtons", &GameplayScript::GameButtons)
+      .Field("TimeText", &GameplayScript::TimeText)
+      .Field("LevelTime", &GameplayScript::LevelTime)
+      .Field("currentTime", &GameplayScript::currentTime)
+      .Field("GameCompleteDialog", &GameplayScript::GameCompleteDialog)
+      .Field("GameFailDialog", &GameplayScript::GameFailDialog)
+      .Field("RewardText", &GameplayScript::RewardText)
+      .Field("completeText", &GameplayScript::completeText)
+      .Field("pausedialouge", &GameplayScript::pausedialouge)
+      .Field("nitrobutton", &GameplayScript::nitrobutton)
+      .Field("resetbutton", &GameplayScript::resetbutton)
+      .Field("check", &GameplayScript::check)
+      .Field("nitrobuttonsound", &GameplayScript::nitrobuttonsound)
+      .StaticField("instance", &GameplayScript::instance)
+      .StaticField("isGameStarted", &GameplayScript::isGameStarted)
+      .StaticField("isGameComplete", &GameplayScript::isGameComplete)
+      .Op("ShowGameButtons", &GameplayScript::ShowGameButtons)
+      .Op("HideGameButtons", &GameplayScript::HideGameButtons)
+      .Op("ShowGameComplete", &GameplayScript::ShowGameComplete)
+      .Op("ShowGameOver", &GameplayScript::ShowGameOver)
+      .Op("ShowAdGameComplete", &GameplayScript::ShowAdGameComplete)
+      .Op("ShowAdGamefail", &GameplayScript::ShowAdGamefail)
+      .Op("pausebuttonclicked", &GameplayScript::pausebuttonclicked)
+      .Op("ShowAd", &GameplayScript::ShowAd)
+      .Op("NitroButtonClickedDown", &GameplayScript::NitroButtonClickedDown)
+      .Op("NitroButtonClickedUp", &GameplayScript::NitroButtonClickedUp);
+}
+
+COACHLINE_COMPONENT(GameplayScript);
+
+}  // namespace game

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "state/Game.h"
+
+namespace game {
+
+/// The level controller of a play scene. It starts a run with the HUD controls hidden, runs
+/// the countdown once the objective is confirmed, shows the controls for the saved steering
+/// scheme, and ends the run as won (reward, next level opened, won dialog, jingle) or lost
+/// (lost dialog, jingle). The mission components decide when; they call this controller.
+class GameplayScript : public Component {
+ public:
+  /// Seconds of scaled time between a mission's delayed end and its dialog.
+  static constexpr float kResultDelay = 1.5f;
+
+  /// The HUD controls shown while driving: 0 the left-turn button, 1 the right-turn button,
+  /// 2 the steering wheel; further elements are shown and hidden with the rest.
+  std::vector<GameObject*> GameButtons;
+  /// Shows the time left.
+  Text* TimeText = nullptr;
+  /// The level's time limit in seconds.
+  float LevelTime = 0.0f;
+  /// Seconds left; set to `LevelTime` when the controller starts.
+  float currentTime = 0.0f;
+  GameObject* GameCompleteDialog = nullptr;
+  GameObject* GameFailDialog = nullptr;
+  /// On the won dialog: the reward number.
+  Text* RewardText = nullptr;
+  /// A completion banner, hidden when the won dialog opens.
+  GameObject* completeText = nullptr;
+  GameObject* pausedialouge = nullptr;
+  GameObject* nitrobutton = nullptr;
+  /// Puts the bus back on its wheels; only the stunt course switches it.
+  GameObject* resetbutton = nullptr;
+  /// The countdown is enabled (the timed objective dialog sets it).
+  bool check = false;
+  /// Plays while the nitro button is held.
+  AudioSource* nitrobuttonsound = nullptr;
+
+  /// The controller of the current play scene; null when none lives.
+  static inline GameplayScript* instance = nullptr;
+  /// The objective was confirmed and the run is under way.
+  static inline bool isGameStarted = false;
+  /// The run has ended, won or lost; the countdown ends a run only once.
+  static inline bool isGameComplete = false;
+
+  ~GameplayScript() override;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  /// Shows the HUD controls for the saved steering scheme.
+  void ShowGameButtons();
+  void HideGameButtons();
+  /// The level is won: pays the reward, opens the next level, opens the won dialog.
+  void ShowGameComplete();
+  /// The level is lost: opens the lost dialog.
+  void ShowGameOver();
+  /// `ShowGameComplete` after `kResultDelay` seconds of scaled time.
+  void ShowAdGameComplete();
+  /// `ShowGameOver` after `kResultDelay` seconds of scaled time.
+  void ShowAdGamefail();
+  /// The HUD pause button: mutes, hides the controls, freezes time, opens the pause dialog.
+  void pausebuttonclicked();
+  /// Asks the ad facade for an interstitial.
+  void ShowAd();
+  /// The nitro button pressed and released: hands the press to the bus's nitro boost and
+  /// plays or stops the nitro sound.
+  void NitroButtonClickedDown();
+  void NitroButtonClickedUp();
+
+  /// Seconds as "m : ss": whole seconds (fraction cut off), minutes without a leading zero.
+  /// Time below zero shows as "0 : 00".
+  static std::string ToMinuteSeconds(float time);
+
+  static void Reflect(ClassBuilder<GameplayScript>& c);
+
+ private:
+  void SetGameButtonActive(size_t index, bool active);
+};
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#include "menus/ClickSound.h"
+
+#include "state/Game.h"
+
+namespace game {
+
+void PlayClickSound() {
+  GameObject* click = GameObject::Find("buttonclick");
+  if (click == nullptr) return;
+  if (auto* source = click->GetComponent<AudioSource>()) source->Play();
+}
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#include "menus/EnvironmentHandler.h"
+
+#include "menus/GameConstants.h"
+#include "state/SceneCatalogue.h"
+
+namespace game {
+
+void EnvironmentHandler::EnvironmentButtonClicked(int index) {
+  GameConstants::enviormentNo = index;
+  SceneManager::LoadScene(scenes::kBusSelection);
+}
+
+void EnvironmentHandler::BackButtonClicked() { SceneManager::LoadScene(scenes::kMainMenu); }
+
+void EnvironmentHandler::Reflect(ClassBuilder<EnvironmentHandler>& c) {
+  c.Op("EnvironmentButtonClicked", &EnvironmentHandler::EnvironmentButtonClicked)
+      .Op("BackButtonClicked", &EnvironmentHandler::BackButtonClicked);
+}
+
+COACHLINE_COMPONENT(EnvironmentHandler);
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "state/Game.h"
+
+namespace game {
+
+/// The environment choice: an environment button leads on to the garage.
+class EnvironmentHandler : public Component {
+ public:
+  void EnvironmentButtonClicked(int index);
+  void BackButtonClicked();
+
+  static void Reflect(ClassBuilder<EnvironmentHandler>& c);
+};
+
+}  // namespace game

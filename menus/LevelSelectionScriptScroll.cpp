@@ -1,0 +1,32 @@
+#include "menus/LevelSelectionScriptScroll.h"
+
+#include "menus/ClickSound.h"
+#include "state/PrefKeys.h"
+#include "state/SceneCatalogue.h"
+
+namespace game {
+
+void LevelSelectionScriptScroll::Start() { Time::SetTimeScale(1.0f); }
+
+void LevelSelectionScriptScroll::LevelButtonClicked(int level) {
+  PlayClickSound();
+  Preferences::SetInt(keys::kCurrentLevel, level + 1);
+  if (GameObject* loading = GameObject::Find("Loading")) {
+    if (auto* image = loading->GetComponent<Image>()) image->SetEnabled(true);
+  }
+  SceneManager::LoadScene(scenes::kEnvironmentSelection);
+}
+
+void LevelSelectionScriptScroll::BackButtonClicked() {
+  PlayClickSound();
+  SceneManager::LoadScene(scenes::kMainMenu);
+}
+
+void LevelSelectionScriptScroll::Reflect(ClassBuilder<LevelSelectionScriptScroll>& c) {
+  c.Op("LevelButtonClicked", &LevelSelectionScriptScroll::LevelButtonClicked)
+      .Op("BackButtonClicked", &LevelSelectionScriptScroll::BackButtonClicked);
+}
+
+COACHLINE_COMPONENT(LevelSelectionScriptScroll);
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "state/Game.h"
+
+namespace game {
+
+/// The main menu's slideshow: four pictures, each shown for 6 s in turn.
+class MainMenuAnimationScript : public Component {
+ public:
+  /// Seconds each picture stays up.
+  static constexpr float kPeriod = 6.0f;
+
+  GameObject* img1 = nullptr;
+  GameObject* img2 = nullptr;
+  GameObject* img3 = nullptr;
+  GameObject* img4 = nullptr;
+  /// The picture to show next, 1 to 4.
+  int currentImg = 1;
+
+  void Start() override;
+
+  void playAnimation();
+  void HideAll();
+
+  static void Reflect(ClassBuilder<MainMenuAnimationScript>& c);
+};
+
+}  // namespace game

@@ -1,0 +1,127 @@
+#include "menus/MainMenuScriptNew.h"
+
+#include "ads/AdmobScript.h"
+#include "ads/AdsController.h"
+#include "menus/ClickSound.h"
+#include "state/PrefKeys.h"
+#include "state/SceneCatalogue.h"
+
+namespace game {
+namespace {
+
+void SetActive(GameObject* object, bool active) {
+  if (object != nullptr) object->SetActive(active);
+}
+
+}  // namespace
+
+void MainMenuScriptNew::Start() {
+  if (AdsController::instance != nullptr) AdsController::instance->ShowBannerTR();
+  Time::SetTimeScale(1.0f);
+  SetActive(RateUsDialog, false);
+  SetActive(ExitDialog, false);
+  SetActive(MainMenuButtons, true);
+  links_ = StoreLinks::Read(StoreLinks::DefaultFile());
+
+  // Every third opening asks for a rating, until the player gave one.
+  const int openings = Preferences::GetInt(keys::kShowRateDialog, 1);
+  const int rated = Preferences::GetInt(keys::kAlreadyRated, 0);
+  if (openings % 3 == 0 && rated == 0) ShowRateDialog();
+  Preferences::SetInt(keys::kShowRateDialog, openings + 1);
+}
+
+void MainMenuScriptNew::Update() {
+  if (Input::GetKeyDown(Key::Escape)) ShowExitDialog();
+  AdvanceLoading();
+}
+
+void MainMenuScriptNew::PlayButtonClicked() {
+  PlayClickSound();
+  if (AdmobScript::instance != nullptr) AdmobScript::instance->HideBannerView();
+  if (AdsController::instance != nullptr) AdsController::instance->ShowIntertestial();
+  ShowLoading();
+  StartCoroutine(wait());
+}
+
+Routine MainMenuScriptNew::wait() {
+  co_await WaitForSeconds{kPlayDelay};
+  SceneManager::LoadScene(scenes::kModeSelection);
+}
+
+void MainMenuScriptNew::ShowRateDialog() {
+  SetActive(RateUsDialog, true);
+  SetActive(MainMenuButtons, false);
+}
+
+void MainMenuScriptNew::LikeButtonClicked() {
+  Preferences::SetInt(keys::kAlreadyRated, 1);
+  PlayClickSound();
+  SetActive(RateUsDialog, false);
+  SetActive(MainMenuButtons, true);
+  StoreLinks::Open(links_.featured);
+}
+
+void MainMenuScriptNew::LaterButtonClicked() {
+  PlayClickSound();
+  SetActive(RateUsDialog, false);
+  SetActive(MainMenuButtons, true);
+}
+
+void MainMenuScriptNew::QuitButtonClicked() {
+  PlayClickSound();
+  ShowExitDialog();
+}
+
+void MainMenuScriptNew::ShowExitDialog() {
+  PlayClickSound();
+  SetActive(MainMenuButtons, false);
+  SetActive(ExitDialog, true);
+}
+
+void MainMenuScriptNew::YesButtonClicked() {
+  PlayClickSound();
+  Application::Quit();
+}
+
+void MainMenuScriptNew::NoButtonClicked() {
+  PlayClickSound();
+  SetActive(MainMenuButtons, true);
+  SetActive(ExitDialog, false);
+}
+
+void MainMenuScriptNew::MoreAppsButtonClicked() {
+  PlayClickSound();
+  StoreLinks::Open(links_.developer);
+}
+
+void MainMenuScriptNew::NewGameButtonClicked() {
+  PlayClickSound();
+  StoreLinks::Open(links_.featured);
+}
+
+void MainMenuScriptNew::inhouseAdd() {
+  PlayClickSound();
+  StoreLinks::Open(links_.inhouse);
+}
+
+void MainMenuScriptNew::Reflect(ClassBuilder<MainMenuScriptNew>& c) {
+  c.Base<LoadingOverlay>()
+      .Field("MainMenuButtons", &MainMenuScriptNew::MainMenuButtons)
+      .Field("RateUsDialog", &MainMenuScriptNew::RateUsDialog)
+      .Field("ExitDialog", &MainMenuScriptNew::ExitDialog)
+      .Op("PlayButtonClicked", &MainMenuScriptNew::PlayButtonClicked)
+      .Op("ShowRateDialog", &MainMenuScriptNew::ShowRateDialog)
+      .Op("LikeButtonClicked", &MainMenuScriptNew::LikeButtonClicked)
+      .Op("LaterButtonClicked", &MainMenuScriptNew::LaterButtonClicked)
+      .Op("QuitButtonClicked", &MainMenuScriptNew::QuitButtonClicked)
+      .Op("ShowExitDialog", &MainMenuScriptNew::ShowExitDialog)
+      .Op("YesButtonClicked", &MainMenuScriptNew::YesButtonClicked)
+      .Op("NoButtonClicked", &MainMenuScriptNew::NoButtonClicked)
+      .Op("MoreAppsButtonClicked", &MainMenuScriptNew::MoreAppsButtonClicked)
+      .Op("NewGameButtonClicked", &MainMenuScriptNew::NewGameButtonClicked)
+      .Op("inhouseAdd", &MainMenuScriptNew::inhouseAdd);
+}
+
+COACHLINE_COMPONENT(MainMenuScriptNew);
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "menus/LoadingOverlay.h"
+#include "menus/StoreLinks.h"
+
+namespace game {
+
+/// The main menu: play, the occasional rate prompt, the exit dialog behind the back key, and
+/// the store links.
+class MainMenuScriptNew : public LoadingOverlay {
+ public:
+  /// Seconds between Play and the load of the mode selection.
+  static constexpr float kPlayDelay = 3.0f;
+
+  GameObject* MainMenuButtons = nullptr;
+  GameObject* RateUsDialog = nullptr;
+  GameObject* ExitDialog = nullptr;
+
+  void Start() override;
+  void Update() override;
+
+  void PlayButtonClicked();
+  void ShowRateDialog();
+  void LikeButtonClicked();
+  void LaterButtonClicked();
+  void QuitButtonClicked();
+  void ShowExitDialog();
+  void YesButtonClicked();
+  void NoButtonClicked();
+  void MoreAppsButtonClicked();
+  void NewGameButtonClicked();
+  void inhouseAdd();
+
+  static void Reflect(ClassBuilder<MainMenuScriptNew>& c);
+
+ private:
+  Routine wait();
+
+  StoreLinks links_;
+};
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#include "menus/ModeSelectionScript.h"
+
+#include "menus/ClickSound.h"
+#include "state/PrefKeys.h"
+#include "state/SceneCatalogue.h"
+
+namespace game {
+
+void ModeSelectionScript::cityStuntMode() {
+  PlayClickSound();
+  Preferences::SetInt(keys::kSelectedMode, keys::kCityMode);
+  ShowLoading();
+  StartCoroutine(WaitForCity());
+}
+
+void ModeSelectionScript::StuntMode() {
+  PlayClickSound();
+  Preferences::SetInt(keys::kSelectedMode, keys::kStuntMode);
+  ShowLoading();
+  StartCoroutine(WaitForStunt());
+}
+
+void ModeSelectionScript::backbuttonclicked() {
+  PlayClickSound();
+  ShowLoading();
+  StartCoroutine(WaitForBack());
+}
+
+Routine ModeSelectionScript::WaitForCity() {
+  co_await WaitForSeconds{kModeDelay};
+  SceneManager::LoadSceneAsync(scenes::kBusSelection);
+}
+
+Routine ModeSelectionScript::WaitForStunt() {
+  co_await WaitForSeconds{kModeDelay};
+  SceneManager::LoadSceneAsync(scenes::kLevelSelection);
+}
+
+Routine ModeSelectionScript::WaitForBack() {
+  co_await WaitForSeconds{kBackDelay};
+  SceneManager::LoadSceneAsync(scenes::kMainMenu);
+}
+
+void ModeSelectionScript::Reflect(ClassBuilder<ModeSelectionScript>& c) {
+  c.Base<LoadingOverlay>()
+      .Op("cityStuntMode", &ModeSelectionScript::cityStuntMode)
+      .Op("StuntMode", &ModeSelectionScript::StuntMode)
+      .Op("backbuttonclicked", &ModeSelectionScript::backbuttonclicked);
+}
+
+COACHLINE_COMPONENT(ModeSelectionScript);
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "menus/LoadingOverlay.h"
+
+namespace game {
+
+/// The choice of the city mode or the stunt mode; the choice is saved at the press.
+class ModeSelectionScript : public LoadingOverlay {
+ public:
+  static constexpr float kModeDelay = 0.5f;
+  static constexpr float kBackDelay = 3.0f;
+
+  void cityStuntMode();
+  void StuntMode();
+  void backbuttonclicked();
+
+  static void Reflect(ClassBuilder<ModeSelectionScript>& c);
+
+ private:
+  Routine WaitForCity();
+  Routine WaitForStunt();
+  Routine WaitForBack();
+};
+
+}  // namespace game

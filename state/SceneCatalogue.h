@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// Names of the game's scenes; the build list (assets/scenes/build.json) holds them in order.
+namespace game::scenes {
+
+inline constexpr const char* kMainMenu = "MainMenu";
+inline constexpr const char* kModeSelection = "ModeSelection";
+inline constexpr const char* kLevelSelection = "LevelSelection";
+inline constexpr const char* kBusSelection = "BusSelection";
+inline constexpr const char* kCityStuntMode = "CityStuntMode";
+inline constexpr const char* kEnvironmentSelection = "Environment Selection";
+inline constexpr const char* kTesting = "Testing";
+
+/// The highest level that the won dialog's Next leads to; past it Next goes to the main menu.
+inline constexpr int kLastLevel = 45;
+
+/// The play scene of level N: "Level" + N in decimal.
+inline std::string LevelScene(int level) { return "Level" + std::to_string(level); }
+
+}  // namespace game::scenes

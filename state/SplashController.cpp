@@ -1,0 +1,19 @@
+#include "state/SplashController.h"
+
+#include "state/SceneCatalogue.h"
+
+namespace game {
+
+void SplashController::Start() {
+  Application::SetScreenNeverSleeps();
+  StartCoroutine(LoadMainMenu());
+}
+
+Routine SplashController::LoadMainMenu() {
+  co_await WaitForSeconds{kDelay};
+  SceneManager::LoadSceneAsync(scenes::kMainMenu);
+}
+
+COACHLINE_COMPONENT(SplashController);
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "state/Game.h"
+
+namespace game {
+
+/// The splash screen: keeps the screen awake and moves on to the main menu after 3 s.
+class SplashController : public Component {
+ public:
+  /// Seconds of scaled time before the main menu starts loading.
+  static constexpr float kDelay = 3.0f;
+
+  void Start() override;
+
+ private:
+  Routine LoadMainMenu();
+};
+
+}  // namespace game
