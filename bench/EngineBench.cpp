@@ -1,6 +1,9 @@
 // Engine frame and scene-load costs.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Reflection.h"
@@ -17,18 +20,27 @@ class IdleComponent : public Component {
 };
 COACHLINE_COMPONENT(IdleComponent);
 
-std::unique_ptr<Engine> MakeEngine() {
+std::unique_ptr<Engine> MakeEngine(const std::filesystem::path& assets = COACHLINE_ASSETS_DIR) {
   Log::SetEcho(false);
   EngineConfig config;
-  config.assetsDir = COACHLINE_ASSETS_DIR;
+  config.assetsDir = assets;
   return std::make_unique<Engine>(config);
+}
+
+/// An assets folder holding one empty scene, so nothing but the benchmark's objects runs.
+std::filesystem::path EmptySceneAssets() {
+  const auto dir = std::filesystem::temp_directory_path() / "coachline-bench-assets";
+  std::filesystem::create_directories(dir / "scenes");
+  std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["Empty"]})";
+  std::ofstream(dir / "scenes" / "Empty.json") << R"({"objects": []})";
+  return dir;
 }
 
 // One frame (with its physics step) of a scene of 1,000 objects, 300 of them with a component.
 void BM_EngineFrame1000Objects(benchmark::State& state) {
-  auto engine = MakeEngine();
-  if (engine->LoadSceneNow("Splash")) {
-    state.SkipWithError("the splash scene does not load");
+  auto engine = MakeEngine(EmptySceneAssets());
+  if (engine->LoadSceneNow("Empty")) {
+    state.SkipWithError("the empty scene does not load");
     return;
   }
   Scene& scene = *engine->GetActiveScene();
@@ -40,6 +52,8 @@ void BM_EngineFrame1000Objects(benchmark::State& state) {
   }
   engine->Frame(0.02f);  // runs every Start once
   for (auto _ : state) engine->Frame(0.02f);
+  state.counters["components"] = static_cast<double>(scene.GetComponents().size());
+
 }
 BENCHMARK(BM_EngineFrame1000Objects)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,6 @@
 #include "platform/Automation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -95,7 +96,49 @@ Component* FirstComponentOfType(Engine& engine, std::string_view type) {
   return found;
 }
 
+// Keys that lead an object, in this order, as the automation reference writes its replies;
+// the rest follow alphabetically.
+constexpr const char* kLeadingKeys[] = {"cmd",  "ok",   "error", "name",   "path",       "op",
+                                        "arg",  "rect", "level", "text",   "active",     "components",
+                                        "children"};
+
+void WriteJson(const Json& value, std::string& out) {
+  if (value.is_object()) {
+    out += '{';
+    bool first = true;
+    auto emit = [&](const std::string& key, const Json& item) {
+      if (!first) out += ", ";
+      first = false;
+      out += Json(key).dump();
+      out += ": ";
+      WriteJson(item, out);
+    };
+    for (const char* key : kLeadingKeys) {
+      if (value.contains(key)) emit(key, value[key]);
+    }
+    for (const auto& [key, item] : value.items()) {
+      if (std::find(std::begin(kLeadingKeys), std::end(kLeadingKeys), key) == std::end(kLeadingKeys)) emit(key, item);
+    }
+    out += '}';
+  } else if (value.is_array()) {
+    out += '[';
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (i > 0) out += ", ";
+      WriteJson(value[i], out);
+    }
+    out += ']';
+  } else {
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+}
+
 }  // namespace
+
+std::string Automation::FormatReply(const Json& reply) {
+  std::string out;
+  WriteJson(reply, out);
+  return out;
+}
 
 Automation::Automation(Engine& engine, std::function<void()> stepFrame, std::ostream& out)
     : engine_(engine), stepFrame_(std::move(stepFrame)), out_(out) {}
@@ -173,7 +216,7 @@ bool Automation::RunLine(const std::string& line) {
   } catch (const std::exception& e) {
     reply = Fail(Json{{"cmd", words.empty() ? "" : words[0]}}, e.what());
   }
-  out_ << reply.dump() << std::endl;  // flushed: a checker reads each line as it comes
+  out_ << FormatReply(reply) << std::endl;  // flushed: a checker reads each line as it comes
   return reply.value("ok", false);
 }
 

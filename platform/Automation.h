@@ -27,6 +27,9 @@ class Automation {
   /// Splits a line into words; a word in double quotes may hold blanks.
   static std::vector<std::string> SplitWords(const std::string& line);
 
+  /// One reply as its output line: {"cmd": ..., "ok": ..., ...} with the leading keys first.
+  static std::string FormatReply(const Json& reply);
+
   /// The object a PATH names (see the automation reference); null with `error` set when none.
   GameObject* ResolvePath(const std::string& path, std::string& error) const;
 

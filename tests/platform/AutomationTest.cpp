@@ -139,6 +139,16 @@ TEST_F(AutomationTest, WordsInQuotesKeepTheirBlanks) {
   EXPECT_EQ(Automation::SplitWords("  frames\t3  "), (std::vector<std::string>{"frames", "3"}));
 }
 
+TEST(AutomationFormatTest, RepliesLeadWithCmdAndOkInTheReferenceForm) {
+  EXPECT_EQ(Automation::FormatReply(Json{{"ok", true}, {"cmd", "autopilot"}}), R"({"cmd": "autopilot", "ok": true})");
+  EXPECT_EQ(Automation::FormatReply(Json{{"value", nullptr}, {"ok", false}, {"error", "x"}, {"cmd", "pref"}}),
+            R"({"cmd": "pref", "ok": false, "error": "x", "value": null})");
+  EXPECT_EQ(Automation::FormatReply(Json{{"cmd", "tree"}, {"ok", true},
+                                         {"tree", {{"children", Json::array()}, {"name", "A"}, {"active", true},
+                                                   {"components", {"Canvas"}}}}}),
+            R"({"cmd": "tree", "ok": true, "tree": {"name": "A", "active": true, "components": ["Canvas"], "children": []}})");
+}
+
 TEST(AutomationBinaryTest, ExitCodesAndOneJsonLinePerCommand) {
   TempDir dir;
   const auto script = dir.Path() / "s.txt";
@@ -156,6 +166,28 @@ TEST(AutomationBinaryTest, ExitCodesAndOneJsonLinePerCommand) {
   EXPECT_EQ(replies[3]["cmd"], "quit");
 
   EXPECT_EQ(testing_support::RunGame("--headless --script " + (dir.Path() / "missing.txt").string()).exitCode, 2);
+}
+
+TEST(AutomationBinaryTest, ProgressWrittenInOneRunIsReadInTheNextAndACorruptFileIsKeptAside) {
+  TempDir dir;
+  const auto prefs = dir.Path() / "progress" / "preferences.json";
+  const auto script = dir.Path() / "s.txt";
+  auto run = [&](const std::string& commands) {
+    std::ofstream(script) << commands;
+    return testing_support::RunGame("--headless --prefs " + prefs.string() + " --script " + script.string());
+  };
+  EXPECT_EQ(run("pref int UserCash 700\npref float BusSpeed 2.5\nquit\n").exitCode, 0);
+  auto second = run("pref get UserCash\npref get totalLevels\n");
+  EXPECT_NE(second.out.find(R"({"cmd": "pref", "ok": true, "value": 700})"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find(R"({"cmd": "pref", "ok": true, "value": null})"), std::string::npos) << second.out;
+
+  std::ofstream(prefs, std::ios::trunc) << "{\"format\": 1, \"ints\": {\"UserCash\": ";  // a torn write
+  auto third = run("pref get UserCash\nlog\n");
+  EXPECT_NE(third.out.find(R"("value": null)"), std::string::npos) << third.out;
+  EXPECT_NE(third.out.find(".corrupt"), std::string::npos) << third.out;
+  auto aside = prefs;
+  aside += ".corrupt";
+  EXPECT_TRUE(std::filesystem::exists(aside));
 }
 
 }  // namespace
