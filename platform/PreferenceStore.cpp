@@ -32,9 +32,13 @@ constexpr std::string_view kNaN = "NaN";
 constexpr std::string_view kInfinity = "Infinity";
 constexpr std::string_view kMinusInfinity = "-Infinity";
 
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string ErrnoText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
 
-fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+fs::path FolderOf(const fs::path& file) {
+  return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
 
 // ---- Floats in JSON ------------------------------------------------------------------------
 
@@ -59,10 +63,14 @@ JsonType FloatToJson(float value) {
 bool FloatFromJson(const FileJson& json, float& out) {
   if (json.is_string()) {
     const auto& text = json.get_ref<const std::string&>();
-    if (text == kNaN) out = std::numeric_limits<float>::quiet_NaN();
-    else if (text == kInfinity) out = std::numeric_limits<float>::infinity();
-    else if (text == kMinusInfinity) out = -std::numeric_limits<float>::infinity();
-    else return false;
+    if (text == kNaN)
+      out = std::numeric_limits<float>::quiet_NaN();
+    else if (text == kInfinity)
+      out = std::numeric_limits<float>::infinity();
+    else if (text == kMinusInfinity)
+      out = -std::numeric_limits<float>::infinity();
+    else
+      return false;
     return true;
   }
   if (!json.is_number()) return false;
@@ -126,8 +134,10 @@ std::string Serialize(const Map& values) {
   FileJson ints = FileJson::object();
   FileJson floats = FileJson::object();
   for (const auto* entry : sorted) {
-    if (const auto* i = std::get_if<int32_t>(&entry->second)) ints[entry->first] = *i;
-    else floats[entry->first] = FloatToJson<FileJson>(std::get<float>(entry->second));
+    if (const auto* i = std::get_if<int32_t>(&entry->second))
+      ints[entry->first] = *i;
+    else
+      floats[entry->first] = FloatToJson<FileJson>(std::get<float>(entry->second));
   }
   FileJson root = {{"format", PreferenceStore::kFormat}, {"ints", std::move(ints)}, {"floats", std::move(floats)}};
   // Keys are the game's own ASCII names; replacing stray bytes beats throwing at quit.
@@ -146,7 +156,8 @@ FileRead ReadWhole(const fs::path& path) {
   FileRead result;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    result.missing = errno == ENOENT;
+    // A folder on the way that is a plain file means the file cannot exist either.
+    result.missing = errno == ENOENT || errno == ENOTDIR;
     if (!result.missing) result.error = ErrnoText(errno);
     return result;
   }
@@ -251,8 +262,8 @@ std::filesystem::path HomeFolder() {
 std::filesystem::path PreferenceStore::DefaultPath() {
   const char* dataHome = std::getenv("XDG_DATA_HOME");
   // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
-  fs::path base = dataHome != nullptr && fs::path(dataHome).is_absolute() ? fs::path(dataHome)
-                                                                           : HomeFolder() / ".local" / "share";
+  fs::path base =
+      dataHome != nullptr && fs::path(dataHome).is_absolute() ? fs::path(dataHome) : HomeFolder() / ".local" / "share";
   return base / "coachline" / "preferences.json";
 }
 
@@ -304,18 +315,24 @@ void PreferenceStore::Set(std::string_view key, T value) {
   }
   const T* old = std::get_if<T>(&it->second);
   // Bitwise, so that NaN rewritten as NaN is no change and -0 over +0 is one.
-  if (old != nullptr && std::bit_cast<std::array<char, sizeof(T)>>(*old) ==
-                            std::bit_cast<std::array<char, sizeof(T)>>(value)) {
+  if (old != nullptr &&
+      std::bit_cast<std::array<char, sizeof(T)>>(*old) == std::bit_cast<std::array<char, sizeof(T)>>(value)) {
     return;
   }
   it->second = value;
   dirty_ = true;
 }
 
-void PreferenceStore::SetInt(std::string_view key, int32_t value) { Set(key, value); }
-void PreferenceStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+  Set(key, value);
+}
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+  Set(key, value);
+}
 
-bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PreferenceStore::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 void PreferenceStore::DeleteAll() {
   if (values_.empty()) return;
@@ -331,7 +348,8 @@ bool PreferenceStore::Flush() {
 
 void PreferenceStore::Tick(double unscaledSeconds) {
   lastTick_ = unscaledSeconds;
-  if (!lastAttempt_) lastAttempt_ = unscaledSeconds;
+  // A clock that started again (a new engine on the same store) restarts the interval too.
+  if (!lastAttempt_ || unscaledSeconds < *lastAttempt_) lastAttempt_ = unscaledSeconds;
   if (path_.empty() || !dirty_ || unscaledSeconds - *lastAttempt_ < kAutosaveInterval) return;
   lastAttempt_ = unscaledSeconds;
   Write();
