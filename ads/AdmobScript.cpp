@@ -20,11 +20,17 @@ void AdmobScript::Awake() {
   }
 }
 
-void AdmobScript::ShowBanner(int position) { Log::Info("AdmobScript: banner at position " + std::to_string(position)); }
+void AdmobScript::ShowBanner(int position) {
+  Log::Info("AdmobScript: banner at position " + std::to_string(position));
+}
 
-void AdmobScript::HideBannerView() { Log::Info("AdmobScript: hide banner"); }
+void AdmobScript::HideBannerView() {
+  Log::Info("AdmobScript: hide banner");
+}
 
-void AdmobScript::ShowInterstital() { Log::Info("AdmobScript: no interstitial loaded"); }
+void AdmobScript::ShowInterstital() {
+  Log::Info("AdmobScript: no interstitial loaded");
+}
 
 void AdmobScript::ShowVideo() {
   Log::Info("AdmobScript: no rewarded video loaded");

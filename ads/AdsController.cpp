@@ -5,7 +5,9 @@
 namespace game {
 
 namespace {
-void LogRequest(std::string_view what) { Log::Info("AdsController: " + std::string(what)); }
+void LogRequest(std::string_view what) {
+  Log::Info("AdsController: " + std::string(what));
+}
 }  // namespace
 
 AdsController::~AdsController() {
@@ -13,17 +15,37 @@ AdsController::~AdsController() {
   if (instance == this) instance = nullptr;
 }
 
-void AdsController::Awake() { instance = this; }
+void AdsController::Awake() {
+  instance = this;
+}
 
-void AdsController::ShowIntertestial() { LogRequest("interstitial requested"); }
-void AdsController::ShowBannerTL() { LogRequest("banner requested at the top left"); }
-void AdsController::ShowBannerTC() { LogRequest("banner requested at the top centre"); }
-void AdsController::ShowBannerTR() { LogRequest("banner requested at the top right"); }
-void AdsController::ShowBannerBC() { LogRequest("banner requested at the bottom centre"); }
-void AdsController::ShowBannerBT() { LogRequest("banner requested at the bottom left"); }
-void AdsController::ShowBannerBR() { LogRequest("banner requested at the bottom right"); }
-void AdsController::ShowVexloAds() { LogRequest("ShowVexloAds (does nothing)"); }
-void AdsController::ShowRewardedVideoAds() { LogRequest("ShowRewardedVideoAds (does nothing)"); }
+void AdsController::ShowIntertestial() {
+  LogRequest("interstitial requested");
+}
+void AdsController::ShowBannerTL() {
+  LogRequest("banner requested at the top left");
+}
+void AdsController::ShowBannerTC() {
+  LogRequest("banner requested at the top centre");
+}
+void AdsController::ShowBannerTR() {
+  LogRequest("banner requested at the top right");
+}
+void AdsController::ShowBannerBC() {
+  LogRequest("banner requested at the bottom centre");
+}
+void AdsController::ShowBannerBT() {
+  LogRequest("banner requested at the bottom left");
+}
+void AdsController::ShowBannerBR() {
+  LogRequest("banner requested at the bottom right");
+}
+void AdsController::ShowVexloAds() {
+  LogRequest("ShowVexloAds (does nothing)");
+}
+void AdsController::ShowRewardedVideoAds() {
+  LogRequest("ShowRewardedVideoAds (does nothing)");
+}
 
 void AdsController::Reflect(ClassBuilder<AdsController>& c) {
   c.StaticField("instance", &AdsController::instance)

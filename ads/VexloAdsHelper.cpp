@@ -9,7 +9,9 @@ VexloAdsHelper::~VexloAdsHelper() {
   if (instance == this) instance = nullptr;
 }
 
-void VexloAdsHelper::Awake() { instance = this; }
+void VexloAdsHelper::Awake() {
+  instance = this;
+}
 
 void VexloAdsHelper::ShowAd() {
   Log::Info("Advertisement was not ready");

@@ -163,9 +163,13 @@ void GameplayScript::ShowGameOver() {
   if (AudioSource* jingle = NamedSound("LevelFailsound")) jingle->Play();
 }
 
-void GameplayScript::ShowAdGameComplete() { Invoke("ShowGameComplete", kResultDelay); }
+void GameplayScript::ShowAdGameComplete() {
+  Invoke("ShowGameComplete", kResultDelay);
+}
 
-void GameplayScript::ShowAdGamefail() { Invoke("ShowGameOver", kResultDelay); }
+void GameplayScript::ShowAdGamefail() {
+  Invoke("ShowGameOver", kResultDelay);
+}
 
 void GameplayScript::pausebuttonclicked() {
   PlayClickSound();

@@ -4,14 +4,36 @@
 
 namespace game {
 
-/// The pause menu of a play scene. It owns the class-wide pause flag that holds the level
-/// countdown while the menu's own pause is open.
+/// The pause menu of a play scene: freezes the level, offers Resume, Restart and Home, and lets
+/// the player choose the on-screen steering (the wheel, or the left and right buttons), which is
+/// saved for every later level. It owns the class-wide pause flag that holds the countdown while
+/// the menu's own pause is open.
 class PauseMenuScript : public Component {
  public:
+  GameObject* PauseDialog = nullptr;
+  /// Check mark of the left and right buttons option.
+  GameObject* buttonsTick = nullptr;
+  /// Check mark of the steering wheel option.
+  GameObject* steeringTick = nullptr;
+  /// The HUD's left-turn and right-turn buttons and its steering wheel.
+  GameObject* LeftButton = nullptr;
+  GameObject* RightButton = nullptr;
+  GameObject* Steering = nullptr;
+
   /// True while this menu's pause is open; cleared whenever a pause menu starts.
   static inline bool isGamePaused = false;
 
   void Start() override;
+
+  /// A HUD pause button: sets the flag and opens the dialog; controls and sound stay as they are.
+  void PauseButtonClicked();
+  void ShowPauseDailog();
+  void HidePauseDialog();
+  void ButtonsOptionClicked();
+  void SteeringOptionClicked();
+  void ResumeButtonClicked();
+  void RestartButtonClicked();
+  void HomeButtonClicked();
 
   static void Reflect(ClassBuilder<PauseMenuScript>& c);
 };

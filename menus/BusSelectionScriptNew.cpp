@@ -32,7 +32,9 @@ void SetText(Text* label, const std::string& text) {
   if (label != nullptr) label->text = text;
 }
 
-bool IsOwned(int busNumber) { return busNumber == 1 || Preferences::GetInt(keys::BusStatus(busNumber), 0) == 1; }
+bool IsOwned(int busNumber) {
+  return busNumber == 1 || Preferences::GetInt(keys::BusStatus(busNumber), 0) == 1;
+}
 
 }  // namespace
 
@@ -251,7 +253,9 @@ void BusSelectionScriptNew::showAdd() {
   if (i == 1 && VexloAdsHelper::instance != nullptr) VexloAdsHelper::instance->ShowRewardedAd();
 }
 
-void BusSelectionScriptNew::VideoButtonClicked() { PlayClickSound(); }
+void BusSelectionScriptNew::VideoButtonClicked() {
+  PlayClickSound();
+}
 
 void BusSelectionScriptNew::nextButtonClicked() {}
 

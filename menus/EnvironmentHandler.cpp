@@ -10,7 +10,9 @@ void EnvironmentHandler::EnvironmentButtonClicked(int index) {
   SceneManager::LoadScene(scenes::kBusSelection);
 }
 
-void EnvironmentHandler::BackButtonClicked() { SceneManager::LoadScene(scenes::kMainMenu); }
+void EnvironmentHandler::BackButtonClicked() {
+  SceneManager::LoadScene(scenes::kMainMenu);
+}
 
 void EnvironmentHandler::Reflect(ClassBuilder<EnvironmentHandler>& c) {
   c.Op("EnvironmentButtonClicked", &EnvironmentHandler::EnvironmentButtonClicked)

@@ -43,13 +43,17 @@ void LevelSelectionScript::BackButtonClicked() {
   StartCoroutine(WaitforBack());
 }
 
-void LevelSelectionScript::SelectButtonClicked() { PlayClickSound(); }
+void LevelSelectionScript::SelectButtonClicked() {
+  PlayClickSound();
+}
 
 void LevelSelectionScript::showAd() {
   if (AdsController::instance != nullptr) AdsController::instance->ShowIntertestial();
 }
 
-void LevelSelectionScript::LoadBusSelection() { StartCoroutine(WaitforBusSelection()); }
+void LevelSelectionScript::LoadBusSelection() {
+  StartCoroutine(WaitforBusSelection());
+}
 
 Routine LevelSelectionScript::WaitforBusSelection() {
   co_await WaitForSeconds{kLevelDelay};

@@ -6,7 +6,9 @@
 
 namespace game {
 
-void LevelSelectionScriptScroll::Start() { Time::SetTimeScale(1.0f); }
+void LevelSelectionScriptScroll::Start() {
+  Time::SetTimeScale(1.0f);
+}
 
 void LevelSelectionScriptScroll::LevelButtonClicked(int level) {
   PlayClickSound();

@@ -30,6 +30,7 @@ void AudioSource::Reflect(ClassBuilder<AudioSource>& c) {
       .Field("volume", &AudioSource::volume)
       .Field("loop", &AudioSource::loop)
       .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Property("playCount", &AudioSource::GetPlayCount, &AudioSource::SetPlayCount)
       .Op("Play", &AudioSource::Play)
       .Op("Stop", &AudioSource::Stop);
 }

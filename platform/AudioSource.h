@@ -22,6 +22,8 @@ class AudioSource : public Component {
   bool IsPlaying() const { return playing_; }
   /// How often Play was called; lets tests see a sound was started.
   int GetPlayCount() const { return playCount_; }
+  /// Resets the count (tests); negative values count as 0.
+  void SetPlayCount(int count) { playCount_ = count < 0 ? 0 : count; }
   /// Seconds since the last Play, in real time; the device advances it.
   double GetPlayhead() const { return playhead_; }
   void AdvancePlayhead(double seconds, double clipLength);

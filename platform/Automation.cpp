@@ -249,6 +249,7 @@ Json Automation::PointerAt(const std::string& kind, GameObject* object) {
   Json reply{{"cmd", kind}};
   const auto* rt = object->GetComponent<RectTransform>();
   if (rt == nullptr) return Fail(reply, "'" + object->GetPath() + "' has no rectangle on screen");
+  engine_.StartPendingComponents();
   const Vec2 centre = rt->GetScreenRect().Center();
   PointerEvent event;
   event.position = centre;
@@ -269,6 +270,7 @@ Json Automation::PointerAt(const std::string& kind, GameObject* object) {
 
 Json Automation::Tap(const std::string& target) {
   Json reply{{"cmd", "tap"}};
+  engine_.StartPendingComponents();
   if (target.rfind("op:", 0) != 0) {
     std::string error;
     GameObject* object = ResolvePath(target, error);
@@ -441,6 +443,7 @@ Json Automation::Execute(const std::vector<std::string>& w) {
   if (cmd == "pointer") {
     double x = 0, y = 0;
     if (!needs(3) || !ParseDouble(w[2], x) || !ParseDouble(w[3], y)) return Fail(reply, "usage: pointer down|drag|up X Y");
+    engine_.StartPendingComponents();
     PointerEvent event;
     event.position = Vec2(static_cast<float>(x), static_cast<float>(y));
     if (w[1] == "down") {

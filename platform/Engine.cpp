@@ -158,8 +158,11 @@ std::optional<std::string> Engine::SwapTo(const std::string& name) {
   UiEvents::Reset();
   activeScene_ = std::move(result.scene);
   activeScene_->activated_ = true;
-  for (size_t i = 0; i < activeScene_->GetRoots().size(); ++i) {
-    GameObject* root = activeScene_->GetRoots()[i].get();
+  // Walk a copy: an Awake may move its root to the kept objects (DontDestroyOnLoad), which
+  // shifts the list and would skip the next root. Activating a root twice does nothing.
+  std::vector<GameObject*> roots;
+  for (const auto& root : activeScene_->GetRoots()) roots.push_back(root.get());
+  for (GameObject* root : roots) {
     if (root->IsActiveSelf()) root->PropagateActivation(true);
   }
   Log::Info("scene loaded: " + name);

@@ -86,6 +86,10 @@ class Engine {
   Clock& GetClock() { return clock_; }
   /// Queues a pointer event for the start of the next frame.
   void QueuePointer(const PointerEvent& event);
+  /// Runs Start on the components that have not started yet, as the next frame would before
+  /// its updates. Touches from outside a frame (the automation) come after it, as a player's
+  /// touch always comes after the new screen's Start.
+  void StartPendingComponents() { RunStarts(); }
   /// Screen size in pixels.
   Vec2 GetScreenSize() const { return config_.screenSize; }
   void SetScreenSize(Vec2 size) { config_.screenSize = size; }

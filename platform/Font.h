@@ -29,7 +29,7 @@ struct GlyphAtlas {
   std::vector<uint8_t> coverage;
 };
 
-/// A font baked into an atlas: printable ASCII and Latin-1, plus the fallback '?'.
+/// A font baked into an atlas: printable ASCII; other characters draw as the font's '?'.
 class Font {
  public:
   Font();

@@ -171,8 +171,8 @@ MeshData Rounded(float gap) {
 }  // namespace
 
 bool IsPrimitiveName(std::string_view name) {
-  static constexpr std::array<std::string_view, 7> kNames = {"box", "cylinder", "sphere", "capsule",
-                                                             "plane", "quad", "ramp"};
+  static constexpr std::array<std::string_view, 7> kNames = {"box",   "cylinder", "sphere", "capsule",
+                                                             "plane", "quad",     "ramp"};
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 

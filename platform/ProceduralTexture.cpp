@@ -21,7 +21,9 @@ struct Rgba {
 constexpr Rgba kWhite{1, 1, 1, 1};
 constexpr Rgba kClear{1, 1, 1, 0};
 
-Rgba Shade(Rgba c, float f) { return {std::clamp(c.r * f, 0.0f, 1.0f), std::clamp(c.g * f, 0.0f, 1.0f), std::clamp(c.b * f, 0.0f, 1.0f), c.a}; }
+Rgba Shade(Rgba c, float f) {
+  return {std::clamp(c.r * f, 0.0f, 1.0f), std::clamp(c.g * f, 0.0f, 1.0f), std::clamp(c.b * f, 0.0f, 1.0f), c.a};
+}
 Rgba Mix(Rgba a, Rgba b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -53,6 +55,15 @@ float Grain(float u, float v, int cells, uint32_t seed) {
   return Noise(u, v, cells, seed) * 0.65f + Noise(u, v, cells * 4, seed + 7) * 0.35f;
 }
 
+/// A pixel rectangle a shape lies in (x0, y0 inclusive, x1, y1 exclusive); shapes are only
+/// evaluated inside it.
+struct Bounds {
+  float x0 = -1e9f, y0 = -1e9f, x1 = 1e9f, y1 = 1e9f;
+  static Bounds Around(float cx, float cy, float halfWidth, float halfHeight) {
+    return {cx - halfWidth - 2.0f, cy - halfHeight - 2.0f, cx + halfWidth + 2.0f, cy + halfHeight + 2.0f};
+  }
+};
+
 /// Paints into an image with shapes given as signed distances in pixels (negative inside).
 class Painter {
  public:
@@ -70,8 +81,9 @@ class Painter {
   void Fill(const std::function<Rgba(float u, float v)>& colourAt) {
     for (int y = 0; y < image_.height; ++y) {
       for (int x = 0; x < image_.width; ++x) {
-        Put(x, y, colourAt((static_cast<float>(x) + 0.5f) / static_cast<float>(image_.width),
-                           (static_cast<float>(y) + 0.5f) / static_cast<float>(image_.height)));
+        Put(x, y,
+            colourAt((static_cast<float>(x) + 0.5f) / static_cast<float>(image_.width),
+                     (static_cast<float>(y) + 0.5f) / static_cast<float>(image_.height)));
       }
     }
   }
@@ -79,9 +91,13 @@ class Painter {
   /// Blends a shape over the picture: `distance` in pixels from pixel centre coordinates,
   /// `colourAt` the shape's colour there.
   void Shape(const std::function<float(float x, float y)>& distance,
-             const std::function<Rgba(float x, float y)>& colourAt) {
-    for (int y = 0; y < image_.height; ++y) {
-      for (int x = 0; x < image_.width; ++x) {
+             const std::function<Rgba(float x, float y)>& colourAt, const Bounds& bounds = {}) {
+    const int xs = std::max(0, static_cast<int>(bounds.x0)),
+              xe = std::min(image_.width, static_cast<int>(std::ceil(bounds.x1)));
+    const int ys = std::max(0, static_cast<int>(bounds.y0)),
+              ye = std::min(image_.height, static_cast<int>(std::ceil(bounds.y1)));
+    for (int y = ys; y < ye; ++y) {
+      for (int x = xs; x < xe; ++x) {
         const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
         const float coverage = std::clamp(0.5f - distance(px, py), 0.0f, 1.0f);
         if (coverage <= 0.0f) continue;
@@ -91,8 +107,9 @@ class Painter {
       }
     }
   }
-  void Shape(const std::function<float(float x, float y)>& distance, Rgba colour) {
-    Shape(distance, [colour](float, float) { return colour; });
+  void Shape(const std::function<float(float x, float y)>& distance, Rgba colour, const Bounds& bounds = {}) {
+    Shape(
+        distance, [colour](float, float) { return colour; }, bounds);
   }
 
   ImageRgba Take() { return std::move(image_); }
@@ -120,7 +137,9 @@ class Painter {
 
 // ---- Distance functions (pixels) -----------------------------------------------------------
 
-float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float Circle(float x, float y, float cx, float cy, float r) {
+  return std::hypot(x - cx, y - cy) - r;
+}
 float RoundBox(float x, float y, float cx, float cy, float hw, float hh, float r) {
   const float qx = std::abs(x - cx) - hw + r, qy = std::abs(y - cy) - hh + r;
   return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
@@ -165,10 +184,13 @@ ImageRgba Road() {
   const Rgba line{0.95f, 0.95f, 0.92f, 1};
   const Rgba centre{0.98f, 0.82f, 0.15f, 1};
   // Solid edge lines and a dashed centre line along v.
-  p.Shape([&](float x, float) { return std::abs(x - s * 0.055f) - s * 0.018f; }, line);
-  p.Shape([&](float x, float) { return std::abs(x - s * 0.945f) - s * 0.018f; }, line);
-  p.Shape([&](float x, float y) { return std::max(std::abs(x - s * 0.5f) - s * 0.014f, std::abs(y - s * 0.25f) - s * 0.16f); },
-          centre);
+  p.Shape([&](float x, float) { return std::abs(x - s * 0.055f) - s * 0.018f; }, line,
+          Bounds::Around(s * 0.055f, s * 0.5f, s * 0.018f, s * 0.5f));
+  p.Shape([&](float x, float) { return std::abs(x - s * 0.945f) - s * 0.018f; }, line,
+          Bounds::Around(s * 0.945f, s * 0.5f, s * 0.018f, s * 0.5f));
+  p.Shape([&](float x,
+              float y) { return std::max(std::abs(x - s * 0.5f) - s * 0.014f, std::abs(y - s * 0.25f) - s * 0.16f); },
+          centre, Bounds::Around(s * 0.5f, s * 0.25f, s * 0.014f, s * 0.16f));
   return p.Take();
 }
 
@@ -177,10 +199,10 @@ ImageRgba Arrow() {
   Painter p(size, size, {0.2f, 0.9f, 0.3f, 0.0f});
   const float s = static_cast<float>(size);
   // A chevron pointing to +v, with a dark rim for contrast on any ground.
-  const std::vector<Vec2> left = {{s * 0.12f, s * 0.30f}, {s * 0.30f, s * 0.30f}, {s * 0.56f, s * 0.66f},
-                                  {s * 0.44f, s * 0.86f}};
-  const std::vector<Vec2> right = {{s * 0.70f, s * 0.30f}, {s * 0.88f, s * 0.30f}, {s * 0.56f, s * 0.86f},
-                                   {s * 0.44f, s * 0.66f}};
+  const std::vector<Vec2> left = {
+      {s * 0.12f, s * 0.30f}, {s * 0.30f, s * 0.30f}, {s * 0.56f, s * 0.66f}, {s * 0.44f, s * 0.86f}};
+  const std::vector<Vec2> right = {
+      {s * 0.70f, s * 0.30f}, {s * 0.88f, s * 0.30f}, {s * 0.56f, s * 0.86f}, {s * 0.44f, s * 0.66f}};
   auto chevron = [&](float x, float y) { return std::min(Convex(x, y, left), Convex(x, y, right)); };
   p.Shape([&](float x, float y) { return chevron(x, y) - 3.0f; }, Rgba{0.05f, 0.25f, 0.05f, 0.9f});
   p.Shape(chevron, Rgba{0.35f, 1.0f, 0.35f, 1});
@@ -237,8 +259,9 @@ ImageRgba Facade() {
     for (int j = 0; j < 4; ++j) {
       const float cx = (static_cast<float>(i) + 0.5f) * cell, cy = (static_cast<float>(j) + 0.55f) * cell;
       const float lit = Hash(i, j, 4, 12);
+      const Bounds window = Bounds::Around(cx, cy, cell * 0.36f, cell * 0.40f);
       p.Shape([=](float x, float y) { return RoundBox(x, y, cx, cy, cell * 0.30f, cell * 0.34f, 2.0f); },
-              Rgba{0.35f, 0.35f, 0.38f, 1});  // frame
+              Rgba{0.35f, 0.35f, 0.38f, 1}, window);  // frame
       p.Shape([=](float x, float y) { return RoundBox(x, y, cx, cy, cell * 0.25f, cell * 0.29f, 1.0f); },
               [=](float x, float y) {
                 const float t = (y - (cy - cell * 0.29f)) / (cell * 0.58f);
@@ -246,9 +269,10 @@ ImageRgba Facade() {
                 Rgba glass = Mix(Rgba{0.20f, 0.32f, 0.45f, 1}, Rgba{0.55f, 0.70f, 0.85f, 1}, t * 0.6f + sheen);
                 if (lit > 0.8f) glass = Mix(glass, Rgba{0.95f, 0.85f, 0.55f, 1}, 0.6f);
                 return glass;
-              });
+              },
+              window);
       p.Shape([=](float x, float y) { return RoundBox(x, y, cx, cy - cell * 0.36f, cell * 0.34f, cell * 0.03f, 1.0f); },
-              Rgba{0.75f, 0.74f, 0.72f, 1});  // sill
+              Rgba{0.75f, 0.74f, 0.72f, 1}, Bounds::Around(cx, cy - cell * 0.36f, cell * 0.34f, cell * 0.03f));  // sill
     }
   }
   return p.Take();
@@ -357,7 +381,8 @@ ImageRgba Disc(float radius, Rgba colour) {
 
 ImageRgba Ring(float outer, float width) {
   Painter p(kSprite, kSprite, kClear);
-  p.Shape([=](float x, float y) { return std::abs(Circle(x, y, kC, kC, outer - width * 0.5f)) - width * 0.5f; }, kWhite);
+  p.Shape([=](float x, float y) { return std::abs(Circle(x, y, kC, kC, outer - width * 0.5f)) - width * 0.5f; },
+          kWhite);
   return p.Take();
 }
 
@@ -385,8 +410,9 @@ ImageRgba SteeringWheel() {
   }
   p.Shape([](float x, float y) { return Circle(x, y, kC, kC, 16.0f); }, hub);
   p.Shape([](float x, float y) { return Circle(x, y, kC, kC, 7.0f); }, Rgba{0.85f, 0.15f, 0.12f, 1});
-  p.Shape([=](float x, float y) { return RoundBox(x, y, kC, kC + outer - width * 0.5f, 5.0f, width * 0.5f + 1.0f, 2.0f); },
-          Rgba{0.95f, 0.75f, 0.1f, 1});
+  p.Shape(
+      [=](float x, float y) { return RoundBox(x, y, kC, kC + outer - width * 0.5f, 5.0f, width * 0.5f + 1.0f, 2.0f); },
+      Rgba{0.95f, 0.75f, 0.1f, 1});
   return p.Take();
 }
 
@@ -417,7 +443,8 @@ ImageRgba Pedal(float halfWidth, float halfHeight, Rgba tone) {
           [=](float, float y) { return Shade(tone, 0.8f + 0.3f * (y / kS)); });
   const int ribs = static_cast<int>(halfHeight / 10.0f);
   for (int i = 0; i < ribs; ++i) {
-    const float y0 = kC - halfHeight + 12.0f + static_cast<float>(i) * (2.0f * halfHeight - 24.0f) / std::max(1, ribs - 1);
+    const float y0 =
+        kC - halfHeight + 12.0f + static_cast<float>(i) * (2.0f * halfHeight - 24.0f) / std::max(1, ribs - 1);
     p.Shape([=](float x, float y) { return RoundBox(x, y, kC, y0, halfWidth - 10.0f, 2.5f, 2.0f); },
             Rgba{0.12f, 0.12f, 0.12f, 0.85f});
   }
@@ -463,18 +490,17 @@ ImageRgba Flame(int phase) {
 ImageRgba Dial() {
   Painter p(kSprite, kSprite, kClear);
   p.Shape([](float x, float y) { return Circle(x, y, kC, kC, kC - 2.0f); }, Rgba{0.08f, 0.09f, 0.12f, 0.9f});
-  p.Shape([](float x, float y) { return std::abs(Circle(x, y, kC, kC, kC - 5.0f)) - 2.0f; }, Rgba{0.8f, 0.8f, 0.85f, 1});
+  p.Shape([](float x, float y) { return std::abs(Circle(x, y, kC, kC, kC - 5.0f)) - 2.0f; },
+          Rgba{0.8f, 0.8f, 0.85f, 1});
   for (int i = 0; i <= 20; ++i) {
     const float angle = kPi - static_cast<float>(i) * (160.0f / 20.0f) * kPi / 180.0f;
     const bool major = i % 2 == 0;
     const float r0 = kC - (major ? 22.0f : 15.0f), r1 = kC - 9.0f;
     const Rgba colour = i >= 16 ? Rgba{0.95f, 0.25f, 0.2f, 1} : Rgba{0.95f, 0.95f, 0.95f, 1};
-    p.Shape(
-        [=](float x, float y) {
-          return Segment(x, y, kC + std::cos(angle) * r0, kC + std::sin(angle) * r0, kC + std::cos(angle) * r1,
-                         kC + std::sin(angle) * r1, major ? 2.2f : 1.2f);
-        },
-        colour);
+    const float ax = kC + std::cos(angle) * r0, ay = kC + std::sin(angle) * r0;
+    const float bx = kC + std::cos(angle) * r1, by = kC + std::sin(angle) * r1;
+    p.Shape([=](float x, float y) { return Segment(x, y, ax, ay, bx, by, major ? 2.2f : 1.2f); }, colour,
+            {std::min(ax, bx) - 4.0f, std::min(ay, by) - 4.0f, std::max(ax, bx) + 4.0f, std::max(ay, by) + 4.0f});
   }
   return p.Take();
 }
@@ -520,8 +546,9 @@ ImageRgba Coin() {
 
 ImageRgba Lock() {
   Painter p(kSprite, kSprite, kClear);
-  p.Shape([](float x, float y) { return std::max(std::abs(Circle(x, y, kC, kC + 12.0f, 24.0f)) - 7.0f, kC + 4.0f - y); },
-          kWhite);
+  p.Shape(
+      [](float x, float y) { return std::max(std::abs(Circle(x, y, kC, kC + 12.0f, 24.0f)) - 7.0f, kC + 4.0f - y); },
+      kWhite);
   p.Shape([](float x, float y) { return RoundBox(x, y, kC, kC - 18.0f, 38.0f, 30.0f, 6.0f); }, kWhite);
   p.Shape([](float x, float y) { return Circle(x, y, kC, kC - 14.0f, 7.0f); }, Rgba{0.2f, 0.2f, 0.2f, 1});
   return p.Take();
@@ -546,10 +573,12 @@ ImageRgba Joystick() {
 
 ImageRgba BusSide() {
   Painter p(kSprite, kSprite, kClear);
-  p.Shape([](float x, float y) { return RoundBox(x, y, kC, kC + 6.0f, 58.0f, 28.0f, 8.0f); }, Rgba{0.98f, 0.75f, 0.12f, 1});
+  p.Shape([](float x, float y) { return RoundBox(x, y, kC, kC + 6.0f, 58.0f, 28.0f, 8.0f); },
+          Rgba{0.98f, 0.75f, 0.12f, 1});
   for (int i = 0; i < 5; ++i) {
     const float cx = 22.0f + static_cast<float>(i) * 19.0f;
-    p.Shape([=](float x, float y) { return RoundBox(x, y, cx, kC + 16.0f, 7.0f, 9.0f, 2.0f); }, Rgba{0.25f, 0.4f, 0.55f, 1});
+    p.Shape([=](float x, float y) { return RoundBox(x, y, cx, kC + 16.0f, 7.0f, 9.0f, 2.0f); },
+            Rgba{0.25f, 0.4f, 0.55f, 1});
   }
   p.Shape([](float x, float y) { return RoundBox(x, y, kC + 50.0f, kC + 10.0f, 5.0f, 16.0f, 2.0f); },
           Rgba{0.25f, 0.4f, 0.55f, 1});

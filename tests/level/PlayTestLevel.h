@@ -17,11 +17,12 @@ class PlayTestLevel : public testing_support::GameFixture {
   }
 
   /// What OK on the timed objective dialog does to the controller: the controls appear, the
-  /// countdown is enabled and the run is under way.
+  /// countdown is enabled, the run is under way and the dialog goes.
   void ConfirmTimedObjective() {
     Ok("call @GameplayScript GameplayScript ShowGameButtons");
     Ok("set-field @GameplayScript GameplayScript check true");
     Ok("set-field @GameplayScript GameplayScript isGameStarted true");
+    Object("HUD/ObjectiveDialog")->SetActive(false);
   }
 
   engine::Json Field(const std::string& name) { return Ok("field @GameplayScript GameplayScript " + name)["value"]; }

@@ -1,0 +1,289 @@
+// Drawing costs in a real window (run under Xvfb with Mesa's llvmpipe: scripts/bench-window.sh):
+// frame times of the driving test scene, of 500 lit cubes and of an empty frame, timed in turn
+// in one 1280 x 720 window; and the time to the first presented frame and the peak memory of a
+// windowed run of the game against a bare SDL window.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameWindow.h"
+#include "platform/Log.h"
+#include "platform/MeshRenderer.h"
+#include "platform/SceneView.h"
+
+namespace engine {
+namespace {
+
+constexpr Vec2 kSize{1280.0f, 720.0f};
+
+// The reference windows: run as `COACHLINE_EMPTY_WINDOW_FRAMES=N coachline_bench`, this program
+// is nothing but a bare SDL window presenting N cleared frames (with COACHLINE_EMPTY_WINDOW_TRIANGLE
+// set, each with one flat triangle).
+const int kEmptyWindowProbe = [] {
+  if (const char* frames = std::getenv("COACHLINE_EMPTY_WINDOW_FRAMES")) {
+    std::exit(GameWindow::RunEmptyWindow(kSize, std::atoi(frames), std::getenv("COACHLINE_EMPTY_WINDOW_TRIANGLE")));
+  }
+  return 0;
+}();
+
+bool HaveDisplay(benchmark::State& state) {
+  if (std::getenv("DISPLAY") != nullptr) return true;
+  state.SkipWithError("needs a display: run scripts/bench-window.sh (it starts Xvfb)");
+  return false;
+}
+
+struct Series {
+  std::vector<double> ms;
+  double Quantile(double q) const {
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted.empty()) return 0.0;
+    return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5))];
+  }
+  double Median() const { return Quantile(0.5); }
+  double P99() const { return Quantile(0.99); }
+};
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// 500 lit cubes in a grid of 25 x 20, seen from above at an angle, under a sun: the reference
+/// of a plain scene of similar size. Made under one root of `scene`, inactive until drawn.
+GameObject* MakeCubes(Scene& scene) {
+  GameObject* root = scene.CreateObject("BenchCubes");
+  root->SetActive(false);
+  GameObject* camera = root->CreateChild("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<Camera>();
+  camera->GetTransform().SetPosition({0.0f, 30.0f, -40.0f});
+  camera->GetTransform().SetEulerAngles({35.0f, 0.0f, 0.0f});
+  GameObject* sun = root->CreateChild("Sun");
+  sun->AddComponent<Light>();
+  sun->GetTransform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+  for (int i = 0; i < 500; ++i) {
+    GameObject* cube = root->CreateChild("Cube" + std::to_string(i));
+    auto* renderer = cube->AddComponent<MeshRenderer>();
+    renderer->size = Vec3(1.6f);
+    renderer->material.mainColor = Color(0.3f + 0.7f * static_cast<float>(i % 7) / 6.0f, 0.5f,
+                                         0.3f + 0.7f * static_cast<float>(i % 5) / 4.0f, 1.0f);
+    cube->GetTransform().SetPosition(
+        {static_cast<float>(i % 25) * 2.5f - 30.0f, 0.8f, static_cast<float>(i / 25) * 2.5f});
+    cube->GetTransform().SetEulerAngles({0.0f, static_cast<float>(i * 17 % 90), 0.0f});
+  }
+  return root;
+}
+
+std::string SceneToMeasure(Engine& engine) {
+  return engine.BuildIndexOf("DrivingTest") >= 0 ? "DrivingTest" : "WindowTest";
+}
+
+// ---- Frames in one window ----------------------------------------------------------------------
+
+void BM_WindowFrames(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  Log::SetEcho(false);
+  AppOptions options;
+  options.size = kSize;
+  options.vsync = false;
+  options.assetsDir = COACHLINE_ASSETS_DIR;
+  EngineConfig config;
+  config.assetsDir = options.assetsDir;
+  config.screenSize = kSize;
+  config.headless = false;
+  Engine engine(config);
+  const std::string sceneName = SceneToMeasure(engine);
+  if (engine.LoadSceneNow(sceneName)) {
+    state.SkipWithError("cannot load the scene");
+    return;
+  }
+  GameWindow window(options);
+  std::string error;
+  if (!window.Open(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  window.Attach(engine);
+  // The cubes live in the engine's persistent scene (so they are live components), switched on
+  // only while their frame is drawn, alone.
+  GameObject* cubes = MakeCubes(engine.GetPersistentScene());
+  const std::vector<Scene*> cubeScenes{&engine.GetPersistentScene()};
+
+  Series driving, reference, empty, update;
+  RenderStats drivingStats, cubeStats;
+  const int rounds = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    for (int round = -10; round < rounds; ++round) {  // the first ten warm up
+      auto start = std::chrono::steady_clock::now();
+      engine.Frame(1.0f / 60.0f);
+      const double updateMs = Since(start);
+      start = std::chrono::steady_clock::now();
+      window.DrawAndPresent(LoadedScenes(engine));
+      const double drivingMs = Since(start);
+      drivingStats = window.GetRenderer().GetStats();
+      cubes->SetActive(true);
+      start = std::chrono::steady_clock::now();
+      window.DrawAndPresent(cubeScenes);
+      const double cubesMs = Since(start);
+      cubeStats = window.GetRenderer().GetStats();
+      cubes->SetActive(false);
+      start = std::chrono::steady_clock::now();
+      window.DrawAndPresent({});
+      const double emptyMs = Since(start);
+      if (round < 0) continue;
+      update.ms.push_back(updateMs);
+      driving.ms.push_back(drivingMs);
+      reference.ms.push_back(cubesMs);
+      empty.ms.push_back(emptyMs);
+    }
+  }
+  state.counters["driving_median_ms"] = driving.Median();
+  state.counters["driving_p99_ms"] = driving.P99();
+  state.counters["cubes_median_ms"] = reference.Median();
+  state.counters["cubes_p99_ms"] = reference.P99();
+  state.counters["empty_median_ms"] = empty.Median();
+  state.counters["empty_p99_ms"] = empty.P99();
+  state.counters["driving_per_cubes"] = driving.Median() / reference.Median();
+  state.counters["cubes_per_empty"] = reference.Median() / empty.Median();
+  std::printf("\nFrames at 1280x720, %d rounds (%s)\n", rounds, window.GetRenderer().Describe().c_str());
+  std::printf("  %-26s median %7.2f ms   p99 %7.2f ms\n", (sceneName + " (draw + present)").c_str(), driving.Median(),
+              driving.P99());
+  std::printf("  %-26s median %7.2f ms   p99 %7.2f ms\n", "500 lit cubes", reference.Median(), reference.P99());
+  std::printf("  %-26s median %7.2f ms   p99 %7.2f ms\n", "empty (clear + present)", empty.Median(), empty.P99());
+  std::printf("  %-26s median %7.2f ms   p99 %7.2f ms\n", (sceneName + " engine frame").c_str(), update.Median(),
+              update.P99());
+  std::printf("  driving / cubes %.2f (aim <= 1.5), cubes / empty %.2f\n", driving.Median() / reference.Median(),
+              reference.Median() / empty.Median());
+  std::printf("  draw calls: %s %d (%d meshes drawn, %d culled), cubes %d\n", sceneName.c_str(), drivingStats.drawCalls,
+              drivingStats.meshesDrawn, drivingStats.meshesCulled, cubeStats.drawCalls);
+}
+BENCHMARK(BM_WindowFrames)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Start-up and memory against a bare window -------------------------------------------------------
+
+struct ChildRun {
+  double firstLineMs = 0.0;
+  long peakKb = 0;
+  int exitCode = -1;
+};
+
+// Runs a program; times the start to its first line of output, and reads its peak memory.
+ChildRun RunChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+  ChildRun run;
+  int fds[2];
+  if (::pipe(fds) != 0) return run;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    std::freopen("/dev/null", "w", stderr);
+    for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  char c = 0;
+  bool first = true;
+  while (::read(fds[0], &c, 1) == 1) {
+    if (c == '\n' && first) {
+      run.firstLineMs = Since(start);
+      first = false;
+    }
+  }
+  ::close(fds[0]);
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  run.peakKb = usage.ru_maxrss;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+void BM_WindowStartupAndMemory(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::filesystem::path game = self.parent_path() / "coachline";
+  const auto dir = std::filesystem::temp_directory_path() / ("coachline-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  constexpr int kFrames = 120;
+  std::ofstream(dir / "script.txt") << "frames 1\nframes " << kFrames - 1 << "\n";
+  Log::SetEcho(false);
+  EngineConfig config;
+  config.assetsDir = COACHLINE_ASSETS_DIR;
+  std::string sceneName;
+  {
+    Engine probe(config);
+    sceneName = SceneToMeasure(probe);
+  }
+
+  Series gameStart, emptyStart, triangleStart;
+  std::vector<long> gamePeak, emptyPeak, trianglePeak;
+  for (auto _ : state) {
+    for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
+      const ChildRun g = RunChild({game.string(), "--scene", sceneName, "--prefs", (dir / "prefs.json").string(),
+                                   "--script", (dir / "script.txt").string(), "--no-vsync"},
+                                  {"SDL_AUDIODRIVER=dummy"});
+      const ChildRun e = RunChild({self.string()}, {"COACHLINE_EMPTY_WINDOW_FRAMES=" + std::to_string(kFrames)});
+      const ChildRun t = RunChild({self.string()}, {"COACHLINE_EMPTY_WINDOW_FRAMES=" + std::to_string(kFrames),
+                                                    "COACHLINE_EMPTY_WINDOW_TRIANGLE=1"});
+      if (g.exitCode != 0 || e.exitCode != 0 || t.exitCode != 0) {
+        state.SkipWithError("a windowed run failed");
+        break;
+      }
+      gameStart.ms.push_back(g.firstLineMs);
+      emptyStart.ms.push_back(e.firstLineMs);
+      gamePeak.push_back(g.peakKb);
+      emptyPeak.push_back(e.peakKb);
+      triangleStart.ms.push_back(t.firstLineMs);
+      trianglePeak.push_back(t.peakKb);
+    }
+  }
+  std::filesystem::remove_all(dir);
+  if (gamePeak.empty()) return;
+  std::sort(gamePeak.begin(), gamePeak.end());
+  std::sort(emptyPeak.begin(), emptyPeak.end());
+  std::sort(trianglePeak.begin(), trianglePeak.end());
+  const double gameMb = static_cast<double>(gamePeak[gamePeak.size() / 2]) / 1024.0;
+  const double emptyMb = static_cast<double>(emptyPeak[emptyPeak.size() / 2]) / 1024.0;
+  const double triangleMb = static_cast<double>(trianglePeak[trianglePeak.size() / 2]) / 1024.0;
+  state.counters["first_frame_ms"] = gameStart.Median();
+  state.counters["empty_first_frame_ms"] = emptyStart.Median();
+  state.counters["first_frame_ratio"] = gameStart.Median() / emptyStart.Median();
+  state.counters["peak_mb"] = gameMb;
+  state.counters["empty_peak_mb"] = emptyMb;
+  state.counters["peak_ratio"] = gameMb / emptyMb;
+  std::printf(
+      "\nStart to first presented frame (median of %zu runs): %s %.1f ms, bare SDL window %.1f ms: %.2f x (aim <= "
+      "1.5)\n",
+      gameStart.ms.size(), sceneName.c_str(), gameStart.Median(), emptyStart.Median(),
+      gameStart.Median() / emptyStart.Median());
+  std::printf("Peak memory over %d frames: %s %.1f MB, bare SDL window %.1f MB: %.2f x (aim <= 1.3)\n", kFrames,
+              sceneName.c_str(), gameMb, emptyMb, gameMb / emptyMb);
+  std::printf(
+      "For scale, a bare window that draws one flat triangle: first frame %.1f ms (%.2f x the bare one), "
+      "peak %.1f MB (%.2f x); the game against it: %.2f x time, %.2f x memory\n",
+      triangleStart.Median(), triangleStart.Median() / emptyStart.Median(), triangleMb, triangleMb / emptyMb,
+      gameStart.Median() / triangleStart.Median(), gameMb / triangleMb);
+}
+BENCHMARK(BM_WindowStartupAndMemory)->Arg(7)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace engine

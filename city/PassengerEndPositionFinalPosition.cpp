@@ -1,0 +1,17 @@
+#include "city/PassengerEndPositionFinalPosition.h"
+
+#include "city/FinalPositionScript.h"
+#include "platform/Collider.h"
+
+namespace game {
+
+void PassengerEndPositionFinalPosition::OnTriggerEnter(Collider& other) {
+  GameObject* passenger = other.GetGameObject();
+  if (!passenger->CompareTag("passengers")) return;
+  ++FinalPositionScript::PassengerCount;
+  passenger->SetActive(false);
+}
+
+COACHLINE_COMPONENT(PassengerEndPositionFinalPosition);
+
+}  // namespace game

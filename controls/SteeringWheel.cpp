@@ -1,0 +1,98 @@
+#include "controls/SteeringWheel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+namespace {
+// Within this many pixels of the centre the finger's direction is too shaky to steer with.
+constexpr float kDeadZone = 20.0f;
+}  // namespace
+
+void SteeringWheel::Start() {
+  if (UI_Element == nullptr) return;
+  rectT = UI_Element->GetGameObject()->GetComponent<RectTransform>();
+  InitEventsSystem();
+  UpdateRect();
+}
+
+void SteeringWheel::InitEventsSystem() {
+  GameObject* object = UI_Element->GetGameObject();
+  auto* trigger = object->GetComponent<EventTrigger>();
+  if (trigger == nullptr) trigger = object->AddComponent<EventTrigger>();
+  trigger->Add(EventTrigger::Event::Down, [this](const PointerEvent& e) { PressEvent(e); });
+  trigger->Add(EventTrigger::Event::Drag, [this](const PointerEvent& e) { DragEvent(e); });
+  trigger->Add(EventTrigger::Event::Up, [this](const PointerEvent& e) { ReleaseEvent(e); });
+}
+
+void SteeringWheel::UpdateRect() {
+  if (rectT == nullptr) return;
+  // The HUD canvas is an overlay: its world corners are screen pixels already.
+  const auto corners = rectT->GetWorldCorners();
+  const float x = corners[0].x;
+  const float y = corners[2].y;
+  const float width = corners[2].x - corners[0].x;
+  const float height = corners[2].y - corners[0].y;
+  centerPoint = Vec2(x + width * 0.5f, y - height * 0.5f);
+}
+
+float SteeringWheel::PointerAngle(Vec2 position) const {
+  return AngleBetween(Vec2(0.0f, 1.0f), position - centerPoint);
+}
+
+void SteeringWheel::PressEvent(const PointerEvent& event) {
+  wheelBeingHeld = true;
+  wheelPrevAngle = PointerAngle(event.position);
+}
+
+void SteeringWheel::DragEvent(const PointerEvent& event) {
+  const Vec2 p = event.position;
+  const float angle = PointerAngle(p);
+  if (glm::distance(p, centerPoint) > kDeadZone) {
+    // The angle carries no side: on the right half it grows clockwise, on the left against it.
+    if (p.x > centerPoint.x) {
+      wheelAngle += angle - wheelPrevAngle;
+    } else {
+      wheelAngle -= angle - wheelPrevAngle;
+    }
+  }
+  wheelAngle = std::clamp(wheelAngle, -maximumSteeringAngle, maximumSteeringAngle);
+  wheelPrevAngle = angle;
+}
+
+void SteeringWheel::ReleaseEvent(const PointerEvent& event) {
+  DragEvent(event);
+  wheelBeingHeld = false;
+}
+
+void SteeringWheel::Update() {
+  if (!wheelBeingHeld && !Approximately(0.0f, wheelAngle)) {
+    const float step = wheelReleasedSpeed * Time::DeltaTime();
+    if (std::abs(step) > std::abs(wheelAngle)) {
+      wheelAngle = 0.0f;
+    } else if (wheelAngle > 0.0f) {
+      wheelAngle -= step;
+    } else {
+      wheelAngle += step;
+    }
+  }
+  if (UI_Element != nullptr) UI_Element->GetTransform().SetLocalEulerAngles(Vec3(0.0f, 0.0f, -wheelAngle));
+  if (InputController != nullptr)
+    InputController->SendMessage("SetSteerInput", Value{wheelAngle / maximumSteeringAngle});
+}
+
+void SteeringWheel::Reflect(ClassBuilder<SteeringWheel>& c) {
+  c.Field("UI_Element", &SteeringWheel::UI_Element)
+      .Field("rectT", &SteeringWheel::rectT)
+      .Field("centerPoint", &SteeringWheel::centerPoint)
+      .Field("maximumSteeringAngle", &SteeringWheel::maximumSteeringAngle)
+      .Field("wheelReleasedSpeed", &SteeringWheel::wheelReleasedSpeed)
+      .Field("wheelAngle", &SteeringWheel::wheelAngle)
+      .Field("wheelPrevAngle", &SteeringWheel::wheelPrevAngle)
+      .Field("wheelBeingHeld", &SteeringWheel::wheelBeingHeld)
+      .Field("InputController", &SteeringWheel::InputController);
+}
+
+COACHLINE_COMPONENT(SteeringWheel);
+
+}  // namespace game

@@ -1,0 +1,113 @@
+#include "controls/VehicleStandardInput.h"
+
+#include <algorithm>
+
+#include "stunt/StuntFinalPosition.h"
+
+namespace game {
+namespace {
+// Pedal and speed values within this of zero count as none.
+constexpr float kThreshold = 0.1f;
+}  // namespace
+
+void VehicleStandardInput::OnEnable() {
+  if (target == nullptr) target = GetGameObject()->GetComponent<VehicleController>();
+}
+
+void VehicleStandardInput::Start() {
+  MyRaceInput = 0.0f;
+  MySteerInput = 0.0f;
+  myhandbrakeinput = 0.0f;
+}
+
+void VehicleStandardInput::Update() {
+  if (target == nullptr) return;
+  const std::optional<Key> key = KeyFromName(resetVehicleKey);
+  if (key && Input::GetKeyDown(*key)) m_doReset = true;
+}
+
+void VehicleStandardInput::FixedUpdate() {
+  if (target == nullptr) return;
+  // The axes are only read inside the engine's editor, which the game never runs in.
+  float steer = std::clamp(MySteerInput, -1.0f, 1.0f);
+  const float forward = Clamp01(MyRaceInput);
+  const float reverse = Clamp01(0.0f - MyRaceInput);
+
+  float handbrake = myhandbrakeinput;
+  if (StuntFinalPosition::isOver) {
+    steer = -1.0f;
+    handbrake = 1.0f;
+  }
+
+  float throttle = 0.0f;
+  float brake = 0.0f;
+  const float speed = target->GetSpeed();
+  if (continuousForwardAndReverse) {
+    if (speed > kThreshold) {
+      throttle = forward;
+      brake = reverse;
+    } else if (reverse > kThreshold) {
+      throttle = -reverse;
+    } else if (forward > kThreshold) {
+      if (speed < -kThreshold) {
+        brake = forward;  // the accelerator first stops a bus rolling backwards
+      } else {
+        throttle = forward;
+      }
+    }
+  } else if (Input::GetKey(Key::LeftControl) || Input::GetKey(Key::RightControl)) {
+    throttle = -reverse;
+  } else {
+    throttle = forward;
+    brake = reverse;
+  }
+
+  target->steerInput = steer;
+  target->throttleInput = throttle;
+  target->brakeInput = brake;
+  target->handbrakeInput = handbrake;
+  if (m_doReset) {
+    target->ResetVehicle();
+    m_doReset = false;
+  }
+}
+
+void VehicleStandardInput::SetSteerInput(float steer) {
+  MySteerInput = steer;
+}
+
+void VehicleStandardInput::SetRaceInput(float race) {
+  MyRaceInput = race;
+  if (target == nullptr) return;
+  Transform* flare = target->GetTransform().Find("body/BackLightFlare");
+  if (flare == nullptr) return;
+  const bool on = race < 0.0f;
+  if (auto* light = flare->GetGameObject().GetComponent<LensFlare>()) light->SetEnabled(on);
+  if (Transform* second = flare->GetChild(0)) {
+    if (auto* light = second->GetGameObject().GetComponent<LensFlare>()) light->SetEnabled(on);
+  }
+}
+
+void VehicleStandardInput::ResetCar() {
+  m_doReset = true;
+}
+
+void VehicleStandardInput::Reflect(ClassBuilder<VehicleStandardInput>& c) {
+  c.Field("target", &VehicleStandardInput::target)
+      .Field("continuousForwardAndReverse", &VehicleStandardInput::continuousForwardAndReverse)
+      .Field("steerAxis", &VehicleStandardInput::steerAxis)
+      .Field("throttleAndBrakeAxis", &VehicleStandardInput::throttleAndBrakeAxis)
+      .Field("handbrakeAxis", &VehicleStandardInput::handbrakeAxis)
+      .Field("resetVehicleKey", &VehicleStandardInput::resetVehicleKey)
+      .Field("MyRaceInput", &VehicleStandardInput::MyRaceInput)
+      .Field("MySteerInput", &VehicleStandardInput::MySteerInput)
+      .Field("myhandbrakeinput", &VehicleStandardInput::myhandbrakeinput)
+      .Field("m_doReset", &VehicleStandardInput::m_doReset)
+      .Op("SetSteerInput", &VehicleStandardInput::SetSteerInput)
+      .Op("SetRaceInput", &VehicleStandardInput::SetRaceInput)
+      .Op("ResetCar", &VehicleStandardInput::ResetCar);
+}
+
+COACHLINE_COMPONENT(VehicleStandardInput);
+
+}  // namespace game

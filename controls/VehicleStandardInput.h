@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "platform/VehicleController.h"
+#include "state/Game.h"
+
+namespace game {
+
+/// The vehicle kit's input component as this game drives it: the on-screen steering and pedal
+/// values reach the bus's vehicle controller every physics step. One pedal value serves both
+/// pedals (positive accelerates, negative brakes and then reverses), the brake lights glow while
+/// the brake pedal is held, and once the stunt course is finished the bus is held in full left
+/// lock with the handbrake on.
+class VehicleStandardInput : public Component {
+ public:
+  /// The vehicle driven; the controller on this object when unset at enable time.
+  VehicleController* target = nullptr;
+  /// One pedal for braking and reversing (true) or the keyboard's separate mapping (false).
+  bool continuousForwardAndReverse = true;
+  /// Input axes of the engine's editor; never read on the devices the game runs on.
+  std::string steerAxis = "Horizontal";
+  std::string throttleAndBrakeAxis = "Vertical";
+  std::string handbrakeAxis = "Jump";
+  /// Key that asks for the vehicle to be put back on its wheels.
+  std::string resetVehicleKey = "Return";
+  /// Last pedal value from the HUD: > 0 accelerator, < 0 brake or reverse, 0 released.
+  float MyRaceInput = 0.0f;
+  /// Last steering value, -1 full left to +1 full right.
+  float MySteerInput = 0.0f;
+  /// Handbrake outside the stunt finish; no control sets it.
+  float myhandbrakeinput = 0.0f;
+  /// A reset waits for the next physics step.
+  bool m_doReset = false;
+
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+
+  void SetSteerInput(float steer);
+  /// Stores the pedal value and switches the brake lights of the target.
+  void SetRaceInput(float race);
+  void ResetCar();
+
+  static void Reflect(ClassBuilder<VehicleStandardInput>& c);
+};
+
+}  // namespace game

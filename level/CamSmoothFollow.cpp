@@ -1,0 +1,78 @@
+#include "level/CamSmoothFollow.h"
+
+#include <array>
+#include <cmath>
+
+#include "platform/Rigidbody.h"
+#include "state/PrefKeys.h"
+
+namespace game {
+namespace {
+// The follow camera knows buses 1 to 4 only.
+constexpr int kFollowedBuses = 4;
+}  // namespace
+
+void CamSmoothFollow::Start() {
+  GameObject* cars = GameObject::Find("Cars");
+  if (cars == nullptr) return;
+  std::array<GameObject*, kFollowedBuses> buses{};
+  for (int i = 0; i < kFollowedBuses; ++i) buses[static_cast<size_t>(i)] = cars->GetChild(i);
+  const int n = Preferences::GetInt(keys::kSelectedBus, 0);
+  if (n < 1 || n > kFollowedBuses || buses[static_cast<size_t>(n - 1)] == nullptr) return;
+  target = buses[static_cast<size_t>(n - 1)]->GetTransform().Find("ParkingPivot");
+}
+
+void CamSmoothFollow::LateUpdate() {
+  if (target == nullptr) return;
+  const float dt = Time::DeltaTime();
+  Transform& camera = GetTransform();
+  const Vec3 position = target->GetPosition();
+  if (reset) {
+    lastPos = position;
+    wantedRotationAngle = target->GetEulerAngles().y;
+    currentVelocity = target->GetForward() * 2.0f;
+    reset = false;
+  }
+  // A frozen frame (paused game) must not disturb the tracked velocity.
+  if (dt > 0.0f) {
+    const Vec3 measured = (position - lastPos) / dt;
+    if (glm::length(measured) > 1.0f) {
+      currentVelocity = glm::mix(currentVelocity, measured, Clamp01(velocityDamping * dt));
+      wantedRotationAngle = glm::degrees(std::atan2(currentVelocity.x, currentVelocity.z));
+    }
+  }
+  lastPos = position;
+  if (!followVelocity) wantedRotationAngle = target->GetEulerAngles().y;
+
+  const float wantedHeight = position.y + height;
+  const float heading = LerpAngle(camera.GetEulerAngles().y, wantedRotationAngle, rotationDamping * dt);
+  const float cameraHeight = Lerp(camera.GetPosition().y, wantedHeight, heightDamping * dt);
+  Vec3 place = position - (glm::angleAxis(glm::radians(heading), kUp) * kForward) * distance;
+  place.y = cameraHeight;
+  camera.SetPosition(place);
+
+  Vec3 look = position;
+  if (const auto* rb = target->GetGameObject().GetComponent<Rigidbody>()) {
+    look = target->TransformPoint(rb->GetCenterOfMass() / target->GetLocalScale());
+  }
+  camera.LookAt(look + kUp * (height * targetHeightRatio));
+}
+
+void CamSmoothFollow::Reflect(ClassBuilder<CamSmoothFollow>& c) {
+  c.Field("target", &CamSmoothFollow::target)
+      .Field("distance", &CamSmoothFollow::distance)
+      .Field("height", &CamSmoothFollow::height)
+      .Field("targetHeightRatio", &CamSmoothFollow::targetHeightRatio)
+      .Field("heightDamping", &CamSmoothFollow::heightDamping)
+      .Field("rotationDamping", &CamSmoothFollow::rotationDamping)
+      .Field("followVelocity", &CamSmoothFollow::followVelocity)
+      .Field("velocityDamping", &CamSmoothFollow::velocityDamping)
+      .Field("lastPos", &CamSmoothFollow::lastPos)
+      .Field("currentVelocity", &CamSmoothFollow::currentVelocity)
+      .Field("wantedRotationAngle", &CamSmoothFollow::wantedRotationAngle)
+      .Field("reset", &CamSmoothFollow::reset);
+}
+
+COACHLINE_COMPONENT(CamSmoothFollow);
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "state/Game.h"
+
+namespace game {
+
+/// A marker that hovers above the selected bus at its own height and turns with the bus.
+class CarPointerScript : public Component {
+ public:
+  /// The scene object "Cars"; found at start.
+  GameObject* CarsParent = nullptr;
+  /// The selected bus; found at start.
+  GameObject* SelectedCar = nullptr;
+
+  void Start() override;
+  void Update() override;
+
+  static void Reflect(ClassBuilder<CarPointerScript>& c);
+};
+
+}  // namespace game

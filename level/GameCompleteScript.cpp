@@ -1,0 +1,52 @@
+#include "level/GameCompleteScript.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "ads/AdmobScript.h"
+#include "ads/AdsController.h"
+#include "menus/ClickSound.h"
+#include "state/PrefKeys.h"
+#include "state/SceneCatalogue.h"
+
+namespace game {
+
+void GameCompleteScript::NextButtonClicked() {
+  PlayClickSound();
+  if (AdsController::instance != nullptr) AdsController::instance->ShowIntertestial();
+  Time::SetTimeScale(1.0f);
+  // A saved level number at the top of the int range goes to the main menu instead of wrapping
+  // round to a negative level.
+  const int32_t current = Preferences::GetInt(keys::kCurrentLevel, 1);
+  const int32_t next = current < std::numeric_limits<int32_t>::max() ? current + 1 : current;
+  Preferences::SetInt(keys::kCurrentLevel, next);
+  const std::string scene = scenes::LevelScene(next);
+  if (next > scenes::kLastLevel) {
+    SceneManager::LoadScene(scenes::kMainMenu);
+  } else if (Engine::Get().BuildIndexOf(scene) < 0) {
+    // A level this build does not have would leave the player on a dead Next button: back to
+    // the menu instead, as after the last level.
+    Log::Info("GameCompleteScript: no scene " + scene + " in this build, back to the main menu");
+    SceneManager::LoadScene(scenes::kMainMenu);
+  } else {
+    SceneManager::LoadScene(scene);
+  }
+}
+
+void GameCompleteScript::HomeButtonClicked() {
+  PlayClickSound();
+  if (AdmobScript::instance != nullptr) AdmobScript::instance->HideBannerView();
+  if (AdsController::instance != nullptr) AdsController::instance->ShowVexloAds();
+  Time::SetTimeScale(1.0f);
+  SceneManager::LoadScene(scenes::kMainMenu);
+}
+
+void GameCompleteScript::Reflect(ClassBuilder<GameCompleteScript>& c) {
+  c.Op("NextButtonClicked", &GameCompleteScript::NextButtonClicked)
+      .Op("HomeButtonClicked", &GameCompleteScript::HomeButtonClicked);
+}
+
+COACHLINE_COMPONENT(GameCompleteScript);
+
+}  // namespace game

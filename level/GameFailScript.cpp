@@ -1,0 +1,33 @@
+#include "level/GameFailScript.h"
+
+#include "ads/AdmobScript.h"
+#include "ads/AdsController.h"
+#include "menus/ClickSound.h"
+#include "state/SceneCatalogue.h"
+
+namespace game {
+
+void GameFailScript::RestartButtonClicked() {
+  // Back to normal speed first: a stunt fail may have slowed time.
+  Time::SetTimeScale(1.0f);
+  PlayClickSound();
+  if (AdsController::instance != nullptr) AdsController::instance->ShowIntertestial();
+  SceneManager::LoadScene(SceneManager::GetActiveSceneBuildIndex());
+}
+
+void GameFailScript::HomeButtonClicked() {
+  PlayClickSound();
+  if (AdmobScript::instance != nullptr) AdmobScript::instance->HideBannerView();
+  if (AdsController::instance != nullptr) AdsController::instance->ShowVexloAds();
+  Time::SetTimeScale(1.0f);
+  SceneManager::LoadScene(scenes::kMainMenu);
+}
+
+void GameFailScript::Reflect(ClassBuilder<GameFailScript>& c) {
+  c.Op("RestartButtonClicked", &GameFailScript::RestartButtonClicked)
+      .Op("HomeButtonClicked", &GameFailScript::HomeButtonClicked);
+}
+
+COACHLINE_COMPONENT(GameFailScript);
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "state/Game.h"
+
+namespace game {
+
+/// The lost dialog's buttons: the same level again from its start, or home to the main menu.
+class GameFailScript : public Component {
+ public:
+  void RestartButtonClicked();
+  void HomeButtonClicked();
+
+  static void Reflect(ClassBuilder<GameFailScript>& c);
+};
+
+}  // namespace game

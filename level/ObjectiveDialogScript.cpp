@@ -1,0 +1,42 @@
+#include "level/ObjectiveDialogScript.h"
+
+#include "level/GameplayScript.h"
+#include "menus/ClickSound.h"
+
+namespace game {
+
+void ObjectiveDialogScript::ShowObjectiveDialog() {
+  if (ObjectiveDialog != nullptr) ObjectiveDialog->SetActive(true);
+}
+
+void ObjectiveDialogScript::HideObjectiveDialog() {
+  if (ObjectiveDialog != nullptr) ObjectiveDialog->SetActive(false);
+}
+
+void ObjectiveDialogScript::OkButtonClicked() {
+  PlayClickSound();
+  GameplayScript* controller = FindObjectOfType<GameplayScript>();
+  if (controller != nullptr) controller->ShowGameButtons();
+  if (GameObject* meter = GameObject::Find("Meter")) {
+    meter->SetActive(false);
+  } else {
+    Log::Error("ObjectiveDialogScript: no active object 'Meter'");
+  }
+  // Timed levels start with the nitro button hidden in both modes; the pick-ups show it.
+  if (controller != nullptr && controller->nitrobutton != nullptr) controller->nitrobutton->SetActive(false);
+  if (GameplayScript::instance != nullptr) GameplayScript::instance->check = true;
+  // The countdown starts on the next frame.
+  GameplayScript::isGameStarted = true;
+  HideObjectiveDialog();
+}
+
+void ObjectiveDialogScript::Reflect(ClassBuilder<ObjectiveDialogScript>& c) {
+  c.Field("ObjectiveDialog", &ObjectiveDialogScript::ObjectiveDialog)
+      .Op("ShowObjectiveDialog", &ObjectiveDialogScript::ShowObjectiveDialog)
+      .Op("HideObjectiveDialog", &ObjectiveDialogScript::HideObjectiveDialog)
+      .Op("OkButtonClicked", &ObjectiveDialogScript::OkButtonClicked);
+}
+
+COACHLINE_COMPONENT(ObjectiveDialogScript);
+
+}  // namespace game

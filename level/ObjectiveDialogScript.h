@@ -1,0 +1,22 @@
+#pragma once
+
+#include "state/Game.h"
+
+namespace game {
+
+/// The objective dialog of a timed level. The run waits behind it: OK shows the HUD controls
+/// for the saved steering scheme, enables the countdown and starts the run.
+class ObjectiveDialogScript : public Component {
+ public:
+  /// The dialog's scene object, shown when the scene loads.
+  GameObject* ObjectiveDialog = nullptr;
+
+  void ShowObjectiveDialog();
+  void HideObjectiveDialog();
+  /// The dialog's OK button.
+  void OkButtonClicked();
+
+  static void Reflect(ClassBuilder<ObjectiveDialogScript>& c);
+};
+
+}  // namespace game

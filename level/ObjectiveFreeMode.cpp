@@ -1,0 +1,48 @@
+#include "level/ObjectiveFreeMode.h"
+
+#include <string>
+#include <string_view>
+
+#include "level/GameplayScript.h"
+#include "menus/ClickSound.h"
+
+namespace game {
+
+namespace {
+void DeactivateNamed(std::string_view name) {
+  if (GameObject* object = GameObject::Find(name)) {
+    object->SetActive(false);
+  } else {
+    Log::Error("ObjectiveFreeMode: no active object '" + std::string(name) + "'");
+  }
+}
+}  // namespace
+
+void ObjectiveFreeMode::ShowObjectiveDialog() {
+  if (ObjectiveDialog != nullptr) ObjectiveDialog->SetActive(true);
+}
+
+void ObjectiveFreeMode::HideObjectiveDialog() {
+  if (ObjectiveDialog != nullptr) ObjectiveDialog->SetActive(false);
+}
+
+void ObjectiveFreeMode::OkButtonClicked() {
+  PlayClickSound();
+  if (GameplayScript* controller = FindObjectOfType<GameplayScript>()) controller->ShowGameButtons();
+  DeactivateNamed("Meter");
+  DeactivateNamed("timebar");
+  // The countdown's switch and the nitro button stay as the scene and the level start left them.
+  GameplayScript::isGameStarted = true;
+  HideObjectiveDialog();
+}
+
+void ObjectiveFreeMode::Reflect(ClassBuilder<ObjectiveFreeMode>& c) {
+  c.Field("ObjectiveDialog", &ObjectiveFreeMode::ObjectiveDialog)
+      .Op("ShowObjectiveDialog", &ObjectiveFreeMode::ShowObjectiveDialog)
+      .Op("HideObjectiveDialog", &ObjectiveFreeMode::HideObjectiveDialog)
+      .Op("OkButtonClicked", &ObjectiveFreeMode::OkButtonClicked);
+}
+
+COACHLINE_COMPONENT(ObjectiveFreeMode);
+
+}  // namespace game

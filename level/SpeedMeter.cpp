@@ -1,0 +1,29 @@
+#include "level/SpeedMeter.h"
+
+#include <cmath>
+#include <string>
+
+#include "state/PrefKeys.h"
+
+namespace game {
+
+void SpeedMeter::Update() {
+  const float speed = Preferences::GetFloat(keys::kBusSpeed, 0.0f);
+  BusSpeed = std::abs(3.0f * speed);
+  // The whole part only: 12.9 m/s shows 38. The needle has no end stop.
+  if (busSpeedText != nullptr) busSpeedText->text = std::to_string(static_cast<long long>(std::floor(BusSpeed)));
+  finalAngle = BusSpeed / maxSpeed * maxAngle * 0.5f;
+  if (needle != nullptr) needle->SetLocalEulerAngles(Vec3(0.0f, 0.0f, finalAngle));
+}
+
+void SpeedMeter::Reflect(ClassBuilder<SpeedMeter>& c) {
+  // maxSpeed and maxAngle match the dial's artwork and are not scene settings.
+  c.Field("BusSpeed", &SpeedMeter::BusSpeed)
+      .Field("finalAngle", &SpeedMeter::finalAngle)
+      .Field("busSpeedText", &SpeedMeter::busSpeedText)
+      .Field("needle", &SpeedMeter::needle);
+}
+
+COACHLINE_COMPONENT(SpeedMeter);
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "state/Game.h"
+
+namespace game {
+
+/// The HUD speedometer: a number and a needle showing the driven bus's speed. It reads the
+/// speed the bus publishes under "BusSpeed" (m/s, negative backwards) and shows 3 units per m/s.
+class SpeedMeter : public Component {
+ public:
+  /// Displayed speed: 3 × |"BusSpeed"|.
+  float BusSpeed = 0.0f;
+  /// Displayed speed at which the needle has turned half of `maxAngle`.
+  float maxSpeed = 100.0f;
+  /// Needle angle scale, degrees: -0.8 degrees per displayed unit.
+  float maxAngle = -160.0f;
+  /// Current needle angle, degrees.
+  float finalAngle = 0.0f;
+  Text* busSpeedText = nullptr;
+  /// Turned about its local z axis.
+  Transform* needle = nullptr;
+
+  void Update() override;
+
+  static void Reflect(ClassBuilder<SpeedMeter>& c);
+};
+
+}  // namespace game
