@@ -1,0 +1,81 @@
+#include "controls/DesktopControls.h"
+
+#include "controls/SteeringWheel.h"
+#include "platform/InputBindings.h"
+
+namespace game {
+namespace {
+
+void Fire(GameObject* control, bool down) {
+  if (control == nullptr) return;
+  const PointerEvent event{down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, Vec2(0.0f), -1};
+  for (EventTrigger* trigger : control->GetComponents<EventTrigger>()) {
+    if (down) {
+      trigger->OnPointerDown(event);
+    } else {
+      trigger->OnPointerUp(event);
+    }
+  }
+}
+
+bool IsShown(const GameObject* control) { return control != nullptr && control->IsActiveInHierarchy(); }
+
+}  // namespace
+
+void DesktopControls::Follow(Hold& hold, GameObject* control, bool keyHeld) {
+  if (keyHeld && !hold.held && IsShown(control)) {
+    hold = {control, true};
+    Fire(control, true);
+  } else if (!keyHeld && hold.held) {
+    // The release goes through even if the control was hidden meanwhile, or the bus keeps driving.
+    Fire(hold.control, false);
+    hold = {};
+  }
+}
+
+void DesktopControls::TurnWheel(float steering) {
+  if (steeringWheel == nullptr || !steeringWheel->IsActiveAndEnabled()) return;
+  if (steering == 0.0f) {
+    if (turningWheel_) steeringWheel->wheelBeingHeld = false;  // the wheel springs back by itself
+    turningWheel_ = false;
+    return;
+  }
+  turningWheel_ = true;
+  steeringWheel->wheelBeingHeld = true;
+  const float target = steering * steeringWheel->maximumSteeringAngle;
+  steeringWheel->wheelAngle = MoveTowards(steeringWheel->wheelAngle, target, wheelTurnSpeed * Time::UnscaledDeltaTime());
+}
+
+void DesktopControls::Update() {
+  Follow(accelerate_, accelerator, InputBindings::IsHeld(InputAction::Accelerate));
+  Follow(brake_, brake, InputBindings::IsHeld(InputAction::Brake));
+  const float steering = InputBindings::GetSteering();
+  // The buttons scheme steers with the left and right buttons; the wheel scheme with the wheel.
+  Follow(left_, leftButton, steering < -0.5f);
+  Follow(right_, rightButton, steering > 0.5f);
+  if (!IsShown(leftButton) && !IsShown(rightButton)) TurnWheel(steering);
+  Follow(nitro_, nitroButton, InputBindings::IsHeld(InputAction::Nitro));
+  if (InputBindings::WentDown(InputAction::Pause) && IsShown(pauseButton)) {
+    if (auto* button = pauseButton->GetComponent<Button>(); button && button->interactable) button->onClick.Invoke();
+  }
+}
+
+void DesktopControls::OnDisable() {
+  for (Hold* hold : {&accelerate_, &brake_, &left_, &right_, &nitro_}) Follow(*hold, nullptr, false);
+  TurnWheel(0.0f);
+}
+
+void DesktopControls::Reflect(ClassBuilder<DesktopControls>& c) {
+  c.Field("accelerator", &DesktopControls::accelerator)
+      .Field("brake", &DesktopControls::brake)
+      .Field("leftButton", &DesktopControls::leftButton)
+      .Field("rightButton", &DesktopControls::rightButton)
+      .Field("steeringWheel", &DesktopControls::steeringWheel)
+      .Field("nitroButton", &DesktopControls::nitroButton)
+      .Field("pauseButton", &DesktopControls::pauseButton)
+      .Field("wheelTurnSpeed", &DesktopControls::wheelTurnSpeed);
+}
+
+COACHLINE_COMPONENT(DesktopControls);
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "state/Game.h"
+
+namespace game {
+
+class SteeringWheel;
+
+/// Lets desktop players drive with the keyboard or a gamepad: the bound keys act on the same
+/// on-screen controls a finger would (the pedals, the left and right buttons or the wheel, the
+/// nitro and pause buttons), so everything the HUD does for a touch happens for a key too.
+class DesktopControls : public Component {
+ public:
+  GameObject* accelerator = nullptr;
+  GameObject* brake = nullptr;
+  GameObject* leftButton = nullptr;
+  GameObject* rightButton = nullptr;
+  SteeringWheel* steeringWheel = nullptr;
+  GameObject* nitroButton = nullptr;
+  GameObject* pauseButton = nullptr;
+  /// How fast keys turn the on-screen wheel, in degrees per second.
+  float wheelTurnSpeed = 400.0f;
+
+  void Update() override;
+  void OnDisable() override;
+
+  static void Reflect(ClassBuilder<DesktopControls>& c);
+
+ private:
+  /// A held control: it got a "down" from us and needs its "up" when the key goes.
+  struct Hold {
+    GameObject* control = nullptr;
+    bool held = false;
+  };
+
+  void Follow(Hold& hold, GameObject* control, bool keyHeld);
+  void TurnWheel(float steering);
+
+  Hold accelerate_, brake_, left_, right_, nitro_;
+  bool turningWheel_ = false;
+};
+
+}  // namespace game

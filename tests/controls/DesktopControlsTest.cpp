@@ -1,0 +1,66 @@
+// Keys drive the bus through the same on-screen controls a finger uses.
+#include "level/CityLevel.h"
+
+namespace game {
+namespace {
+
+class DesktopControlsTest : public CityLevel {
+ protected:
+  float Race() { return Field("@VehicleStandardInput", "VehicleStandardInput", "MyRaceInput").get<float>(); }
+  float Steer() { return Field("@VehicleStandardInput", "VehicleStandardInput", "MySteerInput").get<float>(); }
+};
+
+TEST_F(DesktopControlsTest, PedalKeysDriveAndReleaseLikeThePedals) {
+  StartLevel("Level1");
+  ConfirmObjective();
+  Ok("key down Up");
+  Ok("seconds 3");
+  EXPECT_FLOAT_EQ(Race(), 1.0f);
+  EXPECT_GT(engine::Preferences::GetFloat("BusSpeed"), 1.0f);
+  Ok("key up Up");
+  Ok("frames 1");
+  EXPECT_FLOAT_EQ(Race(), 0.0f);
+  Ok("key down S");
+  Ok("frames 1");
+  EXPECT_FLOAT_EQ(Race(), -1.0f);
+  Ok("key up S");
+  Ok("frames 1");
+  EXPECT_FLOAT_EQ(Race(), 0.0f);
+}
+
+TEST_F(DesktopControlsTest, SteeringKeysUseTheSchemeOnScreen) {
+  // Buttons scheme: the keys press the left and right buttons.
+  StartLevel("Level1");
+  ConfirmObjective();
+  Ok("key down Left");
+  Ok("frames 1");
+  EXPECT_FLOAT_EQ(Steer(), -1.0f);
+  Ok("key up Left");
+  Ok("frames 1");
+  EXPECT_FLOAT_EQ(Steer(), 0.0f);
+
+  // Wheel scheme: the keys turn the wheel, which steers and springs back on release.
+  engine::Preferences::SetInt("Controls", 1);
+  StartLevel("Level1");
+  ConfirmObjective();
+  Ok("key down D");
+  Ok("seconds 1");
+  EXPECT_FLOAT_EQ(Field("#Steering", "SteeringWheel", "wheelAngle").get<float>(), 200.0f);
+  EXPECT_FLOAT_EQ(Steer(), 1.0f);
+  Ok("key up D");
+  Ok("seconds 1.5");
+  EXPECT_FLOAT_EQ(Field("#Steering", "SteeringWheel", "wheelAngle").get<float>(), 0.0f);
+}
+
+TEST_F(DesktopControlsTest, PauseKeyPressesThePauseButtonOnlyWhileItIsShown) {
+  StartLevel("Level1");
+  Ok("key press P");  // the objective dialog is up: the HUD pause button is hidden
+  EXPECT_FALSE(IsActive("HUD/pausedialouge"));
+  ConfirmObjective();
+  Ok("key press P");
+  EXPECT_TRUE(IsActive("HUD/pausedialouge"));
+  EXPECT_EQ(Ok("state")["timeScale"], 0.0);
+}
+
+}  // namespace
+}  // namespace game
