@@ -154,7 +154,14 @@ struct PhysicsWorld::Impl {
     Vec3 normalOnB{0.0f, 1.0f, 0.0f};  // contact normal pointing from b towards a
   };
   std::vector<Pair> contacts;  // touching after the last step, sorted by ids
+  std::vector<Pair> previousContacts;
   std::vector<Pair> scratch;
+  enum class PairEvent { Enter, Stay, Exit };
+  struct PendingEvent {
+    Pair pair;
+    PairEvent event;
+  };
+  std::vector<PendingEvent> events;
 
   void Sync(float dt);
   void RemoveDead();

@@ -321,10 +321,9 @@ void PhysicsWorld::PhysicsStep(Scene& /*scene*/, float dt) {
   for (auto& v : m.vehicles) {
     if (v->controller && v->vehicle) v->PostStep(dt);
   }
-  std::vector<Impl::Pair> previous;
-  previous.swap(m.contacts);
+  m.previousContacts.swap(m.contacts);
   m.CollectContacts();
-  m.Dispatch(previous);
+  m.Dispatch(m.previousContacts);
 }
 
 void PhysicsWorld::Impl::Sync(float dt) {
@@ -804,16 +803,11 @@ void PhysicsWorld::Impl::CollectContacts() {
 void PhysicsWorld::Impl::Dispatch(const std::vector<Pair>& previous) {
   // Decide which pairs touch now, with a little hysteresis against the last step.
   contacts.clear();
-  enum class Event { Enter, Stay, Exit };
-  struct Pending {
-    Pair pair;
-    Event event;
-  };
-  std::vector<Pending> events;
+  events.clear();
   size_t p = 0;
   auto emitExitsBefore = [&](const Pair* upTo) {
     while (p < previous.size() && (upTo == nullptr || KeyLess(previous[p], *upTo))) {
-      if (previous[p].trigger) events.push_back({previous[p], Event::Exit});
+      if (previous[p].trigger) events.push_back({previous[p], PairEvent::Exit});
       ++p;
     }
   };
@@ -826,25 +820,25 @@ void PhysicsWorld::Impl::Dispatch(const std::vector<Pair>& previous) {
     if (was) ++p;
     if (touching) {
       contacts.push_back(now);
-      if (!was) events.push_back({now, Event::Enter});
-      if (was && now.trigger) events.push_back({now, Event::Stay});
+      if (!was) events.push_back({now, PairEvent::Enter});
+      if (was && now.trigger) events.push_back({now, PairEvent::Stay});
     } else if (was && now.trigger) {
-      events.push_back({now, Event::Exit});
+      events.push_back({now, PairEvent::Exit});
     }
   }
   emitExitsBefore(nullptr);
 
-  for (const Pending& e : events) {
+  for (const PendingEvent& e : events) {
     const Pair& pair = e.pair;
     if (pair.trigger) {
-      auto hook = e.event == Event::Enter  ? &Component::OnTriggerEnter
-                  : e.event == Event::Stay ? &Component::OnTriggerStay
-                                           : &Component::OnTriggerExit;
+      auto hook = e.event == PairEvent::Enter  ? &Component::OnTriggerEnter
+                  : e.event == PairEvent::Stay ? &Component::OnTriggerStay
+                                               : &Component::OnTriggerExit;
       Deliver(*pair.a, *pair.b, [hook](Component& c, Collider& other) { (c.*hook)(other); });
       Deliver(*pair.b, *pair.a, [hook](Component& c, Collider& other) { (c.*hook)(other); });
       continue;
     }
-    if (e.event != Event::Enter) continue;
+    if (e.event != PairEvent::Enter) continue;
     const Vec3 va = pair.a->body ? pair.a->body->preStepVelocity : Vec3(0.0f);
     const Vec3 vb = pair.b->body ? pair.b->body->preStepVelocity : Vec3(0.0f);
     auto collisionWith = [&](const ColliderProxy& other, Vec3 normal, Vec3 relative) {

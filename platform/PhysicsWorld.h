@@ -28,7 +28,7 @@ class PhysicsWorld : public SceneSystem {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  /// The world of the scene that holds `object`'s component.
+  /// The world of the scene that holds the component.
   static PhysicsWorld& Of(const Component& component);
 
   void PhysicsStep(Scene& scene, float dt) override;

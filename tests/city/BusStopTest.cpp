@@ -280,7 +280,10 @@ TEST_F(BusStopTest, ArrivalPointsCountOnlyPassengersAndOnlyForTheirKindOfStop) {
     Frames(2);
     EXPECT_EQ(ParkingPositionScript::PassengerCount, c.ordinary);
     EXPECT_EQ(FinalPositionScript::PassengerCount, c.final);
-    EXPECT_EQ(visitor->IsActiveSelf(), !c.vanishes);
+    // A passenger who arrived may already be freed: ask by path, not through the old pointer.
+    const Json seen = Run("get " + std::string(c.visitor));
+    const bool stillThere = seen.value("ok", false) && seen.value("active", false);
+    EXPECT_EQ(stillThere, !c.vanishes);
   }
 }
 

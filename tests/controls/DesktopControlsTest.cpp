@@ -62,5 +62,14 @@ TEST_F(DesktopControlsTest, PauseKeyPressesThePauseButtonOnlyWhileItIsShown) {
   EXPECT_EQ(Ok("state")["timeScale"], 0.0);
 }
 
+TEST_F(DesktopControlsTest, TheHudResetButtonAsksForAResetAtTheNextStep) {
+  StartLevel("Level1");
+  ConfirmObjective();
+  EXPECT_EQ(Ok("tap HUD/resetbutton")["hit"], "HUD/resetbutton");
+  EXPECT_EQ(Field("@VehicleStandardInput", "VehicleStandardInput", "m_doReset"), true);
+  Ok("frames 3");
+  EXPECT_EQ(Field("@VehicleStandardInput", "VehicleStandardInput", "m_doReset"), false);
+}
+
 }  // namespace
 }  // namespace game

@@ -194,6 +194,22 @@ TEST_F(VehicleStandardInputTest, HeldAcceleratorDrivesForwardAndBrakeFromRestRev
   EXPECT_FALSE(BrakeLight("BackLightFlare/BackLightFlareRight"));
 }
 
+TEST_F(VehicleStandardInputTest, AutomationSetMovesTheDrivingBusWithItsBody) {
+  Ok("call @VehicleStandardInput VehicleStandardInput SetRaceInput 1");
+  Ok("seconds 4");
+  const float speed = vehicle_->GetSpeed();
+  ASSERT_GT(speed, 2.0f);
+  Ok("set Cars/Bus01 position 60 0 500");
+  Ok("frames 1");
+  const Json p = Ok("get Cars/Bus01")["position"];
+  EXPECT_NEAR(p[0].get<float>(), 60.0f, 0.05f);
+  EXPECT_NEAR(p[2].get<float>(), 500.0f, 0.5f) << "the body went with it";
+  EXPECT_NEAR(vehicle_->GetSpeed(), speed, 0.5f) << "still driving at its speed";
+  Ok("seconds 1");
+  EXPECT_GT(Ok("get Cars/Bus01")["position"][2].get<float>(), 501.0f);
+  EXPECT_EQ(vehicle_->GetGroundedWheelCount(), 4);
+}
+
 TEST_F(VehicleStandardInputTest, OnScreenPedalsAndButtonsDriveTheBus) {
   // A finger on the accelerator: down drives, up lets go.
   Ok("down Canvas/Controls/Accelerator");

@@ -109,7 +109,8 @@ TEST_F(PlayTestLevel, LevelStartWaitsWithTheControlsHiddenAndTheFlagsCleared) {
   ASSERT_GE(buttons.size(), 3u);
   for (const Json& path : buttons) EXPECT_FALSE(IsActive(path.get<std::string>())) << path;
   EXPECT_TRUE(IsActive("HUD/ObjectiveDialog"));
-  for (const Json& button : Ok("buttons")["buttons"]) {
+  const Json shown = Ok("buttons");
+  for (const Json& button : shown["buttons"]) {
     EXPECT_NE(button["op"], "GameplayScript.pausebuttonclicked") << "the run cannot be paused before it starts";
   }
 

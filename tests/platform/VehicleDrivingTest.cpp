@@ -89,7 +89,9 @@ class BusOnGround {
 class VehicleDrivingTest : public testing_support::GameFixture {};
 
 TEST_F(VehicleDrivingTest, EveryBusDrivesLikeAHeavyBus) {
-  std::printf("bus | 0-50 km/h s | top km/h | 50-0 m | corner roll deg, turned deg | reverse km/h | rest drift m\n");
+  std::printf(
+      "bus | 0-50 km/h s | top km/h | 50-0 m | corner at 20 km/h: s, radius m, roll deg | reverse km/h | "
+      "rest drift m\n");
   for (int n = 1; n <= 16; ++n) {
     SCOPED_TRACE("bus " + std::to_string(n));
     BusOnGround bus(GetEngine(), n);
@@ -136,7 +138,9 @@ TEST_F(VehicleDrivingTest, EveryBusDrivesLikeAHeavyBus) {
     const float headingBefore = bus.Heading();
     bus.Drive(0.3f, 0, 1);
     float turned = 0.0f;
-    for (int i = 0; i < 400 && turned < 90.0f; ++i) {
+    const Vec3 cornerStart = bus.Position();
+    int cornerSteps = 0;
+    for (int i = 0; i < 400 && turned < 90.0f; ++i, ++cornerSteps) {
       bus.Steps(1);
       turned = std::abs(DeltaAngle(headingBefore, bus.Heading()));
       if (bus.Speed() > 20.0f / kKmh)
@@ -148,6 +152,9 @@ TEST_F(VehicleDrivingTest, EveryBusDrivesLikeAHeavyBus) {
     EXPECT_LT(bus.MaxRoll(), 8.0f);
     EXPECT_EQ(bus.Vehicle().GetGroundedWheelCount(), 4);
     const float cornerRoll = bus.MaxRoll();
+    // A right angle turned from straight: the bus moved about one radius along and one across.
+    const Vec3 cornerMove = bus.Position() - cornerStart;
+    const float cornerRadius = 0.5f * (std::abs(cornerMove.x) + std::abs(cornerMove.z));
 
     // Reverses, governed to a walking pace.
     bus.Place({4.5f, 0.0f, -600.0f});
@@ -157,8 +164,8 @@ TEST_F(VehicleDrivingTest, EveryBusDrivesLikeAHeavyBus) {
     EXPECT_LT(reverse, -10.0f);
     EXPECT_GT(reverse, -25.0f);
 
-    std::printf("%2d | %5.1f | %5.1f | %5.1f | %4.1f, %5.1f | %5.1f | %.4f\n", n, to50, top, stop, cornerRoll, turned,
-                reverse, drift);
+    std::printf("%2d | %5.1f | %5.1f | %5.1f | %4.1f, %4.1f, %3.1f | %5.1f | %.4f\n", n, to50, top, stop,
+                static_cast<float>(cornerSteps) * kStep, cornerRadius, cornerRoll, reverse, drift);
   }
 }
 
