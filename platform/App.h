@@ -26,6 +26,18 @@ struct AppOptions {
   bool vsync = true;
 };
 
+class Automation;
+class Engine;
+struct EngineConfig;
+
+/// The engine settings the command line asks for.
+EngineConfig MakeEngineConfig(const AppOptions& options, bool headless);
+/// Loads the scene the run starts with (--scene, else the first of the build); false, with a
+/// message on standard error, when it cannot.
+bool LoadFirstScene(Engine& engine, const AppOptions& options);
+/// Runs the --script file ("-": standard input); returns the exit code (2: unreadable).
+int RunScriptFile(Automation& automation, const std::string& script);
+
 /// Runs the game without a window; returns the process exit code.
 int RunHeadless(const AppOptions& options);
 /// Runs the game in a window; returns the process exit code.

@@ -17,20 +17,8 @@ namespace engine {
 int RunWindowed(const AppOptions& options) {
   // The game starts before the window: the first scene loads, and its art is painted on other
   // threads while the window and its GL context open (which takes a good while by itself).
-  EngineConfig config;
-  config.assetsDir = options.assetsDir;
-  config.prefsFile = options.prefsFile;
-  config.seed = options.seed;
-  config.screenSize = options.size;
-  config.headless = false;
-  Engine engine(config);
-  const std::string first = !options.scene.empty()          ? options.scene
-                            : engine.GetBuildList().empty() ? std::string()
-                                                            : engine.GetBuildList().front();
-  if (first.empty() || engine.LoadSceneNow(first)) {
-    std::cerr << "coachline: cannot load the first scene '" << first << "'\n";
-    return 2;
-  }
+  Engine engine(MakeEngineConfig(options, /*headless=*/false));
+  if (!LoadFirstScene(engine, options)) return 2;
   std::future<RenderAssets> art =
       std::async(std::launch::async, [&options, names = PictureNamesIn(LoadedScenes(engine))] {
         return PaintAssets(names, true, options.assetsDir, Font::DefaultFolder());
@@ -51,13 +39,7 @@ int RunWindowed(const AppOptions& options) {
   }
   Automation automation(
       engine, [&] { window.Step(); }, std::cout);
-  if (options.script == "-") return automation.RunScript(std::cin);
-  std::ifstream in(options.script);
-  if (!in) {
-    std::cerr << "coachline: cannot read script " << options.script << "\n";
-    return 2;
-  }
-  return automation.RunScript(in);
+  return RunScriptFile(automation, options.script);
 }
 
 }  // namespace engine
