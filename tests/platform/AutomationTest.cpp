@@ -190,5 +190,27 @@ TEST(AutomationBinaryTest, ProgressWrittenInOneRunIsReadInTheNextAndACorruptFile
   EXPECT_TRUE(std::filesystem::exists(aside));
 }
 
+TEST(AutomationBinaryTest, TheSameScriptSeedAndFrameTimeGiveTheSameRun) {
+  TempDir dir;
+  const auto script = dir.Path() / "drive.txt";
+  std::ofstream(script) << "tap HUD/ObjectiveDialog/Panel/OkButton\n"
+                           "autopilot on\n"
+                           "seconds 12\n"
+                           "get Cars/Bus01\n"
+                           "pref get BusSpeed\n"
+                           "field @GameplayScript GameplayScript currentTime\n"
+                           "state\n";
+  auto run = [&](int index) {
+    const auto prefs = dir.Path() / ("p" + std::to_string(index) + ".json");
+    return testing_support::RunGame("--headless --scene Level1 --seed 7 --dt 0.02 --prefs " + prefs.string() +
+                                    " --script " + script.string());
+  };
+  const auto first = run(1);
+  const auto second = run(2);
+  ASSERT_EQ(first.exitCode, 0) << first.out;
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_NE(first.out.find("\"cmd\": \"get\", \"ok\": true"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace engine
