@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cassert>
 #include <fstream>
 
@@ -16,12 +17,22 @@ namespace engine {
 
 namespace {
 Engine* gEngine = nullptr;
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void OnStopSignal(int) { gStopSignal = 1; }
 
 std::vector<std::function<void(Engine&)>>& CreatedHooks() {
   static std::vector<std::function<void(Engine&)>> hooks;
   return hooks;
 }
 }  // namespace
+
+void Engine::QuitOnTerminationSignals() {
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+}
+
+bool Engine::IsQuitRequested() const { return quitRequested_ || gStopSignal != 0; }
 
 void Engine::AddCreatedHook(std::function<void(Engine&)> hook) { CreatedHooks().push_back(std::move(hook)); }
 

@@ -112,7 +112,10 @@ class Engine {
   bool GetScreenNeverSleeps() const { return screenNeverSleeps_; }
   void SetScreenNeverSleeps(bool neverSleeps) { screenNeverSleeps_ = neverSleeps; }
   void Quit() { quitRequested_ = true; }
-  bool IsQuitRequested() const { return quitRequested_; }
+  /// True once the game asked to quit, or the process was asked to stop (SIGINT, SIGTERM).
+  bool IsQuitRequested() const;
+  /// Makes SIGINT and SIGTERM end the run cleanly at the next frame, progress saved.
+  static void QuitOnTerminationSignals();
   /// Uniform integer in [minInclusive, maxExclusive) from the seeded generator;
   /// minInclusive when the range is empty.
   int RandomRange(int minInclusive, int maxExclusive);

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/App.h"
+#include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
 
 namespace {
@@ -49,5 +50,7 @@ int main(int argc, char** argv) {
   }
   options.vsync = !noVsync;
   options.prefsFile = prefs.empty() ? engine::PreferenceStore::DefaultPath() : std::filesystem::path(prefs);
+  // Ctrl+C or a shutdown ends the run like the exit dialog does: the progress is saved first.
+  engine::Engine::QuitOnTerminationSignals();
   return options.headless ? engine::RunHeadless(options) : engine::RunWindowed(options);
 }

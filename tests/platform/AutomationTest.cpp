@@ -212,5 +212,18 @@ TEST(AutomationBinaryTest, TheSameScriptSeedAndFrameTimeGiveTheSameRun) {
   EXPECT_NE(first.out.find("\"cmd\": \"get\", \"ok\": true"), std::string::npos);
 }
 
+TEST(AutomationBinaryTest, ATerminationSignalEndsThePlayWithTheProgressSaved) {
+  TempDir dir;
+  const auto prefs = dir.Path() / "preferences.json";
+  // The main menu counts its openings in the store at once; the file gets it only when saved.
+  const std::string command = "sh -c '" + std::string(COACHLINE_BINARY) + " --headless --scene MainMenu --prefs " +
+                              prefs.string() + " 2>/dev/null & pid=$!; sleep 1; kill -TERM $pid; wait $pid'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(prefs);
+  ASSERT_TRUE(in.good());
+  const Json saved = Json::parse(in);
+  EXPECT_EQ(saved["ints"].value("ShowRateDialog", 0), 2) << saved.dump();
+}
+
 }  // namespace
 }  // namespace engine
