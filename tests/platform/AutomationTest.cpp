@@ -216,8 +216,13 @@ TEST(AutomationBinaryTest, ATerminationSignalEndsThePlayWithTheProgressSaved) {
   TempDir dir;
   const auto prefs = dir.Path() / "preferences.json";
   // The main menu counts its openings in the store at once; the file gets it only when saved.
+  // Waits for the menu to be up (its load is logged) rather than for a fixed time, so a slow
+  // machine still sends the signal to a running game.
+  const auto log = dir.Path() / "log.txt";
   const std::string command = "sh -c '" + std::string(COACHLINE_BINARY) + " --headless --scene MainMenu --prefs " +
-                              prefs.string() + " 2>/dev/null & pid=$!; sleep 1; kill -TERM $pid; wait $pid'";
+                              prefs.string() + " 2>" + log.string() +
+                              " & pid=$!; i=0; while [ $i -lt 200 ] && ! grep -q \"scene loaded\" " + log.string() +
+                              "; do sleep 0.05; i=$((i+1)); done; sleep 0.3; kill -TERM $pid; wait $pid'";
   EXPECT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(prefs);
   ASSERT_TRUE(in.good());
