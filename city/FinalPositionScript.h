@@ -1,8 +1,6 @@
 #pragma once
 
-#include <vector>
-
-#include "state/Game.h"
+#include "city/ParkingStop.h"
 
 namespace game {
 
@@ -10,37 +8,28 @@ namespace game {
 /// gauge fills; then it is locked in, the stop camera takes over and, 1.5 s later, the doors
 /// open by themselves and the passengers walk out. The first one to reach the arrival point
 /// wins the level through the level controller.
-class FinalPositionScript : public Component {
+class FinalPositionScript : public ParkingStop {
  public:
   /// Seconds of scaled time from the start of the stop to the doors opening.
   static constexpr float kDoorDelay = 1.5f;
 
-  bool isInParkingPosition = false;
-  bool isReadyTostartParking = false;
-  Image* parkingImage = nullptr;
-  GameObject* MainCamera = nullptr;
-  GameObject* ParkingCamera = nullptr;
-  std::vector<GameObject*> Buses;
   /// Passengers that have reached the final stop's arrival point; its own counter, apart from
   /// the ordinary stops' one.
   static inline int PassengerCount = 0;
-  /// The stop has finished; the level is not won a second time.
-  bool isPassengerIsInTheBus = false;
   /// The final stop's passengers, inactive until the doors open.
   GameObject* Characters = nullptr;
 
-  void Start() override;
-  void Update() override;
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerExit(Collider& other) override;
-
-  void ActivateParking();
+  void ActivateParking() override;
   /// Opens the doors: the passengers appear and the first one sets off.
-  void DoorOpenButtonClicked();
-  /// Ends the stop: the level is won.
-  void DriveBusAgain();
+  void DoorOpenButtonClicked() override;
+  /// Ends the stop: the level is won (once: `isPassengerIsInTheBus` is set).
+  void DriveBusAgain() override;
 
   static void Reflect(ClassBuilder<FinalPositionScript>& c);
+
+ protected:
+  int& Passengers() override { return PassengerCount; }
+  const char* Who() const override { return "FinalPositionScript"; }
 };
 
 }  // namespace game

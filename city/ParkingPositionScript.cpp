@@ -5,53 +5,13 @@
 namespace game {
 
 namespace {
-constexpr const char* kWho = "ParkingPositionScript";
-
 void SetActiveIfAny(GameObject* object, bool active) {
   if (object != nullptr) object->SetActive(active);
 }
 }  // namespace
 
-void ParkingPositionScript::Start() {
-  bay::TakeBusesFromCars(Buses, kWho);
-  PassengerCount = 0;
-  isPassengerIsInTheBus = false;
-  isInParkingPosition = false;
-  isReadyTostartParking = false;
-}
-
-void ParkingPositionScript::OnTriggerEnter(Collider& other) {
-  if (!bay::IsBus(other)) return;
-  isInParkingPosition = true;
-  bay::ShowGauge(parkingImage, true);
-}
-
-void ParkingPositionScript::OnTriggerExit(Collider& other) {
-  if (!bay::IsBus(other)) return;
-  isInParkingPosition = false;
-  bay::SetGaugeValue(parkingImage, 0.0f);
-  bay::ShowGauge(parkingImage, false);
-}
-
-void ParkingPositionScript::Update() {
-  if (isInParkingPosition) {
-    // The gauge fills by the frame's scaled time: one second in the bay, standing still while
-    // the game is paused. The stop begins on the first frame that finds it full.
-    if (bay::GaugeValue(parkingImage) < 1.0f && !isReadyTostartParking) {
-      bay::SetGaugeValue(parkingImage, bay::GaugeValue(parkingImage) + Time::DeltaTime());
-    } else if (!isReadyTostartParking) {
-      ActivateParking();
-    }
-  }
-  if (PassengerCount == 1 && !isPassengerIsInTheBus) DriveBusAgain();
-}
-
 void ParkingPositionScript::ActivateParking() {
-  bay::SetGaugeValue(parkingImage, 0.0f);
-  isReadyTostartParking = true;
-  bay::LockBuses(Buses, GetTransform());
-  SetActiveIfAny(MainCamera, false);
-  SetActiveIfAny(ParkingCamera, true);
+  ParkingStop::ActivateParking();
   SetActiveIfAny(OpenGateButton, true);
   GameObject* self = GetGameObject();
   SetActiveIfAny(self->GetChild(0), false);
@@ -59,7 +19,7 @@ void ParkingPositionScript::ActivateParking() {
 }
 
 void ParkingPositionScript::DoorOpenButtonClicked() {
-  bay::StartFirstPassenger(*GetGameObject(), kWho);
+  bay::StartFirstPassenger(*GetGameObject(), Who());
   SetActiveIfAny(OpenGateButton, false);
 }
 
@@ -73,19 +33,10 @@ void ParkingPositionScript::DriveBusAgain() {
 }
 
 void ParkingPositionScript::Reflect(ClassBuilder<ParkingPositionScript>& c) {
-  c.Field("isInParkingPosition", &ParkingPositionScript::isInParkingPosition)
-      .Field("isReadyTostartParking", &ParkingPositionScript::isReadyTostartParking)
-      .Field("parkingImage", &ParkingPositionScript::parkingImage)
-      .Field("MainCamera", &ParkingPositionScript::MainCamera)
-      .Field("ParkingCamera", &ParkingPositionScript::ParkingCamera)
-      .Field("Buses", &ParkingPositionScript::Buses)
+  c.Base<ParkingStop>()
       .Field("OpenGateButton", &ParkingPositionScript::OpenGateButton)
       .StaticField("PassengerCount", &ParkingPositionScript::PassengerCount)
-      .Field("isPassengerIsInTheBus", &ParkingPositionScript::isPassengerIsInTheBus)
-      .Field("FinalPosition", &ParkingPositionScript::FinalPosition)
-      .Op("ActivateParking", &ParkingPositionScript::ActivateParking)
-      .Op("DoorOpenButtonClicked", &ParkingPositionScript::DoorOpenButtonClicked)
-      .Op("DriveBusAgain", &ParkingPositionScript::DriveBusAgain);
+      .Field("FinalPosition", &ParkingPositionScript::FinalPosition);
 }
 
 COACHLINE_COMPONENT(ParkingPositionScript);

@@ -1,0 +1,64 @@
+#include "city/ParkingStop.h"
+
+#include "city/ParkingBay.h"
+
+namespace game {
+
+void ParkingStop::Start() {
+  bay::TakeBusesFromCars(Buses, Who());
+  Passengers() = 0;
+  isPassengerIsInTheBus = false;
+  isInParkingPosition = false;
+  isReadyTostartParking = false;
+}
+
+void ParkingStop::OnTriggerEnter(Collider& other) {
+  if (!bay::IsBus(other)) return;
+  isInParkingPosition = true;
+  bay::ShowGauge(parkingImage, true);
+}
+
+void ParkingStop::OnTriggerExit(Collider& other) {
+  if (!bay::IsBus(other)) return;
+  isInParkingPosition = false;
+  bay::SetGaugeValue(parkingImage, 0.0f);
+  bay::ShowGauge(parkingImage, false);
+}
+
+void ParkingStop::Update() {
+  if (isInParkingPosition) {
+    // The gauge fills by the frame's scaled time: one second in the bay, standing still while
+    // the game is paused. The stop begins on the first frame that finds it full.
+    if (bay::GaugeValue(parkingImage) < 1.0f && !isReadyTostartParking) {
+      bay::SetGaugeValue(parkingImage, bay::GaugeValue(parkingImage) + Time::DeltaTime());
+    } else if (!isReadyTostartParking) {
+      ActivateParking();
+    }
+  }
+  if (Passengers() == 1 && !isPassengerIsInTheBus) DriveBusAgain();
+}
+
+void ParkingStop::ActivateParking() {
+  bay::SetGaugeValue(parkingImage, 0.0f);
+  isReadyTostartParking = true;
+  bay::LockBuses(Buses, GetTransform());
+  if (MainCamera != nullptr) MainCamera->SetActive(false);
+  if (ParkingCamera != nullptr) ParkingCamera->SetActive(true);
+}
+
+void ParkingStop::Reflect(ClassBuilder<ParkingStop>& c) {
+  c.Field("isInParkingPosition", &ParkingStop::isInParkingPosition)
+      .Field("isReadyTostartParking", &ParkingStop::isReadyTostartParking)
+      .Field("parkingImage", &ParkingStop::parkingImage)
+      .Field("MainCamera", &ParkingStop::MainCamera)
+      .Field("ParkingCamera", &ParkingStop::ParkingCamera)
+      .Field("Buses", &ParkingStop::Buses)
+      .Field("isPassengerIsInTheBus", &ParkingStop::isPassengerIsInTheBus)
+      .Op("ActivateParking", &ParkingStop::ActivateParking)
+      .Op("DoorOpenButtonClicked", &ParkingStop::DoorOpenButtonClicked)
+      .Op("DriveBusAgain", &ParkingStop::DriveBusAgain);
+}
+
+COACHLINE_COMPONENT(ParkingStop);
+
+}  // namespace game
