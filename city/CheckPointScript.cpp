@@ -1,6 +1,6 @@
 #include "city/CheckPointScript.h"
 
-#include "platform/Collider.h"
+#include "platform/physics/Collider.h"
 
 namespace game {
 

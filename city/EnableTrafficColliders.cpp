@@ -1,6 +1,6 @@
 #include "city/EnableTrafficColliders.h"
 
-#include "platform/Collider.h"
+#include "platform/physics/Collider.h"
 
 namespace game {
 

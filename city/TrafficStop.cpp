@@ -1,9 +1,9 @@
 #include "city/TrafficStop.h"
 
 #include "city/wheelrotation.h"
-#include "platform/Collider.h"
-#include "platform/OpBinding.h"
-#include "platform/PathFollower.h"
+#include "platform/core/OpBinding.h"
+#include "platform/packages/pathfollower/PathFollower.h"
+#include "platform/physics/Collider.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "city/TrafficStop.h"
-#include "platform/Collider.h"
-#include "platform/PathFollower.h"
+#include "platform/packages/pathfollower/PathFollower.h"
+#include "platform/physics/Collider.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "city/TrafficStop.h"
-#include "platform/Collider.h"
-#include "platform/PathFollower.h"
+#include "platform/packages/pathfollower/PathFollower.h"
+#include "platform/physics/Collider.h"
 
 namespace game {
 
