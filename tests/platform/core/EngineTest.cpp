@@ -531,6 +531,15 @@ INSTANTIATE_TEST_SUITE_P(
               a.Scene("B", R"({"objects": [{"name": "X", "components": [{"type": "Recorder", "counter": -1e12}]}]})");
             },
             "field 'counter': number out of the int range"},
+        HostileScene{"NumberBeyondEvenADouble",  // found by the scene-loader fuzz target: threw past the loader
+                     [](TempAssets& a) { a.Scene("B", R"({"objects": [{"name": "X", "position": [1e400, 0, 0]}]})"); },
+                     "scene file "},
+        HostileScene{"NumberBeyondEvenADoubleInAPrefab",
+                     [](TempAssets& a) {
+                       a.Prefab("Huge", R"({"name": "Huge", "position": [0, -1e999, 0]})");
+                       a.Scene("B", R"({"objects": [{"prefab": "Huge"}]})");
+                     },
+                     "prefab file "},
         HostileScene{"FloatBeyondTheFloatRange",
                      [](TempAssets& a) { a.Scene("B", R"({"objects": [{"name": "X", "position": [1e300, 0, 0]}]})"); },
                      "object 'X': field 'position': number out of the float range"}),
