@@ -571,6 +571,30 @@ INSTANTIATE_TEST_SUITE_P(
               a.Scene("B", R"({"objects": [{"name": "X", "components": [{"type": "Recorder", "counter": -1e12}]}]})");
             },
             "field 'counter': number out of the int range"},
+        HostileScene{"SteeringWheelWithoutAnAngle",
+                     [](TempAssets& a) {
+                       a.Scene("B", R"({"objects": [{"name": "W", "components": [
+                                        {"type": "SteeringWheel", "maximumSteeringAngle": 0}]}]})");
+                     },
+                     "object 'W': component 'SteeringWheel': field 'maximumSteeringAngle': must be above 0, not 0"},
+        HostileScene{"SteeringWheelWithANegativeAngle",
+                     [](TempAssets& a) {
+                       a.Scene("B", R"({"objects": [{"name": "W", "components": [
+                                        {"type": "SteeringWheel", "maximumSteeringAngle": -90}]}]})");
+                     },
+                     "field 'maximumSteeringAngle': must be above 0, not -90"},
+        HostileScene{"CanvasOfNoSize",
+                     [](TempAssets& a) {
+                       a.Scene("B", R"({"objects": [{"name": "C", "components": [
+                                        {"type": "Canvas", "referenceResolution": [1280, 0]}]}]})");
+                     },
+                     "field 'referenceResolution': every number must be above 0, not 0"},
+        HostileScene{"CameraWithAFlatView",
+                     [](TempAssets& a) {
+                       a.Scene("B", R"({"objects": [{"name": "Cam", "components": [
+                                        {"type": "Camera", "fieldOfView": 180}]}]})");
+                     },
+                     "field 'fieldOfView': must be from 0 (not included) to 179, not 180"},
         HostileScene{"NumberBeyondEvenADouble",  // found by the scene-loader fuzz target: threw past the loader
                      [](TempAssets& a) { a.Scene("B", R"({"objects": [{"name": "X", "position": [1e400, 0, 0]}]})"); },
                      "scene file "},
