@@ -2,8 +2,8 @@
 
 #include "city/ExitCarScript.h"
 #include "city/OnFoot.h"
-#include "platform/Animator.h"
-#include "platform/Collider.h"
+#include "platform/core/Animator.h"
+#include "platform/physics/Collider.h"
 #include "state/PrefKeys.h"
 
 namespace game {

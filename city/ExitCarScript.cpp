@@ -3,7 +3,7 @@
 #include "city/ChallanPositionScript.h"
 #include "city/OnFoot.h"
 #include "level/GameplayScript.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include "city/OnFoot.h"
 #include "level/GameplayScript.h"
-#include "platform/Collider.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace game {
 

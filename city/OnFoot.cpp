@@ -1,7 +1,7 @@
 #include "city/OnFoot.h"
 
-#include "platform/Rigidbody.h"
-#include "platform/VehicleCameraController.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/VehicleCameraController.h"
 #include "state/PrefKeys.h"
 
 namespace game::onfoot {

@@ -3,7 +3,7 @@
 #include "city/ExitCarScript.h"
 #include "city/HotelParkingScript.h"
 #include "city/OnFoot.h"
-#include "platform/Collider.h"
+#include "platform/physics/Collider.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/Animator.h"
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "platform/core/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 
 namespace engine {
 namespace {

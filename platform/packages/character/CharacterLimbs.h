@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
 
 namespace engine {
 

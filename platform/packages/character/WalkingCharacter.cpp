@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Animator.h"
-#include "platform/GameObject.h"
-#include "platform/Rigidbody.h"
-#include "platform/Time.h"
+#include "platform/core/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/core/Time.h"
 
 namespace engine {
 namespace {

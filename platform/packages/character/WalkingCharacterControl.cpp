@@ -1,9 +1,9 @@
 #include "platform/packages/character/WalkingCharacterControl.h"
 
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Preferences.h"
+#include "platform/render/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/save/Preferences.h"
 #include "platform/packages/character/WalkingCharacter.h"
 
 namespace engine {

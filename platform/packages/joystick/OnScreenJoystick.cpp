@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/InputBindings.h"
-#include "platform/Preferences.h"
-#include "platform/RectTransform.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputBindings.h"
+#include "platform/save/Preferences.h"
+#include "platform/ui/RectTransform.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Reflection.h"
-#include "platform/UiEvents.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
+#include "platform/ui/UiEvents.h"
 
 namespace engine {
 
