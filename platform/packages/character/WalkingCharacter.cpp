@@ -5,8 +5,8 @@
 
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace engine {
 namespace {

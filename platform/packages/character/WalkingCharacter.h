@@ -15,8 +15,8 @@ class Rigidbody;
 /// buildings and buses. Pushed gently it walks at `walkSpeed`; pushed to the edge it runs.
 ///
 /// `Move` sets the body's velocity for the coming physics step, so its user-control component
-/// calls it every physics step; the character stands still when told to (no sliding). The animation state goes to `animator` as the booleans "walk", "run",
-/// "crouch" and "grounded".
+/// calls it every physics step; the character stands still when told to (no sliding). The animation state goes to
+/// `animator` as the booleans "walk", "run", "crouch" and "grounded".
 class WalkingCharacter : public Component {
  public:
   /// Metres per second at a full walk and at a run.

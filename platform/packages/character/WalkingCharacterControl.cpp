@@ -1,10 +1,10 @@
 #include "platform/packages/character/WalkingCharacterControl.h"
 
-#include "platform/render/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
-#include "platform/save/Preferences.h"
 #include "platform/packages/character/WalkingCharacter.h"
+#include "platform/render/Camera.h"
+#include "platform/save/Preferences.h"
 
 namespace engine {
 
