@@ -12,6 +12,10 @@ namespace engine {
 namespace {
 // Vertical speed below which the character counts as standing on something, m/s.
 constexpr float kGroundedSpeed = 0.35f;
+// The physics layer's friction between two colliders.
+constexpr float kGroundFriction = 0.6f;
+// Speed, m/s, at which a blocked character keeps leaning on what blocks it.
+constexpr float kWallTouch = 0.2f;
 }  // namespace
 
 void WalkingCharacter::Awake() {
@@ -44,15 +48,44 @@ void WalkingCharacter::Apply() {
   Vec3 velocity = body_->GetVelocity();
   grounded_ = std::abs(velocity.y) < kGroundedSpeed;
   const Vec3 direction = share > 1e-4f ? wanted_ / share : Vec3(0.0f);
-  velocity.x = direction.x * speed;
-  velocity.z = direction.z * speed;
-  if (jump_ && grounded_) velocity.y = jumpSpeed;
+  Vec2 intended = Vec2{direction.x, direction.z} * speed;
+  intended = SlideAlongWalls(intended, Vec2{velocity.x, velocity.z});
+  lastIntended_ = intended;
+  // The ground's friction takes up to this much off a sliding body every step; given back so
+  // that the character keeps the pace it is set.
+  const float pace = glm::length(intended);
+  const float friction = grounded_ && pace > 1e-3f ? kGroundFriction * 9.81f * dt : 0.0f;
+  const Vec2 set = pace > 1e-3f ? intended * ((pace + friction) / pace) : Vec2(0.0f);
+  velocity.x = set.x;
+  velocity.z = set.y;
+  // Only a jump goes up: whatever a wall's contact gave the capsule upwards is taken back, so
+  // that pushing against a wall never walks up it.
+  if (jump_ && grounded_) {
+    velocity.y = jumpSpeed;
+  } else if (velocity.y > 0.0f && !jumping_) {
+    velocity.y = 0.0f;
+  }
+  if (velocity.y <= 0.0f) jumping_ = false;
+  if (jump_ && grounded_) jumping_ = true;
   jump_ = false;
   // The capsule stays upright whatever it bumps into: no spin, only the heading we give it.
   body_->SetVelocity(velocity);
   body_->SetAngularVelocity(Vec3(0.0f));
   Turn(direction, dt);
   Animate(share, crouch_);
+}
+
+Vec2 WalkingCharacter::SlideAlongWalls(Vec2 intended, Vec2 actual) const {
+  // What the last step's contacts took away from the velocity we set points out of what we ran
+  // into. Pushing on into it would only press the capsule against it (and friction would walk it
+  // up a wall): the part into the obstacle is dropped but for a light touch that keeps contact.
+  const Vec2 removed = actual - lastIntended_;
+  const float lost = glm::length(removed);
+  if (lost < std::max(0.1f, 0.3f * glm::length(lastIntended_))) return intended;
+  const Vec2 outward = removed / lost;
+  const float into = glm::dot(intended, outward);
+  if (into >= -kWallTouch) return intended;
+  return intended - (into + kWallTouch) * outward;
 }
 
 void WalkingCharacter::Turn(Vec3 direction, float dt) {
@@ -68,7 +101,13 @@ void WalkingCharacter::Turn(Vec3 direction, float dt) {
   const Vec3 euler = t.GetEulerAngles();
   // Only rewrite the pose when it changed, so a character standing still is not teleported.
   if (std::abs(euler.x) > 1e-3f || std::abs(euler.z) > 1e-3f || std::abs(yaw - euler.y) > 1e-3f) {
-    t.SetRotation(QuatFromEuler(Vec3{0.0f, yaw, 0.0f}));
+    // Turn about the centre of mass, not the feet: standing a tilted capsule up about its feet
+    // would lift it a little every step, enough to climb a wall it is pushed against.
+    const Vec3 localCentre = body_->GetCenterOfMass();
+    const Vec3 centre = t.GetPosition() + t.GetRotation() * localCentre;
+    const Quat upright = QuatFromEuler(Vec3{0.0f, yaw, 0.0f});
+    t.SetRotation(upright);
+    t.SetPosition(centre - upright * localCentre);
   }
 }
 

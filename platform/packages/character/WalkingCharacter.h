@@ -47,6 +47,8 @@ class WalkingCharacter : public Component {
 
  private:
   void Apply();
+  /// The wanted ground velocity with what pushes into an obstacle met last step taken out.
+  Vec2 SlideAlongWalls(Vec2 intended, Vec2 actual) const;
   void Turn(Vec3 direction, float dt);
   void Animate(float share, bool crouch);
 
@@ -55,6 +57,8 @@ class WalkingCharacter : public Component {
   bool crouch_ = false;
   bool jump_ = false;
   bool grounded_ = true;
+  bool jumping_ = false;     // on the way up after a jump
+  Vec2 lastIntended_{0.0f};  // ground velocity asked for at the last step, m/s
 };
 
 }  // namespace engine
