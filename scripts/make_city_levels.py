@@ -884,8 +884,8 @@ def police_car(position):
 
 
 def fine_objects():
-    """Level3: a police check at the roadside. Pulling up beside it offers the stop-car button; the
-    driver walks the guide to the officer, is fined, and is asked to dance."""
+    """Level3: a police check at the roadside. Pulling up beside it offers the exit button and
+    shows the walking guide; the driver walks it to the officer, is fined, and is asked to dance."""
     door = door_of(FINE_STOP)
     fine_at = (7.0, 0, 132.0)
     guide = [(door[0] + 0.3, 0, door[2] + 1.0), (6.4, 0, 127.0), (fine_at[0], 0, fine_at[2] - 0.3)]
@@ -897,8 +897,6 @@ def fine_objects():
     dancer = figure("Figure", "#1c2f5e", "#16213d", hat="#101a33", state="dance")
     dancer.update({"position": [1.1, 0, 0.3], "rotation": [0, 250, 0]})
     hud = [
-        ui_button("stopcarButton", "STOP CAR", "ExitCarScript.ExitCarClicked", "Driver", (1, 0.5), (1, 0.5),
-                  (-40, 140), (200, 80), color="#c9302c"),
         ui_dialog("challandialouge", "TRAFFIC POLICE", [
             "You stopped where stopping is not allowed.", "The officer writes you a fine."],
             [("OkButton", "OK", "ExitCarScript.OkButtonclicked", "Driver", "#2eb872")]),
@@ -917,7 +915,7 @@ def fine_objects():
         witness,
         {"name": "PoliceCheck", "position": vec(LANE, 0, FINE_STOP[2] - 2),
          "components": [trigger((5, 4, 6), (0, 2, 0)),
-                        {"type": "TriggerEnterActivate", "BallsToApear": ["OnFootHUD/stopcarButton", "FineGuide"]}]},
+                        {"type": "TriggerEnterActivate", "BallsToApear": ["OnFootHUD/exitCarButton", "FineGuide"]}]},
         guide_object,
         {"name": "ChallanPosition", "position": vec(*fine_at),
          "components": [trigger((1.6, 2, 1.6), (0, 1, 0)),

@@ -40,11 +40,11 @@ class OnFootLevel : public CityLevel {
     body->SetVelocity(Vec3(0.0f));
     body->SetAngularVelocity(Vec3(0.0f));
   }
-  /// Level3: pulls up beside the police check and taps the stop-car button.
+  /// Level3: pulls up beside the police check and taps the exit button it offers.
   void StopAtThePoliceCheck(int bus = 1) {
     PlaceBus({3, 0, 117}, bus);
-    ASSERT_TRUE(Run("until OnFootHUD/stopcarButton active 3").value("ok", false));
-    Ok("tap OnFootHUD/stopcarButton");
+    ASSERT_TRUE(Run("until OnFootHUD/exitCarButton active 3").value("ok", false));
+    Ok("tap OnFootHUD/exitCarButton");
     Frames(1);
   }
   engine::GameObject* Walker() { return Object("@ExitCarScript.player"); }
