@@ -125,6 +125,24 @@ TEST_F(FineSceneTest, TheFinePointStopsTheWalkerInTheSameFrameAndOpensTheDialogO
   EXPECT_FALSE(IsActive("HUD/GameFailDialog"));
 }
 
+TEST_F(FineSceneTest, ACarThatStopsBehindTheBusOffersTheStopCarButtonAndItsTapPutsTheDriverOnFoot) {
+  Begin("Level3");
+  PlaceBus({3, 0, 117});
+  // The traffic on the bus's lane comes up behind it and waits in its zone.
+  ASSERT_GT(UntilActive("TrafficCanvas/StopCarButton", 60), 0.0);
+  const std::string car = Field("@TrafficStop", "TrafficStop", "TrafficCar").get<std::string>();
+  Ok("tap TrafficCanvas/StopCarButton");
+  Frames(1);
+  EXPECT_TRUE(IsActive("Player"));
+  EXPECT_TRUE(IsActive("OnFootHUD/Joystick"));
+  EXPECT_EQ(CameraTarget(), "Player/PlayerCom");
+  EXPECT_TRUE(IsActive(car + "/parking pathParent/Guide"));
+  EXPECT_FALSE(IsActive("TrafficCanvas/StopCarButton"));
+  const Vec3 waiting = Object(car)->GetTransform().GetPosition();
+  ASSERT_TRUE(WalkIntoTheFinePoint());
+  EXPECT_LT(glm::length(Object(car)->GetTransform().GetPosition() - waiting), 0.01f) << "the car stays stopped";
+}
+
 struct DanceCase {
   const char* button;
   double completeAfter;  // seconds from the answer to the won dialog
