@@ -6,6 +6,7 @@
 #include <ostream>
 #include <regex>
 
+#include "platform/app/AdsCommands.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/input/Input.h"
@@ -350,7 +351,7 @@ Json Automation::State() const {
               {"scene", scene ? Json(scene->GetName()) : Json(nullptr)},
               {"buildIndex", scene ? scene->GetBuildIndex() : -1},
               {"timeScale", clock.timeScale},
-              {"volume", engine_.GetListenerVolume()},
+              {"volume", engine_.GetOutputVolume()},
               {"time", clock.time},
               {"unscaledTime", clock.unscaledTime},
               {"frame", clock.frameCount},
@@ -550,6 +551,7 @@ Json Automation::Execute(const std::vector<std::string>& w) {
     return Fail(reply, "usage: pref get KEY | pref int KEY V | pref float KEY V | pref clear");
   }
   if (cmd == "state") return State();
+  if (cmd == "ads") return RunAdsCommand(w);
   if (cmd == "log") {
     Json lines = Json::array();
     for (const LogLine& l : Log::Drain()) {

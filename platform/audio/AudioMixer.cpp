@@ -22,7 +22,7 @@ std::shared_ptr<const AudioClip> AudioMixer::GetClip(const std::string& name) {
 }
 
 void AudioMixer::Sync(Engine& engine, double realSeconds) {
-  const float listener = engine.GetListenerVolume();
+  const float listener = engine.GetOutputVolume();
   std::set<const AudioSource*> seen;
   engine.ForEachScene([&](Scene& scene) {
     for (Component* c : scene.GetComponents()) {
