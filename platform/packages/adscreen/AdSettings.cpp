@@ -1,5 +1,6 @@
 #include "platform/packages/adscreen/AdSettings.h"
 
+#include <cstdio>
 #include <fstream>
 
 #include "platform/core/Log.h"
@@ -19,7 +20,9 @@ class Reader {
     if (!parent.contains(key)) return;
     const Json& v = parent[key];
     if (!v.is_number() || v.get<double>() < min) {
-      Bad(key, "expected a number of at least " + std::to_string(min));
+      char least[32];
+      std::snprintf(least, sizeof least, "%g", min);
+      Bad(key, std::string("expected a number of at least ") + least);
       return;
     }
     out = static_cast<T>(v.get<double>());
