@@ -22,7 +22,8 @@ using engine::Vec2;
 constexpr const char* kObjectName = "AdScreen";
 // Above every canvas of the game.
 constexpr int kSortingOrder = 30000;
-const Color kPanel{0.08f, 0.09f, 0.12f, 0.97f};
+const Color kPanel{0.08f, 0.09f, 0.12f, 1.0f};
+const Color kTrack{0.25f, 0.27f, 0.32f, 1.0f};
 const Color kStrip{0.96f, 0.96f, 0.93f, 1.0f};
 const Color kMark{0.98f, 0.76f, 0.18f, 1.0f};
 const Color kInk{0.1f, 0.1f, 0.12f, 1.0f};
@@ -93,6 +94,15 @@ void AdScreen::Build() {
   title_ = Label(fullScreen_, "Title", "", 56.0f, kLight, Vec2(0.5f), Vec2(0.0f, 60.0f), Vec2(1000.0f, 80.0f));
   title_->bold = true;
   countdown_ = Label(fullScreen_, "Countdown", "", 36.0f, kLight, Vec2(0.5f), Vec2(0.0f, -30.0f), Vec2(800.0f, 50.0f));
+  // How much of the ad has played, along the bottom as a video player shows it.
+  GameObject* track = fullScreen_->CreateChild("Progress");
+  Place(track, Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.5f), Vec2(0.0f, 60.0f), Vec2(1000.0f, 10.0f));
+  Paint(track, kTrack, 5.0f)->raycastTarget = false;
+  GameObject* bar = track->CreateChild("Bar");
+  Place(bar, Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f));
+  progress_ = Paint(bar, kMark, 5.0f);
+  progress_->raycastTarget = false;
+  progress_->fillMethod = static_cast<int>(engine::Image::FillMethod::Horizontal);
   closeButton_ = fullScreen_->CreateChild("Close");
   Place(closeButton_, Vec2(1.0f), Vec2(1.0f), Vec2(1.0f), Vec2(-24.0f, -24.0f), Vec2(170.0f, 60.0f));
   Paint(closeButton_, kLight, 10.0f);
@@ -183,6 +193,7 @@ void AdScreen::RefreshTexts() {
     countdown_->text = label + " " + std::to_string(static_cast<int>(std::ceil(secondsLeft_))) + " s";
   }
   closeText_->text = countdownDone_ ? ad_.closeLabelAtEnd : ad_.closeLabel;
+  progress_->SetFillAmount(ad_.seconds > 0.0f ? 1.0f - secondsLeft_ / ad_.seconds : 1.0f);
 }
 
 void AdScreen::SetBanner(int id, Vec2 anchor, Vec2 size, bool visible, std::function<void()> onClick) {

@@ -11,6 +11,7 @@
 
 namespace engine {
 class GameObject;
+class Image;
 class Text;
 }  // namespace engine
 
@@ -95,6 +96,7 @@ class AdScreen : public engine::Component {
   engine::Text* title_ = nullptr;
   engine::Text* countdown_ = nullptr;
   engine::Text* closeText_ = nullptr;
+  engine::Image* progress_ = nullptr;
   std::map<int, engine::GameObject*> bannerStrips_;
   std::map<int, std::function<void()>> bannerClicks_;
   FullScreenAd ad_;
