@@ -190,5 +190,22 @@ TEST_F(AdmobScriptTest, UnderAnInterstitialTheLevelClockStandsStillAndTheGameGet
   EXPECT_EQ(Ok("state")["timeScale"], 1.0);
 }
 
+TEST_F(AdmobScriptTest, TheAdsCommandsDelayLaterRequestsAndRefuseWhatTheyDoNotKnow) {
+  FillEverything();
+  Ok("ads delay 2");
+  Open("MainMenu");
+  Seconds(1.5f);
+  EXPECT_FALSE(AdState()["interstitialLoaded"].get<bool>());
+  Seconds(0.6f);
+  EXPECT_TRUE(AdState()["interstitialLoaded"].get<bool>());
+  EXPECT_EQ(Ok("ads close")["closed"], nullptr);
+  for (const char* bad : {"ads", "ads fill admob popup 1", "ads fill vexlo nowhere 0", "ads fill other video 1",
+                          "ads fill admob banner 2", "ads delay -1", "ads delay soon", "ads close now", "ads shout"}) {
+    const Json reply = Run(bad);
+    EXPECT_FALSE(reply.value("ok", true)) << bad;
+    EXPECT_TRUE(reply.contains("error")) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace ads_test
