@@ -24,7 +24,7 @@ void ExitCarScript::ExitCarClicked() {
   onfoot::SetActive(player, true);
   onfoot::SetActive(joystick, true);
   onfoot::SetActive(exitCarButton, false);
-  onfoot::FollowWithCamera(playerCom, false);
+  onfoot::FollowWalker(playerCom);
   if (GameplayScript::instance != nullptr) GameplayScript::instance->HideGameButtons();
   onfoot::SetKinematic(AllBusBodies(), true);
   if (Transform* place = PlayerPosFor(onfoot::SelectedBus()); place != nullptr && player != nullptr) {
