@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyNames = {
-    "Escape", "Return", "Space", "Up",        "Down",       "Left",        "Right",        "W",   "A", "S",  "D",
+    "Escape", "Return", "Space", "Up",        "Down",       "Left",        "Right",        "W",  "A", "S", "D",
     "P",      "C",      "N",     "LeftShift", "RightShift", "LeftControl", "RightControl", "F11", "H", "F12"};
 
 struct KeyState {
