@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "level/AutopilotRoute.h"
+#include "level/AutopilotStunt.h"
 #include "level/GameplayScript.h"
 #include "platform/OpBinding.h"
 #include "platform/Rigidbody.h"
@@ -99,6 +100,7 @@ bool Autopilot::FindBus() {
 
 void Autopilot::Start() {
   route_ = FindObjectOfType<AutopilotRoute>();
+  stunt_ = FindObjectOfType<AutopilotStunt>();
   SetPhase(Phase::WaitingForStart);
   segment_ = 0;
   if (route_ == nullptr || route_->points.size() < 2 || !FindBus()) return;
@@ -181,6 +183,7 @@ void Autopilot::LateUpdate() {
   if (!FindBus()) return;
   if (phase_ == Phase::Finished) return;
   if (GameplayScript::isGameComplete && GameplayScript::isGameStarted) {
+    if (stunt_ != nullptr) stunt_->LetGo();
     Drive(0.0f, 0.0f);
     SetPhase(Phase::Finished);
     return;
@@ -238,6 +241,7 @@ void Autopilot::DriveAlongRoute() {
   if (isStop) wanted = std::max(wanted, kApproachSpeed);
   float race = std::clamp((wanted - speed) * 0.45f, -1.0f, 1.0f);
   if (race < 0.0f && speed < kCreepSpeed) race = 0.0f;
+  if (stunt_ != nullptr) race = stunt_->Race(segment_ + 1, speed, wanted, race);
 
   // Pure pursuit: the wheel angle that brings the bus onto a circle through the aim point.
   const float lookAhead = minLookAhead + lookAheadPerSpeed * std::abs(speed);

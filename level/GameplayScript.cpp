@@ -9,16 +9,11 @@
 #include "level/PauseMenuScript.h"
 #include "menus/ClickSound.h"
 #include "state/PrefKeys.h"
+#include "stunt/VehicleNitro.h"
 
 namespace game {
 
 namespace {
-
-// The nitro boost sits on the bus and is reached by its registered name and operations, so
-// the level controller needs none of the stunt code.
-constexpr std::string_view kNitroClass = "VehicleNitro";
-constexpr std::string_view kNitroDown = "NitroButtonClickedDown1";
-constexpr std::string_view kNitroUp = "NitroButtonClickedUp1";
 
 void SetActiveIfAny(GameObject* object, bool active) {
   if (object != nullptr) object->SetActive(active);
@@ -37,28 +32,6 @@ int32_t Saturate(int64_t value) {
   if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);
-}
-
-/// Calls operation `op` of the first component of class `className` on an active object.
-/// Returns false when the scene has no such component.
-bool CallOnSceneComponent(std::string_view className, std::string_view op) {
-  Component* found = nullptr;
-  Engine::Get().ForEachScene([&](Scene& scene) {
-    if (found != nullptr) return;
-    for (Component* c : scene.GetComponents()) {
-      if (c != nullptr && c->GetGameObject()->IsActiveInHierarchy() && c->GetClass().IsA(className)) {
-        found = c;
-        return;
-      }
-    }
-  });
-  if (found == nullptr) return false;
-  if (const OpInfo* info = found->GetClass().FindOp(op)) {
-    info->call(*found, Value{});
-  } else {
-    Log::Error("GameplayScript: " + std::string(className) + " has no operation " + std::string(op));
-  }
-  return true;
 }
 
 }  // namespace
@@ -185,12 +158,12 @@ void GameplayScript::ShowAd() {
 }
 
 void GameplayScript::NitroButtonClickedDown() {
-  CallOnSceneComponent(kNitroClass, kNitroDown);
+  if (auto* nitro = FindObjectOfType<VehicleNitro>()) nitro->NitroButtonClickedDown1();
   if (nitrobuttonsound != nullptr) nitrobuttonsound->Play();
 }
 
 void GameplayScript::NitroButtonClickedUp() {
-  CallOnSceneComponent(kNitroClass, kNitroUp);
+  if (auto* nitro = FindObjectOfType<VehicleNitro>()) nitro->NitroButtonClickedUp1();
   if (nitrobuttonsound != nullptr) nitrobuttonsound->Stop();
 }
 
