@@ -39,11 +39,11 @@ void AdmobScript::ShowVideo() {
 }
 
 void AdmobScript::Reflect(ClassBuilder<AdmobScript>& c) {
-  c.StaticField("instance", &AdmobScript::instance)
-      .Op("ShowBanner", &AdmobScript::ShowBanner)
-      .Op("HideBannerView", &AdmobScript::HideBannerView)
-      .Op("ShowInterstital", &AdmobScript::ShowInterstital)
-      .Op("ShowVideo", &AdmobScript::ShowVideo);
+  c.COACHLINE_STATIC_FIELD(AdmobScript, instance)
+      .COACHLINE_OP(AdmobScript, ShowBanner)
+      .COACHLINE_OP(AdmobScript, HideBannerView)
+      .COACHLINE_OP(AdmobScript, ShowInterstital)
+      .COACHLINE_OP(AdmobScript, ShowVideo);
 }
 
 COACHLINE_COMPONENT(AdmobScript);

@@ -48,16 +48,16 @@ void AdsController::ShowRewardedVideoAds() {
 }
 
 void AdsController::Reflect(ClassBuilder<AdsController>& c) {
-  c.StaticField("instance", &AdsController::instance)
-      .Op("ShowIntertestial", &AdsController::ShowIntertestial)
-      .Op("ShowBannerTL", &AdsController::ShowBannerTL)
-      .Op("ShowBannerTC", &AdsController::ShowBannerTC)
-      .Op("ShowBannerTR", &AdsController::ShowBannerTR)
-      .Op("ShowBannerBC", &AdsController::ShowBannerBC)
-      .Op("ShowBannerBT", &AdsController::ShowBannerBT)
-      .Op("ShowBannerBR", &AdsController::ShowBannerBR)
-      .Op("ShowVexloAds", &AdsController::ShowVexloAds)
-      .Op("ShowRewardedVideoAds", &AdsController::ShowRewardedVideoAds);
+  c.COACHLINE_STATIC_FIELD(AdsController, instance)
+      .COACHLINE_OP(AdsController, ShowIntertestial)
+      .COACHLINE_OP(AdsController, ShowBannerTL)
+      .COACHLINE_OP(AdsController, ShowBannerTC)
+      .COACHLINE_OP(AdsController, ShowBannerTR)
+      .COACHLINE_OP(AdsController, ShowBannerBC)
+      .COACHLINE_OP(AdsController, ShowBannerBT)
+      .COACHLINE_OP(AdsController, ShowBannerBR)
+      .COACHLINE_OP(AdsController, ShowVexloAds)
+      .COACHLINE_OP(AdsController, ShowRewardedVideoAds);
 }
 
 COACHLINE_COMPONENT(AdsController);

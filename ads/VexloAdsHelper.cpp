@@ -25,13 +25,13 @@ void VexloAdsHelper::ShowRewardedAd() {
 }
 
 void VexloAdsHelper::Reflect(ClassBuilder<VexloAdsHelper>& c) {
-  c.StaticField("instance", &VexloAdsHelper::instance)
-      .Field("VexloAdsID", &VexloAdsHelper::VexloAdsID)
-      .Field("testmode", &VexloAdsHelper::testmode)
-      .Field("nonRewardedPlacementId", &VexloAdsHelper::nonRewardedPlacementId)
-      .Field("rewardedPlacementId", &VexloAdsHelper::rewardedPlacementId)
-      .Op("ShowAd", &VexloAdsHelper::ShowAd)
-      .Op("ShowRewardedAd", &VexloAdsHelper::ShowRewardedAd);
+  c.COACHLINE_STATIC_FIELD(VexloAdsHelper, instance)
+      .COACHLINE_FIELD(VexloAdsHelper, VexloAdsID)
+      .COACHLINE_FIELD(VexloAdsHelper, testmode)
+      .COACHLINE_FIELD(VexloAdsHelper, nonRewardedPlacementId)
+      .COACHLINE_FIELD(VexloAdsHelper, rewardedPlacementId)
+      .COACHLINE_OP(VexloAdsHelper, ShowAd)
+      .COACHLINE_OP(VexloAdsHelper, ShowRewardedAd);
 }
 
 COACHLINE_COMPONENT(VexloAdsHelper);

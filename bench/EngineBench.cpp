@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
 
 namespace engine {
 namespace {
@@ -53,7 +53,6 @@ void BM_EngineFrame1000Objects(benchmark::State& state) {
   engine->Frame(0.02f);  // runs every Start once
   for (auto _ : state) engine->Frame(0.02f);
   state.counters["components"] = static_cast<double>(scene.GetComponents().size());
-
 }
 BENCHMARK(BM_EngineFrame1000Objects)->Unit(benchmark::kMicrosecond);
 

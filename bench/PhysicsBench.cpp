@@ -7,11 +7,11 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Preferences.h"
-#include "platform/VehicleController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/save/Preferences.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace engine {
 namespace {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Preferences.h"
+#include "platform/core/Log.h"
+#include "platform/save/PreferenceStore.h"
+#include "platform/save/Preferences.h"
 
 namespace engine {
 namespace {

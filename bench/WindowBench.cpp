@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/GameWindow.h"
-#include "platform/Log.h"
-#include "platform/MeshRenderer.h"
-#include "platform/SceneView.h"
+#include "platform/app/GameWindow.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SceneView.h"
 
 namespace engine {
 namespace {

@@ -35,8 +35,8 @@ void FinalPositionScript::DriveBusAgain() {
 
 void FinalPositionScript::Reflect(ClassBuilder<FinalPositionScript>& c) {
   c.Base<ParkingStop>()
-      .StaticField("PassengerCount", &FinalPositionScript::PassengerCount)
-      .Field("Characters", &FinalPositionScript::Characters);
+      .COACHLINE_STATIC_FIELD(FinalPositionScript, PassengerCount)
+      .COACHLINE_FIELD(FinalPositionScript, Characters);
 }
 
 COACHLINE_COMPONENT(FinalPositionScript);

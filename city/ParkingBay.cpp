@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/Animator.h"
-#include "platform/Collider.h"
-#include "platform/PathFollower.h"
-#include "platform/Rigidbody.h"
+#include "platform/core/Animator.h"
+#include "platform/packages/pathfollower/PathFollower.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace game::bay {
 

@@ -34,9 +34,9 @@ void ParkingPositionScript::DriveBusAgain() {
 
 void ParkingPositionScript::Reflect(ClassBuilder<ParkingPositionScript>& c) {
   c.Base<ParkingStop>()
-      .Field("OpenGateButton", &ParkingPositionScript::OpenGateButton)
-      .StaticField("PassengerCount", &ParkingPositionScript::PassengerCount)
-      .Field("FinalPosition", &ParkingPositionScript::FinalPosition);
+      .COACHLINE_FIELD(ParkingPositionScript, OpenGateButton)
+      .COACHLINE_STATIC_FIELD(ParkingPositionScript, PassengerCount)
+      .COACHLINE_FIELD(ParkingPositionScript, FinalPosition);
 }
 
 COACHLINE_COMPONENT(ParkingPositionScript);

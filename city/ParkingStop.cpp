@@ -47,16 +47,16 @@ void ParkingStop::ActivateParking() {
 }
 
 void ParkingStop::Reflect(ClassBuilder<ParkingStop>& c) {
-  c.Field("isInParkingPosition", &ParkingStop::isInParkingPosition)
-      .Field("isReadyTostartParking", &ParkingStop::isReadyTostartParking)
-      .Field("parkingImage", &ParkingStop::parkingImage)
-      .Field("MainCamera", &ParkingStop::MainCamera)
-      .Field("ParkingCamera", &ParkingStop::ParkingCamera)
-      .Field("Buses", &ParkingStop::Buses)
-      .Field("isPassengerIsInTheBus", &ParkingStop::isPassengerIsInTheBus)
-      .Op("ActivateParking", &ParkingStop::ActivateParking)
-      .Op("DoorOpenButtonClicked", &ParkingStop::DoorOpenButtonClicked)
-      .Op("DriveBusAgain", &ParkingStop::DriveBusAgain);
+  c.COACHLINE_FIELD(ParkingStop, isInParkingPosition)
+      .COACHLINE_FIELD(ParkingStop, isReadyTostartParking)
+      .COACHLINE_FIELD(ParkingStop, parkingImage)
+      .COACHLINE_FIELD(ParkingStop, MainCamera)
+      .COACHLINE_FIELD(ParkingStop, ParkingCamera)
+      .COACHLINE_FIELD(ParkingStop, Buses)
+      .COACHLINE_FIELD(ParkingStop, isPassengerIsInTheBus)
+      .COACHLINE_OP(ParkingStop, ActivateParking)
+      .COACHLINE_OP(ParkingStop, DoorOpenButtonClicked)
+      .COACHLINE_OP(ParkingStop, DriveBusAgain);
 }
 
 COACHLINE_COMPONENT(ParkingStop);

@@ -1,7 +1,7 @@
 #include "city/PassengerEndPosition.h"
 
 #include "city/ParkingPositionScript.h"
-#include "platform/Collider.h"
+#include "platform/physics/Collider.h"
 
 namespace game {
 

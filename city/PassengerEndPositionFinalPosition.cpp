@@ -1,7 +1,7 @@
 #include "city/PassengerEndPositionFinalPosition.h"
 
 #include "city/FinalPositionScript.h"
-#include "platform/Collider.h"
+#include "platform/physics/Collider.h"
 
 namespace game {
 

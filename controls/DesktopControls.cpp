@@ -1,7 +1,7 @@
 #include "controls/DesktopControls.h"
 
 #include "controls/SteeringWheel.h"
-#include "platform/InputBindings.h"
+#include "platform/input/InputBindings.h"
 
 namespace game {
 namespace {
@@ -18,7 +18,9 @@ void Fire(GameObject* control, bool down) {
   }
 }
 
-bool IsShown(const GameObject* control) { return control != nullptr && control->IsActiveInHierarchy(); }
+bool IsShown(const GameObject* control) {
+  return control != nullptr && control->IsActiveInHierarchy();
+}
 
 }  // namespace
 
@@ -43,7 +45,8 @@ void DesktopControls::TurnWheel(float steering) {
   turningWheel_ = true;
   steeringWheel->wheelBeingHeld = true;
   const float target = steering * steeringWheel->maximumSteeringAngle;
-  steeringWheel->wheelAngle = MoveTowards(steeringWheel->wheelAngle, target, wheelTurnSpeed * Time::UnscaledDeltaTime());
+  steeringWheel->wheelAngle =
+      MoveTowards(steeringWheel->wheelAngle, target, wheelTurnSpeed * Time::UnscaledDeltaTime());
 }
 
 void DesktopControls::Update() {
@@ -66,14 +69,14 @@ void DesktopControls::OnDisable() {
 }
 
 void DesktopControls::Reflect(ClassBuilder<DesktopControls>& c) {
-  c.Field("accelerator", &DesktopControls::accelerator)
-      .Field("brake", &DesktopControls::brake)
-      .Field("leftButton", &DesktopControls::leftButton)
-      .Field("rightButton", &DesktopControls::rightButton)
-      .Field("steeringWheel", &DesktopControls::steeringWheel)
-      .Field("nitroButton", &DesktopControls::nitroButton)
-      .Field("pauseButton", &DesktopControls::pauseButton)
-      .Field("wheelTurnSpeed", &DesktopControls::wheelTurnSpeed);
+  c.COACHLINE_FIELD(DesktopControls, accelerator)
+      .COACHLINE_FIELD(DesktopControls, brake)
+      .COACHLINE_FIELD(DesktopControls, leftButton)
+      .COACHLINE_FIELD(DesktopControls, rightButton)
+      .COACHLINE_FIELD(DesktopControls, steeringWheel)
+      .COACHLINE_FIELD(DesktopControls, nitroButton)
+      .COACHLINE_FIELD(DesktopControls, pauseButton)
+      .COACHLINE_FIELD(DesktopControls, wheelTurnSpeed);
 }
 
 COACHLINE_COMPONENT(DesktopControls);

@@ -82,15 +82,15 @@ void SteeringWheel::Update() {
 }
 
 void SteeringWheel::Reflect(ClassBuilder<SteeringWheel>& c) {
-  c.Field("UI_Element", &SteeringWheel::UI_Element)
-      .Field("rectT", &SteeringWheel::rectT)
-      .Field("centerPoint", &SteeringWheel::centerPoint)
-      .Field("maximumSteeringAngle", &SteeringWheel::maximumSteeringAngle)
-      .Field("wheelReleasedSpeed", &SteeringWheel::wheelReleasedSpeed)
-      .Field("wheelAngle", &SteeringWheel::wheelAngle)
-      .Field("wheelPrevAngle", &SteeringWheel::wheelPrevAngle)
-      .Field("wheelBeingHeld", &SteeringWheel::wheelBeingHeld)
-      .Field("InputController", &SteeringWheel::InputController);
+  c.COACHLINE_FIELD(SteeringWheel, UI_Element)
+      .COACHLINE_FIELD(SteeringWheel, rectT)
+      .COACHLINE_FIELD(SteeringWheel, centerPoint)
+      .COACHLINE_FIELD(SteeringWheel, maximumSteeringAngle)
+      .COACHLINE_FIELD(SteeringWheel, wheelReleasedSpeed)
+      .COACHLINE_FIELD(SteeringWheel, wheelAngle)
+      .COACHLINE_FIELD(SteeringWheel, wheelPrevAngle)
+      .COACHLINE_FIELD(SteeringWheel, wheelBeingHeld)
+      .COACHLINE_FIELD(SteeringWheel, InputController);
 }
 
 COACHLINE_COMPONENT(SteeringWheel);

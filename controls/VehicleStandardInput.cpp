@@ -93,19 +93,19 @@ void VehicleStandardInput::ResetCar() {
 }
 
 void VehicleStandardInput::Reflect(ClassBuilder<VehicleStandardInput>& c) {
-  c.Field("target", &VehicleStandardInput::target)
-      .Field("continuousForwardAndReverse", &VehicleStandardInput::continuousForwardAndReverse)
-      .Field("steerAxis", &VehicleStandardInput::steerAxis)
-      .Field("throttleAndBrakeAxis", &VehicleStandardInput::throttleAndBrakeAxis)
-      .Field("handbrakeAxis", &VehicleStandardInput::handbrakeAxis)
-      .Field("resetVehicleKey", &VehicleStandardInput::resetVehicleKey)
-      .Field("MyRaceInput", &VehicleStandardInput::MyRaceInput)
-      .Field("MySteerInput", &VehicleStandardInput::MySteerInput)
-      .Field("myhandbrakeinput", &VehicleStandardInput::myhandbrakeinput)
-      .Field("m_doReset", &VehicleStandardInput::m_doReset)
-      .Op("SetSteerInput", &VehicleStandardInput::SetSteerInput)
-      .Op("SetRaceInput", &VehicleStandardInput::SetRaceInput)
-      .Op("ResetCar", &VehicleStandardInput::ResetCar);
+  c.COACHLINE_FIELD(VehicleStandardInput, target)
+      .COACHLINE_FIELD(VehicleStandardInput, continuousForwardAndReverse)
+      .COACHLINE_FIELD(VehicleStandardInput, steerAxis)
+      .COACHLINE_FIELD(VehicleStandardInput, throttleAndBrakeAxis)
+      .COACHLINE_FIELD(VehicleStandardInput, handbrakeAxis)
+      .COACHLINE_FIELD(VehicleStandardInput, resetVehicleKey)
+      .COACHLINE_FIELD(VehicleStandardInput, MyRaceInput)
+      .COACHLINE_FIELD(VehicleStandardInput, MySteerInput)
+      .COACHLINE_FIELD(VehicleStandardInput, myhandbrakeinput)
+      .COACHLINE_FIELD(VehicleStandardInput, m_doReset)
+      .COACHLINE_OP(VehicleStandardInput, SetSteerInput)
+      .COACHLINE_OP(VehicleStandardInput, SetRaceInput)
+      .COACHLINE_OP(VehicleStandardInput, ResetCar);
 }
 
 COACHLINE_COMPONENT(VehicleStandardInput);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/VehicleController.h"
+#include "platform/vehicle/VehicleController.h"
 #include "state/Game.h"
 
 namespace game {

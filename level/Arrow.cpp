@@ -13,7 +13,7 @@ void Arrow::Update() {
 }
 
 void Arrow::Reflect(ClassBuilder<Arrow>& c) {
-  c.Field("quad", &Arrow::quad).Field("scrollSpeed", &Arrow::scrollSpeed);
+  c.COACHLINE_FIELD(Arrow, quad).COACHLINE_FIELD(Arrow, scrollSpeed);
 }
 
 COACHLINE_COMPONENT(Arrow);

@@ -7,10 +7,10 @@
 #include "level/AutopilotRoute.h"
 #include "level/AutopilotStunt.h"
 #include "level/GameplayScript.h"
-#include "platform/OpBinding.h"
-#include "platform/Rigidbody.h"
-#include "platform/UiEvents.h"
-#include "platform/VehicleController.h"
+#include "platform/core/OpBinding.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/UiEvents.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace game {
 
@@ -322,11 +322,11 @@ void Autopilot::Install(Engine& engine) {
 }
 
 void Autopilot::Reflect(ClassBuilder<Autopilot>& c) {
-  c.Field("deceleration", &Autopilot::deceleration)
-      .Field("minLookAhead", &Autopilot::minLookAhead)
-      .Field("lookAheadPerSpeed", &Autopilot::lookAheadPerSpeed)
-      .Field("stopRadius", &Autopilot::stopRadius)
-      .Field("state", &Autopilot::state);
+  c.COACHLINE_FIELD(Autopilot, deceleration)
+      .COACHLINE_FIELD(Autopilot, minLookAhead)
+      .COACHLINE_FIELD(Autopilot, lookAheadPerSpeed)
+      .COACHLINE_FIELD(Autopilot, stopRadius)
+      .COACHLINE_FIELD(Autopilot, state);
 }
 
 COACHLINE_COMPONENT(Autopilot);

@@ -7,9 +7,9 @@ float AutopilotRoute::GetSpeed(size_t index) const {
 }
 
 void AutopilotRoute::Reflect(ClassBuilder<AutopilotRoute>& c) {
-  c.Field("points", &AutopilotRoute::points)
-      .Field("speeds", &AutopilotRoute::speeds)
-      .Field("cruiseSpeed", &AutopilotRoute::cruiseSpeed);
+  c.COACHLINE_FIELD(AutopilotRoute, points)
+      .COACHLINE_FIELD(AutopilotRoute, speeds)
+      .COACHLINE_FIELD(AutopilotRoute, cruiseSpeed);
 }
 
 COACHLINE_COMPONENT(AutopilotRoute);

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/Rigidbody.h"
+#include "platform/physics/Rigidbody.h"
 #include "state/PrefKeys.h"
 
 namespace game {
@@ -59,18 +59,18 @@ void CamSmoothFollow::LateUpdate() {
 }
 
 void CamSmoothFollow::Reflect(ClassBuilder<CamSmoothFollow>& c) {
-  c.Field("target", &CamSmoothFollow::target)
-      .Field("distance", &CamSmoothFollow::distance)
-      .Field("height", &CamSmoothFollow::height)
-      .Field("targetHeightRatio", &CamSmoothFollow::targetHeightRatio)
-      .Field("heightDamping", &CamSmoothFollow::heightDamping)
-      .Field("rotationDamping", &CamSmoothFollow::rotationDamping)
-      .Field("followVelocity", &CamSmoothFollow::followVelocity)
-      .Field("velocityDamping", &CamSmoothFollow::velocityDamping)
-      .Field("lastPos", &CamSmoothFollow::lastPos)
-      .Field("currentVelocity", &CamSmoothFollow::currentVelocity)
-      .Field("wantedRotationAngle", &CamSmoothFollow::wantedRotationAngle)
-      .Field("reset", &CamSmoothFollow::reset);
+  c.COACHLINE_FIELD(CamSmoothFollow, target)
+      .COACHLINE_FIELD(CamSmoothFollow, distance)
+      .COACHLINE_FIELD(CamSmoothFollow, height)
+      .COACHLINE_FIELD(CamSmoothFollow, targetHeightRatio)
+      .COACHLINE_FIELD(CamSmoothFollow, heightDamping)
+      .COACHLINE_FIELD(CamSmoothFollow, rotationDamping)
+      .COACHLINE_FIELD(CamSmoothFollow, followVelocity)
+      .COACHLINE_FIELD(CamSmoothFollow, velocityDamping)
+      .COACHLINE_FIELD(CamSmoothFollow, lastPos)
+      .COACHLINE_FIELD(CamSmoothFollow, currentVelocity)
+      .COACHLINE_FIELD(CamSmoothFollow, wantedRotationAngle)
+      .COACHLINE_FIELD(CamSmoothFollow, reset);
 }
 
 COACHLINE_COMPONENT(CamSmoothFollow);

@@ -20,7 +20,7 @@ void CarPointerScript::Update() {
 }
 
 void CarPointerScript::Reflect(ClassBuilder<CarPointerScript>& c) {
-  c.Field("CarsParent", &CarPointerScript::CarsParent).Field("SelectedCar", &CarPointerScript::SelectedCar);
+  c.COACHLINE_FIELD(CarPointerScript, CarsParent).COACHLINE_FIELD(CarPointerScript, SelectedCar);
 }
 
 COACHLINE_COMPONENT(CarPointerScript);

@@ -43,8 +43,7 @@ void GameCompleteScript::HomeButtonClicked() {
 }
 
 void GameCompleteScript::Reflect(ClassBuilder<GameCompleteScript>& c) {
-  c.Op("NextButtonClicked", &GameCompleteScript::NextButtonClicked)
-      .Op("HomeButtonClicked", &GameCompleteScript::HomeButtonClicked);
+  c.COACHLINE_OP(GameCompleteScript, NextButtonClicked).COACHLINE_OP(GameCompleteScript, HomeButtonClicked);
 }
 
 COACHLINE_COMPONENT(GameCompleteScript);

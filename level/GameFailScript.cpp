@@ -24,8 +24,7 @@ void GameFailScript::HomeButtonClicked() {
 }
 
 void GameFailScript::Reflect(ClassBuilder<GameFailScript>& c) {
-  c.Op("RestartButtonClicked", &GameFailScript::RestartButtonClicked)
-      .Op("HomeButtonClicked", &GameFailScript::HomeButtonClicked);
+  c.COACHLINE_OP(GameFailScript, RestartButtonClicked).COACHLINE_OP(GameFailScript, HomeButtonClicked);
 }
 
 COACHLINE_COMPONENT(GameFailScript);

@@ -31,10 +31,10 @@ void ObjectiveDialogScript::OkButtonClicked() {
 }
 
 void ObjectiveDialogScript::Reflect(ClassBuilder<ObjectiveDialogScript>& c) {
-  c.Field("ObjectiveDialog", &ObjectiveDialogScript::ObjectiveDialog)
-      .Op("ShowObjectiveDialog", &ObjectiveDialogScript::ShowObjectiveDialog)
-      .Op("HideObjectiveDialog", &ObjectiveDialogScript::HideObjectiveDialog)
-      .Op("OkButtonClicked", &ObjectiveDialogScript::OkButtonClicked);
+  c.COACHLINE_FIELD(ObjectiveDialogScript, ObjectiveDialog)
+      .COACHLINE_OP(ObjectiveDialogScript, ShowObjectiveDialog)
+      .COACHLINE_OP(ObjectiveDialogScript, HideObjectiveDialog)
+      .COACHLINE_OP(ObjectiveDialogScript, OkButtonClicked);
 }
 
 COACHLINE_COMPONENT(ObjectiveDialogScript);

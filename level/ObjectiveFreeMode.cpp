@@ -37,10 +37,10 @@ void ObjectiveFreeMode::OkButtonClicked() {
 }
 
 void ObjectiveFreeMode::Reflect(ClassBuilder<ObjectiveFreeMode>& c) {
-  c.Field("ObjectiveDialog", &ObjectiveFreeMode::ObjectiveDialog)
-      .Op("ShowObjectiveDialog", &ObjectiveFreeMode::ShowObjectiveDialog)
-      .Op("HideObjectiveDialog", &ObjectiveFreeMode::HideObjectiveDialog)
-      .Op("OkButtonClicked", &ObjectiveFreeMode::OkButtonClicked);
+  c.COACHLINE_FIELD(ObjectiveFreeMode, ObjectiveDialog)
+      .COACHLINE_OP(ObjectiveFreeMode, ShowObjectiveDialog)
+      .COACHLINE_OP(ObjectiveFreeMode, HideObjectiveDialog)
+      .COACHLINE_OP(ObjectiveFreeMode, OkButtonClicked);
 }
 
 COACHLINE_COMPONENT(ObjectiveFreeMode);

@@ -107,21 +107,21 @@ void PauseMenuScript::HomeButtonClicked() {
 }
 
 void PauseMenuScript::Reflect(ClassBuilder<PauseMenuScript>& c) {
-  c.Field("PauseDialog", &PauseMenuScript::PauseDialog)
-      .Field("buttonsTick", &PauseMenuScript::buttonsTick)
-      .Field("steeringTick", &PauseMenuScript::steeringTick)
-      .Field("LeftButton", &PauseMenuScript::LeftButton)
-      .Field("RightButton", &PauseMenuScript::RightButton)
-      .Field("Steering", &PauseMenuScript::Steering)
-      .StaticField("isGamePaused", &PauseMenuScript::isGamePaused)
-      .Op("PauseButtonClicked", &PauseMenuScript::PauseButtonClicked)
-      .Op("ShowPauseDailog", &PauseMenuScript::ShowPauseDailog)
-      .Op("HidePauseDialog", &PauseMenuScript::HidePauseDialog)
-      .Op("ButtonsOptionClicked", &PauseMenuScript::ButtonsOptionClicked)
-      .Op("SteeringOptionClicked", &PauseMenuScript::SteeringOptionClicked)
-      .Op("ResumeButtonClicked", &PauseMenuScript::ResumeButtonClicked)
-      .Op("RestartButtonClicked", &PauseMenuScript::RestartButtonClicked)
-      .Op("HomeButtonClicked", &PauseMenuScript::HomeButtonClicked);
+  c.COACHLINE_FIELD(PauseMenuScript, PauseDialog)
+      .COACHLINE_FIELD(PauseMenuScript, buttonsTick)
+      .COACHLINE_FIELD(PauseMenuScript, steeringTick)
+      .COACHLINE_FIELD(PauseMenuScript, LeftButton)
+      .COACHLINE_FIELD(PauseMenuScript, RightButton)
+      .COACHLINE_FIELD(PauseMenuScript, Steering)
+      .COACHLINE_STATIC_FIELD(PauseMenuScript, isGamePaused)
+      .COACHLINE_OP(PauseMenuScript, PauseButtonClicked)
+      .COACHLINE_OP(PauseMenuScript, ShowPauseDailog)
+      .COACHLINE_OP(PauseMenuScript, HidePauseDialog)
+      .COACHLINE_OP(PauseMenuScript, ButtonsOptionClicked)
+      .COACHLINE_OP(PauseMenuScript, SteeringOptionClicked)
+      .COACHLINE_OP(PauseMenuScript, ResumeButtonClicked)
+      .COACHLINE_OP(PauseMenuScript, RestartButtonClicked)
+      .COACHLINE_OP(PauseMenuScript, HomeButtonClicked);
 }
 
 COACHLINE_COMPONENT(PauseMenuScript);

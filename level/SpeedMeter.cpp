@@ -18,10 +18,10 @@ void SpeedMeter::Update() {
 
 void SpeedMeter::Reflect(ClassBuilder<SpeedMeter>& c) {
   // maxSpeed and maxAngle match the dial's artwork and are not scene settings.
-  c.Field("BusSpeed", &SpeedMeter::BusSpeed)
-      .Field("finalAngle", &SpeedMeter::finalAngle)
-      .Field("busSpeedText", &SpeedMeter::busSpeedText)
-      .Field("needle", &SpeedMeter::needle);
+  c.COACHLINE_FIELD(SpeedMeter, BusSpeed)
+      .COACHLINE_FIELD(SpeedMeter, finalAngle)
+      .COACHLINE_FIELD(SpeedMeter, busSpeedText)
+      .COACHLINE_FIELD(SpeedMeter, needle);
 }
 
 COACHLINE_COMPONENT(SpeedMeter);

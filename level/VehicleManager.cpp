@@ -60,12 +60,12 @@ VehicleController* VehicleManager::GetCurrentVehicle() const {
 }
 
 void VehicleManager::Reflect(ClassBuilder<VehicleManager>& c) {
-  c.Field("vehicles", &VehicleManager::vehicles)
-      .Field("defaultVehicle", &VehicleManager::defaultVehicle)
-      .Field("cameraController", &VehicleManager::cameraController)
-      .Field("standardInput", &VehicleManager::standardInput)
-      .Op("AssignCars", &VehicleManager::AssignCars)
-      .Op("SelectVehicle", &VehicleManager::SelectVehicle);
+  c.COACHLINE_FIELD(VehicleManager, vehicles)
+      .COACHLINE_FIELD(VehicleManager, defaultVehicle)
+      .COACHLINE_FIELD(VehicleManager, cameraController)
+      .COACHLINE_FIELD(VehicleManager, standardInput)
+      .COACHLINE_OP(VehicleManager, AssignCars)
+      .COACHLINE_OP(VehicleManager, SelectVehicle);
 }
 
 COACHLINE_COMPONENT(VehicleManager);

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/VehicleCameraController.h"
-#include "platform/VehicleController.h"
+#include "platform/vehicle/VehicleCameraController.h"
+#include "platform/vehicle/VehicleController.h"
 #include "state/Game.h"
 
 namespace game {

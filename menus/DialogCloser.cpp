@@ -10,7 +10,7 @@ void DialogCloser::Close() {
 }
 
 void DialogCloser::Reflect(ClassBuilder<DialogCloser>& c) {
-  c.Field("dialog", &DialogCloser::dialog).Op("Close", &DialogCloser::Close);
+  c.COACHLINE_FIELD(DialogCloser, dialog).COACHLINE_OP(DialogCloser, Close);
 }
 
 COACHLINE_COMPONENT(DialogCloser);

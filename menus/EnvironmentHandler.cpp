@@ -15,8 +15,7 @@ void EnvironmentHandler::BackButtonClicked() {
 }
 
 void EnvironmentHandler::Reflect(ClassBuilder<EnvironmentHandler>& c) {
-  c.Op("EnvironmentButtonClicked", &EnvironmentHandler::EnvironmentButtonClicked)
-      .Op("BackButtonClicked", &EnvironmentHandler::BackButtonClicked);
+  c.COACHLINE_OP(EnvironmentHandler, EnvironmentButtonClicked).COACHLINE_OP(EnvironmentHandler, BackButtonClicked);
 }
 
 COACHLINE_COMPONENT(EnvironmentHandler);

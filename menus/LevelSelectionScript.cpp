@@ -67,13 +67,13 @@ Routine LevelSelectionScript::WaitforBack() {
 
 void LevelSelectionScript::Reflect(ClassBuilder<LevelSelectionScript>& c) {
   c.Base<LoadingOverlay>()
-      .Field("locks", &LevelSelectionScript::locks)
-      .Field("selectedLevel", &LevelSelectionScript::selectedLevel)
-      .Op("LevelButtonClicked", &LevelSelectionScript::LevelButtonClicked)
-      .Op("BackButtonClicked", &LevelSelectionScript::BackButtonClicked)
-      .Op("SelectButtonClicked", &LevelSelectionScript::SelectButtonClicked)
-      .Op("showAd", &LevelSelectionScript::showAd)
-      .Op("LoadBusSelection", &LevelSelectionScript::LoadBusSelection);
+      .COACHLINE_FIELD(LevelSelectionScript, locks)
+      .COACHLINE_FIELD(LevelSelectionScript, selectedLevel)
+      .COACHLINE_OP(LevelSelectionScript, LevelButtonClicked)
+      .COACHLINE_OP(LevelSelectionScript, BackButtonClicked)
+      .COACHLINE_OP(LevelSelectionScript, SelectButtonClicked)
+      .COACHLINE_OP(LevelSelectionScript, showAd)
+      .COACHLINE_OP(LevelSelectionScript, LoadBusSelection);
 }
 
 COACHLINE_COMPONENT(LevelSelectionScript);

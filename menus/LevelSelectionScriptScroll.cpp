@@ -25,8 +25,8 @@ void LevelSelectionScriptScroll::BackButtonClicked() {
 }
 
 void LevelSelectionScriptScroll::Reflect(ClassBuilder<LevelSelectionScriptScroll>& c) {
-  c.Op("LevelButtonClicked", &LevelSelectionScriptScroll::LevelButtonClicked)
-      .Op("BackButtonClicked", &LevelSelectionScriptScroll::BackButtonClicked);
+  c.COACHLINE_OP(LevelSelectionScriptScroll, LevelButtonClicked)
+      .COACHLINE_OP(LevelSelectionScriptScroll, BackButtonClicked);
 }
 
 COACHLINE_COMPONENT(LevelSelectionScriptScroll);

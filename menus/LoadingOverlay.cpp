@@ -24,13 +24,13 @@ void LoadingOverlay::AdvanceLoading() {
 }
 
 void LoadingOverlay::Reflect(ClassBuilder<LoadingOverlay>& c) {
-  c.Field("Loading", &LoadingOverlay::Loading)
-      .Field("LoadingBar", &LoadingOverlay::LoadingBar)
-      .Field("TextIndicator", &LoadingOverlay::TextIndicator)
-      .Field("TextLoading", &LoadingOverlay::TextLoading)
-      .Field("currentAmount", &LoadingOverlay::currentAmount)
-      .Field("speed", &LoadingOverlay::speed)
-      .Field("check", &LoadingOverlay::check);
+  c.COACHLINE_FIELD(LoadingOverlay, Loading)
+      .COACHLINE_FIELD(LoadingOverlay, LoadingBar)
+      .COACHLINE_FIELD(LoadingOverlay, TextIndicator)
+      .COACHLINE_FIELD(LoadingOverlay, TextLoading)
+      .COACHLINE_FIELD(LoadingOverlay, currentAmount)
+      .COACHLINE_FIELD(LoadingOverlay, speed)
+      .COACHLINE_FIELD(LoadingOverlay, check);
 }
 
 COACHLINE_COMPONENT(LoadingOverlay);

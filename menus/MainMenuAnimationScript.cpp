@@ -25,13 +25,13 @@ void MainMenuAnimationScript::HideAll() {
 }
 
 void MainMenuAnimationScript::Reflect(ClassBuilder<MainMenuAnimationScript>& c) {
-  c.Field("img1", &MainMenuAnimationScript::img1)
-      .Field("img2", &MainMenuAnimationScript::img2)
-      .Field("img3", &MainMenuAnimationScript::img3)
-      .Field("img4", &MainMenuAnimationScript::img4)
-      .Field("currentImg", &MainMenuAnimationScript::currentImg)
-      .Op("playAnimation", &MainMenuAnimationScript::playAnimation)
-      .Op("HideAll", &MainMenuAnimationScript::HideAll);
+  c.COACHLINE_FIELD(MainMenuAnimationScript, img1)
+      .COACHLINE_FIELD(MainMenuAnimationScript, img2)
+      .COACHLINE_FIELD(MainMenuAnimationScript, img3)
+      .COACHLINE_FIELD(MainMenuAnimationScript, img4)
+      .COACHLINE_FIELD(MainMenuAnimationScript, currentImg)
+      .COACHLINE_OP(MainMenuAnimationScript, playAnimation)
+      .COACHLINE_OP(MainMenuAnimationScript, HideAll);
 }
 
 COACHLINE_COMPONENT(MainMenuAnimationScript);

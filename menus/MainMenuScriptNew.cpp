@@ -106,20 +106,20 @@ void MainMenuScriptNew::inhouseAdd() {
 
 void MainMenuScriptNew::Reflect(ClassBuilder<MainMenuScriptNew>& c) {
   c.Base<LoadingOverlay>()
-      .Field("MainMenuButtons", &MainMenuScriptNew::MainMenuButtons)
-      .Field("RateUsDialog", &MainMenuScriptNew::RateUsDialog)
-      .Field("ExitDialog", &MainMenuScriptNew::ExitDialog)
-      .Op("PlayButtonClicked", &MainMenuScriptNew::PlayButtonClicked)
-      .Op("ShowRateDialog", &MainMenuScriptNew::ShowRateDialog)
-      .Op("LikeButtonClicked", &MainMenuScriptNew::LikeButtonClicked)
-      .Op("LaterButtonClicked", &MainMenuScriptNew::LaterButtonClicked)
-      .Op("QuitButtonClicked", &MainMenuScriptNew::QuitButtonClicked)
-      .Op("ShowExitDialog", &MainMenuScriptNew::ShowExitDialog)
-      .Op("YesButtonClicked", &MainMenuScriptNew::YesButtonClicked)
-      .Op("NoButtonClicked", &MainMenuScriptNew::NoButtonClicked)
-      .Op("MoreAppsButtonClicked", &MainMenuScriptNew::MoreAppsButtonClicked)
-      .Op("NewGameButtonClicked", &MainMenuScriptNew::NewGameButtonClicked)
-      .Op("inhouseAdd", &MainMenuScriptNew::inhouseAdd);
+      .COACHLINE_FIELD(MainMenuScriptNew, MainMenuButtons)
+      .COACHLINE_FIELD(MainMenuScriptNew, RateUsDialog)
+      .COACHLINE_FIELD(MainMenuScriptNew, ExitDialog)
+      .COACHLINE_OP(MainMenuScriptNew, PlayButtonClicked)
+      .COACHLINE_OP(MainMenuScriptNew, ShowRateDialog)
+      .COACHLINE_OP(MainMenuScriptNew, LikeButtonClicked)
+      .COACHLINE_OP(MainMenuScriptNew, LaterButtonClicked)
+      .COACHLINE_OP(MainMenuScriptNew, QuitButtonClicked)
+      .COACHLINE_OP(MainMenuScriptNew, ShowExitDialog)
+      .COACHLINE_OP(MainMenuScriptNew, YesButtonClicked)
+      .COACHLINE_OP(MainMenuScriptNew, NoButtonClicked)
+      .COACHLINE_OP(MainMenuScriptNew, MoreAppsButtonClicked)
+      .COACHLINE_OP(MainMenuScriptNew, NewGameButtonClicked)
+      .COACHLINE_OP(MainMenuScriptNew, inhouseAdd);
 }
 
 COACHLINE_COMPONENT(MainMenuScriptNew);

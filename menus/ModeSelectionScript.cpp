@@ -43,9 +43,9 @@ Routine ModeSelectionScript::WaitForBack() {
 
 void ModeSelectionScript::Reflect(ClassBuilder<ModeSelectionScript>& c) {
   c.Base<LoadingOverlay>()
-      .Op("cityStuntMode", &ModeSelectionScript::cityStuntMode)
-      .Op("StuntMode", &ModeSelectionScript::StuntMode)
-      .Op("backbuttonclicked", &ModeSelectionScript::backbuttonclicked);
+      .COACHLINE_OP(ModeSelectionScript, cityStuntMode)
+      .COACHLINE_OP(ModeSelectionScript, StuntMode)
+      .COACHLINE_OP(ModeSelectionScript, backbuttonclicked);
 }
 
 COACHLINE_COMPONENT(ModeSelectionScript);

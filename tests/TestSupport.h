@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Automation.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
+#include "platform/app/Automation.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/save/Preferences.h"
 
 namespace testing_support {
 
@@ -40,7 +40,8 @@ class GameFixture : public ::testing::Test {
     config.prefsFile = prefsFile;
     config.seed = 1234;
     engine_ = std::make_unique<engine::Engine>(config);
-    automation_ = std::make_unique<engine::Automation>(*engine_, [this] { engine_->Frame(kFrameTime); }, output_);
+    automation_ = std::make_unique<engine::Automation>(
+        *engine_, [this] { engine_->Frame(kFrameTime); }, output_);
     engine::Log::Drain();
   }
 

@@ -8,8 +8,8 @@
 #include "city/FinalPositionScript.h"
 #include "city/ParkingPositionScript.h"
 #include "level/CityLevel.h"
-#include "platform/Animator.h"
-#include "platform/PathFollower.h"
+#include "platform/core/Animator.h"
+#include "platform/packages/pathfollower/PathFollower.h"
 
 namespace game {
 namespace {

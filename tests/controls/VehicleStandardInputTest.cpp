@@ -4,8 +4,8 @@
 
 #include "TestSupport.h"
 #include "controls/VehicleStandardInput.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "stunt/StuntFinalPosition.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/AudioSource.h"
-#include "platform/Image.h"
-#include "platform/Preferences.h"
-#include "platform/Rigidbody.h"
-#include "platform/Text.h"
-#include "platform/Time.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/save/Preferences.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 

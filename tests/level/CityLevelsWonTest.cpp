@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "CityLevel.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace game {
 namespace {

@@ -10,7 +10,7 @@
 #include "PlayTestLevel.h"
 #include "level/GameplayScript.h"
 #include "level/PauseMenuScript.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 
 namespace game {
 namespace {

@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 #include "level/Arrow.h"
 #include "level/SpeedMeter.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Text.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Text.h"
 
 namespace {
 

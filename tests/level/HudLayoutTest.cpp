@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "PlayTestLevel.h"
-#include "platform/Button.h"
-#include "platform/EventTrigger.h"
-#include "platform/RectTransform.h"
-#include "platform/UiEvents.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEvents.h"
 
 namespace game {
 namespace {

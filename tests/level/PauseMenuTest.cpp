@@ -7,7 +7,7 @@
 
 #include "CityLevel.h"
 #include "level/PauseMenuScript.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace game {
 namespace {

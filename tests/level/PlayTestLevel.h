@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "platform/AudioSource.h"
+#include "platform/audio/AudioSource.h"
 
 namespace game {
 

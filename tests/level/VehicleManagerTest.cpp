@@ -7,7 +7,7 @@
 #include "controls/VehicleStandardInput.h"
 #include "level/CamSmoothFollow.h"
 #include "level/VehicleManager.h"
-#include "platform/VehicleCameraController.h"
+#include "platform/vehicle/VehicleCameraController.h"
 
 namespace {
 

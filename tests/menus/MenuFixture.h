@@ -5,9 +5,9 @@
 
 #include "TestSupport.h"
 #include "menus/LoadingOverlay.h"
-#include "platform/AudioSource.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace menus_test {
 

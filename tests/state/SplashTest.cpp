@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 
 namespace game {
 namespace {

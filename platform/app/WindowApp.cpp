@@ -1,0 +1,45 @@
+// The game in a window. Frames run with real frame times; the automation interface works
+// here as it does headless.
+#include <fstream>
+#include <future>
+#include <iostream>
+
+#include "platform/app/App.h"
+#include "platform/app/Automation.h"
+#include "platform/app/GameWindow.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Font.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/SceneView.h"
+
+namespace engine {
+
+int RunWindowed(const AppOptions& options) {
+  // The game starts before the window: the first scene loads, and its art is painted on other
+  // threads while the window and its GL context open (which takes a good while by itself).
+  Engine engine(MakeEngineConfig(options, /*headless=*/false));
+  if (!LoadFirstScene(engine, options)) return 2;
+  std::future<RenderAssets> art =
+      std::async(std::launch::async, [&options, names = PictureNamesIn(LoadedScenes(engine))] {
+        return PaintAssets(names, true, options.assetsDir, Font::DefaultFolder());
+      });
+
+  GameWindow window(options);
+  std::string error;
+  if (!window.Open(error)) {
+    std::cerr << "coachline: " << error << "\n";
+    return 1;
+  }
+  window.Adopt(art.get());
+  window.Attach(engine);
+
+  if (options.script.empty()) {
+    window.Play();
+    return 0;
+  }
+  Automation automation(
+      engine, [&] { window.Step(); }, std::cout);
+  return RunScriptFile(automation, options.script);
+}
+
+}  // namespace engine

@@ -1,0 +1,244 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/EngineService.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/PointerEvent.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+
+class Display;
+
+/// How an Engine is set up.
+struct EngineConfig {
+  /// Folder holding scenes/, prefabs/ and the build list.
+  std::filesystem::path assetsDir;
+  /// File of the saved progress; empty keeps the store in memory only (tests).
+  std::filesystem::path prefsFile;
+  /// Seed of the game's random numbers.
+  uint64_t seed = 1;
+  /// Screen size in pixels that the UI is laid out and hit-tested on.
+  Vec2 screenSize{1280.0f, 720.0f};
+  /// No window, drawing or sound device.
+  bool headless = true;
+};
+
+/// The engine: scenes, the frame loop, scheduling, device settings. One exists at a time;
+/// game code reaches it through the static facades (Time, SceneManager, Application ...).
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  /// The live engine. Calling it with none is a programming error.
+  static Engine& Get();
+  /// The live engine, or null.
+  static Engine* TryGet();
+
+  const EngineConfig& GetConfig() const { return config_; }
+
+  /// The live engine's service of type T (see EngineService); null when no engine exists or
+  /// no room registered T.
+  template <class T>
+  static T* TryService();
+  /// The debug-log lines of this engine.
+  LogBuffer& GetLogBuffer() { return log_; }
+  /// Tells the services that `object` is being destroyed.
+  void NotifyObjectDestroyed(const GameObject* object);
+
+  /// Registers code to run on every new engine, once its scenes can load (the game installs
+  /// its autopilot this way). Call during static initialisation or before creating an Engine.
+  static void AddCreatedHook(std::function<void(Engine&)> hook);
+
+  // ---- Scenes ----------------------------------------------------------------------------
+
+  /// Loads scene `name` now. Only between frames (start-up, the automation `load`).
+  /// Returns the error when the scene does not exist or its file is bad; the old scene stays.
+  std::optional<std::string> LoadSceneNow(const std::string& name);
+  /// Loads the scene at the end of this frame (`async` false) or once it is ready, a frame
+  /// later (`async` true). A scene that does not exist is logged and nothing changes.
+  void RequestLoad(const std::string& name, bool async);
+  void RequestLoad(int buildIndex);
+  /// The active scene; null before the first load.
+  Scene* GetActiveScene() const { return activeScene_.get(); }
+  /// The scene holding the objects kept across loads.
+  Scene& GetPersistentScene() { return *persistentScene_; }
+  /// Scene names in build order; index 0 is the splash.
+  const std::vector<std::string>& GetBuildList() const { return buildList_; }
+  /// Build index of a scene name; -1 when it is not in the build.
+  int BuildIndexOf(std::string_view name) const;
+  /// The file a scene name loads from.
+  std::filesystem::path SceneFile(std::string_view name) const;
+  /// True while a requested load has not happened yet.
+  bool IsLoadPending() const { return pendingLoad_.has_value(); }
+  /// Visits the loaded scenes: the persistent one first, then the active one.
+  void ForEachScene(const std::function<void(Scene&)>& visit);
+
+  // ---- Frames ----------------------------------------------------------------------------
+
+  /// Runs one frame of `dt` real seconds: physics steps, pointer events, Update, delayed
+  /// calls and routines, LateUpdate, destructions, scene loads.
+  void Frame(float dt);
+  Clock& GetClock() { return clock_; }
+  /// Queues a pointer event for the start of the next frame.
+  void QueuePointer(const PointerEvent& event);
+  /// Runs Start on the components that have not started yet, as the next frame would before
+  /// its updates. Touches from outside a frame (the automation) come after it, as a player's
+  /// touch always comes after the new screen's Start.
+  void StartPendingComponents() { RunStarts(); }
+  /// Screen size in pixels.
+  Vec2 GetScreenSize() const { return config_.screenSize; }
+  void SetScreenSize(Vec2 size) { config_.screenSize = size; }
+
+  // ---- Scheduling --------------------------------------------------------------------------
+
+  void AddInvoke(Component* owner, std::string op, float delay, float rate);
+  void CancelInvokes(const Component* owner);
+  bool HasInvokes(const Component* owner) const;
+  void AddRoutine(Component* owner, Routine routine);
+  void StopRoutines(const Component* owner);
+  /// Drops everything scheduled by a component that is going away.
+  void ForgetComponent(const Component* owner);
+  void QueueDestroy(GameObject* object);
+
+  // ---- Device and application ------------------------------------------------------------
+
+  float GetListenerVolume() const { return listenerVolume_; }
+  void SetListenerVolume(float volume);
+  bool GetScreenNeverSleeps() const { return screenNeverSleeps_; }
+  void SetScreenNeverSleeps(bool neverSleeps) { screenNeverSleeps_ = neverSleeps; }
+  void Quit() { quitRequested_ = true; }
+  /// True once the game asked to quit, or the process was asked to stop (SIGINT, SIGTERM).
+  bool IsQuitRequested() const;
+  /// Makes SIGINT and SIGTERM end the run cleanly at the next frame, progress saved.
+  static void QuitOnTerminationSignals();
+  /// Uniform integer in [minInclusive, maxExclusive) from the seeded generator;
+  /// minInclusive when the range is empty.
+  int RandomRange(int minInclusive, int maxExclusive);
+  /// Opens an external https link through the installed opener; anything else is refused.
+  bool OpenUrl(const std::string& url);
+  /// Installed by the window; headless runs only log the link.
+  std::function<void(const std::string&)> urlOpener;
+
+  /// The game's test driver (`autopilot on|off`); returns an error when it cannot.
+  std::function<std::optional<std::string>(bool on)> autopilot;
+  /// The window, when there is one; null headless.
+  Display* display = nullptr;
+
+ private:
+  struct Invoke;
+  struct RoutineEntry;
+  struct PendingLoad {
+    std::string name;
+    int framesToWait = 0;  // frame ends to let pass before the swap
+  };
+
+  static size_t ServiceSlot(std::type_index type);
+  template <class F>
+  void ForEachService(F&& visit) {
+    for (auto& service : services_) visit(*service);
+  }
+  void ReadBuildList();
+  std::optional<std::string> SwapTo(const std::string& name);
+  void UnloadActiveScene();
+  void RunStarts();
+  void RunPhase(void (Component::*hook)());
+  void RunScheduler();
+  void ProcessDestroyQueue();
+  void DispatchPointers();
+
+  EngineConfig config_;
+  LogBuffer log_;
+  std::vector<std::unique_ptr<EngineService>> services_;
+  Clock clock_;
+  std::unique_ptr<Scene> activeScene_;
+  std::unique_ptr<Scene> persistentScene_;
+  std::vector<std::string> buildList_;
+  std::optional<PendingLoad> pendingLoad_;
+  std::vector<Invoke> invokes_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<PointerEvent> pointerQueue_;
+  float listenerVolume_ = 1.0f;
+  bool screenNeverSleeps_ = false;
+  bool quitRequested_ = false;
+  std::mt19937_64 random_;
+};
+
+template <class T>
+T* Engine::TryService() {
+  static std::atomic<size_t> slot{static_cast<size_t>(-1)};
+  Engine* engine = TryGet();
+  if (engine == nullptr) return nullptr;
+  size_t index = slot.load(std::memory_order_relaxed);
+  if (index == static_cast<size_t>(-1)) {
+    index = ServiceSlot(typeid(T));
+    slot.store(index, std::memory_order_relaxed);
+  }
+  if (index >= engine->services_.size()) return nullptr;
+  return static_cast<T*>(engine->services_[index].get());
+}
+
+/// Scene loading as game code asks for it.
+class SceneManager {
+ public:
+  /// Loads `name` at the end of the current frame.
+  static void LoadScene(const std::string& name);
+  /// Loads the scene with this build index at the end of the current frame.
+  static void LoadScene(int buildIndex);
+  /// Starts loading `name`; the current scene stays until the new one is ready.
+  static void LoadSceneAsync(const std::string& name);
+  /// Name of the active scene; empty before the first load.
+  static std::string GetActiveSceneName();
+  /// Build index of the active scene; -1 before the first load.
+  static int GetActiveSceneBuildIndex();
+};
+
+/// Device and app services.
+class Application {
+ public:
+  static void Quit();
+  /// Opens an https link in the platform's browser; other links are refused and logged.
+  static bool OpenURL(const std::string& url);
+  static void SetScreenNeverSleeps();
+  static float GetListenerVolume();
+  /// The listener volume, 0 (muted) to 1.
+  static void SetListenerVolume(float volume);
+  /// Uniform integer in [minInclusive, maxExclusive).
+  static int RandomRange(int minInclusive, int maxExclusive);
+};
+
+/// Finds the single component of type T in the loaded scenes (active objects only); null when none.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  T* found = nullptr;
+  Engine::Get().ForEachScene([&](Scene& scene) {
+    if (found) return;
+    for (Component* c : scene.GetComponents()) {
+      if (c == nullptr) continue;
+      if (!includeInactive && !c->GetGameObject()->IsActiveInHierarchy()) continue;
+      if (auto* typed = dynamic_cast<T*>(c)) {
+        found = typed;
+        return;
+      }
+    }
+  });
+  return found;
+}
+
+}  // namespace engine

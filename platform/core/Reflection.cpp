@@ -1,0 +1,101 @@
+#include "platform/core/Reflection.h"
+
+#include <cassert>
+#include <cstdio>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+
+const ClassInfo* ClassInfo::GetBase() const {
+  if (baseType == typeid(void)) return nullptr;
+  return ClassRegistry::Get().Find(baseType);
+}
+
+const FieldInfo* ClassInfo::FindField(std::string_view fieldName) const {
+  for (const ClassInfo* c = this; c != nullptr; c = c->GetBase()) {
+    for (const FieldInfo& f : c->fields) {
+      if (f.name == fieldName) return &f;
+    }
+  }
+  return nullptr;
+}
+
+const OpInfo* ClassInfo::FindOp(std::string_view opName) const {
+  for (const ClassInfo* c = this; c != nullptr; c = c->GetBase()) {
+    for (const OpInfo& op : c->ops) {
+      if (op.name == opName) return &op;
+    }
+  }
+  return nullptr;
+}
+
+bool ClassInfo::IsA(std::string_view className) const {
+  for (const ClassInfo* c = this; c != nullptr; c = c->GetBase()) {
+    if (c->name == className) return true;
+  }
+  return false;
+}
+
+ClassRegistry& ClassRegistry::Get() {
+  static ClassRegistry registry;
+  return registry;
+}
+
+ClassInfo& ClassRegistry::Add(std::string name, std::type_index type) {
+  assert(Find(name) == nullptr && "component class registered twice");
+  auto info = std::make_unique<ClassInfo>();
+  info->name = std::move(name);
+  info->type = type;
+  classes_.push_back(std::move(info));
+  return *classes_.back();
+}
+
+const ClassInfo* ClassRegistry::Find(std::string_view name) const {
+  for (const auto& c : classes_) {
+    if (c->name == name) return c.get();
+  }
+  return nullptr;
+}
+
+const ClassInfo* ClassRegistry::Find(std::type_index type) const {
+  for (const auto& c : classes_) {
+    if (c->type == type) return c.get();
+  }
+  return nullptr;
+}
+
+const ClassInfo& ClassOf(const std::type_info& type) {
+  const ClassInfo* info = ClassRegistry::Get().Find(std::type_index(type));
+  assert(info && "component class is not registered (COACHLINE_COMPONENT missing?)");
+  return *info;
+}
+
+namespace detail {
+
+Json PathOrNull(const GameObject* object) {
+  return object ? Json(object->GetPath()) : Json(nullptr);
+}
+
+GameObject* ObjectOfComponentPointer(const Component* component) {
+  return component ? component->GetGameObject() : nullptr;
+}
+
+std::optional<std::string> Codec<Vec4>::Read(Vec4& out, const Json& j, RefResolver*) {
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    unsigned r = 0, g = 0, b = 0, a = 255;
+    const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) ||
+                    (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
+    if (!ok) return "expected a colour \"#rrggbb\" or \"#rrggbbaa\"";
+    out = Vec4(r, g, b, a) / 255.0f;
+    return std::nullopt;
+  }
+  Vec4 value(1.0f);
+  if (auto error = ReadVector(value, j, 3)) return error;
+  out = value;
+  return std::nullopt;
+}
+
+}  // namespace detail
+}  // namespace engine

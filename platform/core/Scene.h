@@ -1,0 +1,106 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+
+namespace engine {
+
+class Scene;
+
+/// A per-scene service (the physics world, say) that the engine steps with the scene.
+/// Created on demand by Scene::GetSystem and destroyed with the scene, after its objects.
+class SceneSystem {
+ public:
+  virtual ~SceneSystem() = default;
+  /// Called once per physics step, after every FixedUpdate; `dt` in scaled seconds.
+  virtual void PhysicsStep(Scene& /*scene*/, float /*dt*/) {}
+  /// Called at the end of every frame, after LateUpdate and the frame's destructions.
+  virtual void EndFrame(Scene& /*scene*/) {}
+};
+
+/// A loaded scene: its root objects, their components in scene order, and its systems.
+class Scene {
+ public:
+  Scene(std::string name, int buildIndex);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  const std::string& GetName() const { return name_; }
+  /// Position in the build list; -1 for scenes outside it.
+  int GetBuildIndex() const { return buildIndex_; }
+  /// The file the scene was loaded from; empty for a scene built in code.
+  const std::filesystem::path& GetFile() const { return file_; }
+  void SetFile(std::filesystem::path file) { file_ = std::move(file); }
+
+  /// Creates a root object. The scene owns it.
+  GameObject* CreateObject(std::string name);
+  const std::vector<std::unique_ptr<GameObject>>& GetRoots() const { return roots_; }
+  /// The root object with this name (inactive included); null when none.
+  GameObject* FindRoot(std::string_view name) const;
+  /// The object at a '/'-separated path of names from a root (inactive included); null when none.
+  GameObject* FindPath(std::string_view path) const;
+  /// First object with this name, depth first in scene order; active only unless asked.
+  GameObject* FindByName(std::string_view name, bool includeInactive) const;
+  /// Every live component, in the order they were added.
+  const std::vector<Component*>& GetComponents() const { return components_; }
+
+  /// The scene's system of type T, created on first use.
+  template <class T>
+  T& GetSystem();
+  /// The system if it exists; null otherwise.
+  template <class T>
+  T* FindSystem() const;
+  const std::vector<std::unique_ptr<SceneSystem>>& GetSystems() const { return systems_; }
+
+  /// True once the scene's objects have had their first Awake/OnEnable pass.
+  bool IsActivated() const { return activated_; }
+
+  /// Takes a root object from another scene (used for objects kept across loads).
+  void AdoptRoot(std::unique_ptr<GameObject> root);
+  std::unique_ptr<GameObject> ReleaseRoot(GameObject* root);
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+
+  void Register(Component* component) { components_.push_back(component); }
+  void Unregister(Component* component);
+  void CompactComponents();
+  void SetSceneRecursive(GameObject* object);
+
+  std::string name_;
+  int buildIndex_;
+  std::filesystem::path file_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> components_;
+  bool componentsHaveGaps_ = false;
+  bool activated_ = false;
+  bool tearingDown_ = false;
+  std::vector<std::unique_ptr<SceneSystem>> systems_;
+  std::unordered_map<std::type_index, SceneSystem*> systemByType_;
+};
+
+template <class T>
+T& Scene::GetSystem() {
+  if (T* existing = FindSystem<T>()) return *existing;
+  auto system = std::make_unique<T>();
+  T* raw = system.get();
+  systems_.push_back(std::move(system));
+  systemByType_[typeid(T)] = raw;
+  return *raw;
+}
+
+template <class T>
+T* Scene::FindSystem() const {
+  auto it = systemByType_.find(typeid(T));
+  return it == systemByType_.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/Scene.h"
+
+namespace engine {
+
+/// The outcome of a load: the scene, or the message of what was wrong.
+struct SceneLoadResult {
+  std::unique_ptr<Scene> scene;
+  std::string error;
+  explicit operator bool() const { return scene != nullptr; }
+};
+
+/// Builds scenes from their JSON files.
+///
+/// A scene file: {"name": ..., "objects": [object ...]}. An object:
+///   {"name": "Cars", "tag": "Cars", "active": true, "position": [x, y, z], "rotation": [x, y, z]
+///    (Euler degrees), "scale": [x, y, z], "components": [{"type": "Class", field: value ...}],
+///    "children": [object ...]}
+/// or a prefab instance: {"prefab": "Bus01", "name": ..., "position": ..., "overrides":
+///   {"child/path": {"active": false, "Class": {field: value}}}}, the prefab read from
+///   prefabs/<name>.json under the assets folder ("" in overrides is the prefab root).
+/// References are strings: "A/B" walks names from the roots of the file they are written in
+/// (for a prefab, from the prefab's root object, "." being the root itself), and "#Name" is
+/// the first object of that name anywhere in the scene.
+class SceneLoader {
+ public:
+  explicit SceneLoader(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
+
+  /// Reads and builds the scene in `file`. Nothing is awake yet: the engine activates it.
+  /// On error the message names the file, the object and the field.
+  SceneLoadResult Load(const std::filesystem::path& file, std::string name, int buildIndex) const;
+
+ private:
+  std::filesystem::path assetsDir_;
+};
+
+}  // namespace engine

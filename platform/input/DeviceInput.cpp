@@ -1,0 +1,52 @@
+#include "platform/input/DeviceInput.h"
+
+namespace engine {
+
+void DeviceInput::SetKeyboardKey(Key key, bool down) {
+  if (key != Key::Count) keyboard_[static_cast<size_t>(key)] = down;
+}
+
+void DeviceInput::SetPadControl(PadControl control, bool down) {
+  if (control != PadControl::Count) pad_[static_cast<size_t>(control)] = down;
+}
+
+void DeviceInput::SetTrigger(PadControl trigger, float pull) {
+  SetPadControl(trigger, pull > kTriggerThreshold);
+}
+
+void DeviceInput::SetStick(float x) {
+  stick_ = InputBindings::ApplyDeadZone(x);
+}
+
+void DeviceInput::ReleaseAll() {
+  keyboard_.fill(false);
+  ReleasePad();
+}
+
+void DeviceInput::ReleasePad() {
+  pad_.fill(false);
+  stick_ = 0.0f;
+}
+
+bool DeviceInput::IsHeld(Key key) const {
+  if (keyboard_[static_cast<size_t>(key)]) return true;
+  for (const PadBinding& b : kPadBindings) {
+    if (pad_[static_cast<size_t>(b.control)] && InputBindings::PrimaryKey(b.action) == key) return true;
+  }
+  return false;
+}
+
+void DeviceInput::Apply() {
+  for (size_t i = 0; i < applied_.size(); ++i) {
+    const bool held = IsHeld(static_cast<Key>(i));
+    if (held == applied_[i]) continue;
+    applied_[i] = held;
+    Input::SetKey(static_cast<Key>(i), held);
+  }
+  if (stick_ != appliedStick_) {
+    appliedStick_ = stick_;
+    Input::SetSteerAxis(stick_);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+/// Keyboard keys the game and its desktop bindings use.
+enum class Key {
+  Escape,  // the device back key
+  Return,
+  Space,
+  Up,
+  Down,
+  Left,
+  Right,
+  W,
+  A,
+  S,
+  D,
+  P,
+  C,
+  N,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  F11,
+  Count
+};
+
+/// The key called `name` ("Escape", "Up", "W", "LeftShift" ...); nothing for an unknown name.
+std::optional<Key> KeyFromName(std::string_view name);
+std::string_view KeyName(Key key);
+
+/// Keyboard and game-controller state as the game reads it. Key changes are fed by the
+/// window (or the automation interface) between frames.
+class Input {
+ public:
+  /// Held now.
+  static bool GetKey(Key key);
+  /// Went down during this frame.
+  static bool GetKeyDown(Key key);
+  static bool GetKeyUp(Key key);
+
+  /// Feeds a key change; takes effect for the next frame.
+  static void SetKey(Key key, bool down);
+  /// Steering axis of a game controller's stick, -1..1 (0 without a controller).
+  static float GetSteerAxis();
+  static void SetSteerAxis(float value);
+  /// Called by the engine at the start of each frame: the edges fed since the last frame
+  /// become this frame's GetKeyDown / GetKeyUp.
+  static void BeginFrame();
+  static void Reset();
+};
+
+}  // namespace engine

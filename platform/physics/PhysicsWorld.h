@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class VehicleController;
+struct VehicleBackend;
+
+/// The physics of one scene: its rigid bodies, colliders, trigger volumes and vehicles.
+/// Created on demand by the first physics component of a scene (Scene::GetSystem) and stepped
+/// by the engine after every FixedUpdate.
+///
+/// One step: pick up what changed since the last step (components switched on or off, shapes,
+/// teleports of transforms, the kinematic switch), let the vehicles read their inputs, apply
+/// the gathered forces, advance the simulation by the fixed step, write the new poses into the
+/// transforms, then tell components about trigger and collision events, in a fixed order (the
+/// order the colliders were switched on). No component code runs while the simulation itself
+/// advances, so any callback may move, switch off, deactivate or destroy objects.
+class PhysicsWorld : public SceneSystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  /// The world of the scene that holds the component.
+  static PhysicsWorld& Of(const Component& component);
+
+  void PhysicsStep(Scene& scene, float dt) override;
+
+  Vec3 GetGravity() const { return gravity_; }
+  void SetGravity(Vec3 gravity);
+
+  /// Number of rigid bodies and of colliders in the world (after the last step's changes).
+  int GetBodyCount() const;
+  int GetColliderCount() const;
+
+  /// For benchmarks: only the simulation's own step of the same bodies, without anything of
+  /// ours around it (no transform sync, no vehicle inputs, no events).
+  void StepSimulationOnly(float dt);
+
+  struct Impl;
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  friend class VehicleController;
+
+  void Add(Collider* collider);
+  void Remove(Collider* collider);
+  void Add(Rigidbody* body);
+  void Remove(Rigidbody* body);
+  // A vehicle's backend, made by the vehicle kit; the world steps it with the bodies.
+  void Add(std::unique_ptr<VehicleBackend> vehicle);
+  // Its owner has gone; the world drops it at the next step.
+  void Remove(VehicleBackend* vehicle);
+
+  Vec3 gravity_{0.0f, -9.81f, 0.0f};
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

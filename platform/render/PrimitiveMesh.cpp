@@ -1,0 +1,190 @@
+#include "platform/render/PrimitiveMesh.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr int kRoundSegments = 24;
+
+class Builder {
+ public:
+  uint16_t Vertex(Vec3 position, Vec3 normal, Vec2 uv) {
+    data_.vertices.push_back({position, normal, uv});
+    return static_cast<uint16_t>(data_.vertices.size() - 1);
+  }
+  // a, b, c counter-clockwise about the outward normal.
+  void Triangle(uint16_t a, uint16_t b, uint16_t c) { data_.indices.insert(data_.indices.end(), {a, b, c}); }
+  // Corners counter-clockwise about the outward normal.
+  void Quad(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+    Triangle(a, b, c);
+    Triangle(a, c, d);
+  }
+  // A flat face from its centre and half-edge vectors: `halfU` points to the right and `halfV`
+  // up as the face is seen from outside in the game's axes, so textures read the right way
+  // round. The game's axes are left-handed, so the outward normal is cross(halfV, halfU).
+  void Face(Vec3 centre, Vec3 halfU, Vec3 halfV) {
+    const Vec3 normal = glm::normalize(glm::cross(halfV, halfU));
+    const uint16_t a = Vertex(centre - halfU - halfV, normal, {0.0f, 0.0f});
+    const uint16_t b = Vertex(centre + halfU - halfV, normal, {1.0f, 0.0f});
+    const uint16_t c = Vertex(centre + halfU + halfV, normal, {1.0f, 1.0f});
+    const uint16_t d = Vertex(centre - halfU + halfV, normal, {0.0f, 1.0f});
+    Quad(a, d, c, b);
+  }
+  MeshData Take() { return std::move(data_); }
+
+ private:
+  MeshData data_;
+};
+
+MeshData Box() {
+  Builder b;
+  const float h = 0.5f;
+  b.Face({h, 0, 0}, {0, 0, h}, {0, h, 0});    // +x
+  b.Face({-h, 0, 0}, {0, 0, -h}, {0, h, 0});  // -x
+  b.Face({0, h, 0}, {h, 0, 0}, {0, 0, h});    // +y, read from above with forward up
+  b.Face({0, -h, 0}, {h, 0, 0}, {0, 0, -h});  // -y
+  b.Face({0, 0, h}, {-h, 0, 0}, {0, h, 0});   // +z
+  b.Face({0, 0, -h}, {h, 0, 0}, {0, h, 0});   // -z, the side a forward-looking camera sees
+  return b.Take();
+}
+
+MeshData Plane() {
+  Builder b;
+  // Texture v runs along +z, so a road texture lies along the forward axis.
+  b.Face({0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0.5f});
+  return b.Take();
+}
+
+MeshData Quad() {
+  Builder b;
+  b.Face({0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0});
+  return b.Take();
+}
+
+MeshData Ramp() {
+  Builder b;
+  const float h = 0.5f;
+  // Bottom, the high back wall at +z, and the slope (texture v runs up it).
+  b.Face({0, -h, 0}, {h, 0, 0}, {0, 0, -h});
+  b.Face({0, 0, h}, {-h, 0, 0}, {0, h, 0});
+  b.Face({0, 0, 0}, {h, 0, 0}, {0, h, h});
+  // The two triangular sides.
+  for (float side : {h, -h}) {
+    const Vec3 normal{side > 0 ? 1.0f : -1.0f, 0.0f, 0.0f};
+    const uint16_t low = b.Vertex({side, -h, -h}, normal, {0, 0});
+    const uint16_t back = b.Vertex({side, -h, h}, normal, {1, 0});
+    const uint16_t top = b.Vertex({side, h, h}, normal, {1, 1});
+    if (side > 0) {
+      b.Triangle(low, top, back);
+    } else {
+      b.Triangle(low, back, top);
+    }
+  }
+  return b.Take();
+}
+
+// A ring of vertices at height y; `radius` 0.5.
+void Ring(Builder& b, float y, float radius, Vec3 (*normalAt)(float angle, float), float ny, float v,
+          std::vector<uint16_t>& out) {
+  out.clear();
+  for (int i = 0; i <= kRoundSegments; ++i) {
+    const float u = static_cast<float>(i) / kRoundSegments;
+    // Angles grow from +z towards +x; u runs the other way so textures are not mirrored.
+    const float angle = (1.0f - u) * 2.0f * kPi;
+    const Vec3 position{std::sin(angle) * radius, y, std::cos(angle) * radius};
+    out.push_back(b.Vertex(position, normalAt(angle, ny), {u, v}));
+  }
+}
+
+Vec3 SideNormal(float angle, float ny) {
+  return glm::normalize(Vec3(std::sin(angle) * std::sqrt(std::max(0.0f, 1.0f - ny * ny)), ny,
+                             std::cos(angle) * std::sqrt(std::max(0.0f, 1.0f - ny * ny))));
+}
+
+// Joins two rings: `lower` below `upper`, outward faces.
+void Band(Builder& b, const std::vector<uint16_t>& lower, const std::vector<uint16_t>& upper) {
+  // Ring angles fall with the index (see Ring), so this order is counter-clockwise outward.
+  for (size_t i = 0; i + 1 < lower.size(); ++i) b.Quad(lower[i + 1], lower[i], upper[i], upper[i + 1]);
+}
+
+void Cap(Builder& b, float y, bool top) {
+  const Vec3 normal{0.0f, top ? 1.0f : -1.0f, 0.0f};
+  const uint16_t centre = b.Vertex({0, y, 0}, normal, {0.5f, 0.5f});
+  std::vector<uint16_t> rim;
+  for (int i = 0; i <= kRoundSegments; ++i) {
+    const float angle = static_cast<float>(i) / kRoundSegments * 2.0f * kPi;
+    const Vec3 p{std::sin(angle) * 0.5f, y, std::cos(angle) * 0.5f};
+    rim.push_back(b.Vertex(p, normal, {0.5f + p.x, 0.5f + p.z}));
+  }
+  for (int i = 0; i < kRoundSegments; ++i) {
+    if (top) {
+      b.Triangle(centre, rim[static_cast<size_t>(i)], rim[static_cast<size_t>(i) + 1]);
+    } else {
+      b.Triangle(centre, rim[static_cast<size_t>(i) + 1], rim[static_cast<size_t>(i)]);
+    }
+  }
+}
+
+MeshData Cylinder() {
+  Builder b;
+  std::vector<uint16_t> lower, upper;
+  Ring(b, -0.5f, 0.5f, SideNormal, 0.0f, 0.0f, lower);
+  Ring(b, 0.5f, 0.5f, SideNormal, 0.0f, 1.0f, upper);
+  Band(b, lower, upper);
+  Cap(b, 0.5f, true);
+  Cap(b, -0.5f, false);
+  return b.Take();
+}
+
+// A sphere of radius 0.5 split at the equator into two hemispheres `gap` apart (0: a sphere).
+MeshData Rounded(float gap) {
+  Builder b;
+  constexpr int kStacks = 16;  // even, so the equator is a ring
+  std::vector<uint16_t> previous, current;
+  const float total = 1.0f + gap;
+  for (int s = 0; s <= kStacks; ++s) {
+    const float phi = static_cast<float>(s) / kStacks * kPi;  // 0 at the bottom pole
+    const float ny = -std::cos(phi);
+    const float radius = 0.5f * std::sin(phi);
+    float y = 0.5f * ny + (s <= kStacks / 2 ? -gap * 0.5f : gap * 0.5f);
+    const float v = (y + total * 0.5f) / total;
+    Ring(b, y, radius, SideNormal, ny, v, current);
+    if (s > 0) Band(b, previous, current);
+    if (gap > 0.0f && s == kStacks / 2) {
+      // The straight middle of a capsule: a second equator ring lifted by the gap.
+      previous = current;
+      y += gap;
+      Ring(b, y, radius, SideNormal, 0.0f, (y + total * 0.5f) / total, current);
+      Band(b, previous, current);
+    }
+    previous = current;
+  }
+  // The poles' rings have zero radius; their degenerate triangles are harmless.
+  return b.Take();
+}
+
+}  // namespace
+
+bool IsPrimitiveName(std::string_view name) {
+  static constexpr std::array<std::string_view, 7> kNames = {"box",   "cylinder", "sphere", "capsule",
+                                                             "plane", "quad",     "ramp"};
+  return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+}
+
+std::optional<MeshData> BuildPrimitive(std::string_view name, float aspect) {
+  if (name == "box") return Box();
+  if (name == "plane") return Plane();
+  if (name == "quad") return Quad();
+  if (name == "ramp") return Ramp();
+  if (name == "cylinder") return Cylinder();
+  if (name == "sphere") return Rounded(0.0f);
+  if (name == "capsule") return Rounded(std::max(aspect, 1.0f) - 1.0f);
+  return std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+/// One corner of a drawn triangle.
+struct MeshVertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
+};
+
+/// Triangles of a primitive, in the mesh's own axes (+x right, +y up, +z forward).
+/// Every triangle is wound counter-clockwise about its outward normal (right-hand rule).
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint16_t> indices;
+};
+
+/// The primitives MeshRenderer draws. Each fits the unit box [-0.5, 0.5]^3 about the origin:
+/// - "box": the unit cube, texture 0..1 on every face;
+/// - "cylinder": upright along y, diameter 1, height 1;
+/// - "sphere": diameter 1;
+/// - "capsule": upright; `aspect` is height / diameter, the mesh is 1 wide and `aspect`
+///   high (scale y by 1/aspect to fit the box), so its ends stay round when stretched;
+/// - "plane": the square y = 0 facing up (ground, bays, road pieces);
+/// - "quad": the square z = 0 facing back along -z, towards a camera looking forward at it;
+/// - "ramp": a wedge rising along +z, from the bottom edge at z = -0.5 to full height at
+///   z = +0.5, with the sloped face on top.
+/// Nothing for an unknown name.
+std::optional<MeshData> BuildPrimitive(std::string_view name, float aspect = 2.0f);
+
+/// True for the names BuildPrimitive knows.
+bool IsPrimitiveName(std::string_view name);
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Checks the include rules of the engine rooms and the game folders from their include lines.
+
+- A room of platform/ includes only the rooms it may use (ALLOWED below; packages/<kit> counts
+  as the room "packages").
+- Only render, audio, input and app include SDL or GL headers; only physics and vehicle include
+  Bullet's. The game folders include platform/ and each other, never SDL, GL or Bullet, and
+  never the front ends in platform/app.
+- No include cycle between rooms.
+- tests/platform/ holds one folder per room and nothing else.
+
+Usage: check_includes.py [SOURCE_ROOT]; prints each broken rule and exits 1 when there is one.
+"""
+
+import os
+import re
+import sys
+
+ALLOWED = {
+    "core": set(),
+    "save": {"core"},
+    "physics": {"core"},
+    "vehicle": {"core", "physics", "save"},
+    "ui": {"core"},
+    "render": {"core", "ui"},
+    "audio": {"core"},
+    "input": {"core"},
+    "packages": {"core", "save", "physics", "vehicle", "ui", "render", "audio", "input", "packages"},
+    "app": {"core", "save", "physics", "vehicle", "ui", "render", "audio", "input", "packages"},
+}
+MAY_USE_SDL_OR_GL = {"render", "audio", "input", "app"}
+MAY_USE_BULLET = {"physics", "vehicle"}
+GAME_FOLDERS = ["state", "menus", "level", "controls", "city", "stunt", "ads", "effects"]
+GAME_MAY_USE = ALLOWED["app"] - {"app"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+SDL_OR_GL = re.compile(r"^(SDL2?/|SDL[_.]|epoxy/|GL/|GLES\d?/|EGL/|KHR/)")
+BULLET = re.compile(r"^(bullet/|btBullet|BulletCollision/|BulletDynamics/|LinearMath/|BulletSoftBody/)")
+
+
+def sources(root, folder):
+    base = os.path.join(root, folder)
+    for directory, _, files in os.walk(base):
+        for name in files:
+            if name.endswith((".h", ".hpp", ".cpp", ".cc")):
+                yield os.path.join(directory, name)
+
+
+def includes(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    for match in INCLUDE.finditer(text):
+        line = text.count("\n", 0, match.start()) + 1
+        yield line, match.group(2)
+
+
+def room_of_header(header):
+    parts = header.split("/")
+    if len(parts) >= 3 and parts[0] == "platform":
+        return parts[1]
+    if len(parts) >= 2 and parts[0] == "platform":
+        return "platform"  # a header left at the top of platform/
+    return None
+
+
+def check(root):
+    errors = []
+    graph = {room: set() for room in ALLOWED}
+
+    def rel(path):
+        return os.path.relpath(path, root)
+
+    platform = os.path.join(root, "platform")
+    for entry in sorted(os.listdir(platform)):
+        full = os.path.join(platform, entry)
+        if os.path.isfile(full) and entry.endswith((".h", ".cpp")):
+            errors.append(f"platform/{entry}: source file outside the rooms")
+        elif os.path.isdir(full) and entry not in ALLOWED:
+            errors.append(f"platform/{entry}: not a room ({', '.join(sorted(ALLOWED))})")
+
+    for room in ALLOWED:
+        for path in sources(root, os.path.join("platform", room)):
+            for line, header in includes(path):
+                where = f"{rel(path)}:{line}"
+                target = room_of_header(header)
+                if target is not None:
+                    if target != room:
+                        graph[room].add(target)
+                        if target not in ALLOWED[room]:
+                            errors.append(f"{where}: room {room} may not include {header}")
+                elif SDL_OR_GL.match(header) and room not in MAY_USE_SDL_OR_GL:
+                    errors.append(f"{where}: only render, audio, input and app may include {header}")
+                elif BULLET.match(header) and room not in MAY_USE_BULLET:
+                    errors.append(f"{where}: only physics and vehicle may include {header}")
+
+    for folder in GAME_FOLDERS:
+        for path in sources(root, folder):
+            for line, header in includes(path):
+                where = f"{rel(path)}:{line}"
+                target = room_of_header(header)
+                if target is not None and target not in GAME_MAY_USE:
+                    errors.append(f"{where}: game code may not include {header}")
+                elif SDL_OR_GL.match(header) or BULLET.match(header):
+                    errors.append(f"{where}: game code includes platform/ only, not {header}")
+
+    errors += cycles(graph)
+
+    tests = os.path.join(root, "tests", "platform")
+    if os.path.isdir(tests):
+        for entry in sorted(os.listdir(tests)):
+            if os.path.isfile(os.path.join(tests, entry)):
+                errors.append(f"tests/platform/{entry}: tests belong in the folder of their room")
+            elif entry not in ALLOWED:
+                errors.append(f"tests/platform/{entry}: no room of that name")
+    return errors
+
+
+def cycles(graph):
+    found = []
+    state = {}
+
+    def visit(room, path):
+        state[room] = "open"
+        for target in sorted(graph.get(room, ())):
+            if target == room:
+                continue
+            if state.get(target) == "open":
+                loop = path[path.index(target):] + [target]
+                found.append("include cycle between rooms: " + " -> ".join(loop))
+            elif target not in state:
+                visit(target, path + [target])
+        state[room] = "done"
+
+    for room in sorted(graph):
+        if room not in state:
+            visit(room, [room])
+    return found
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    errors = check(root)
+    for error in errors:
+        print(error)
+    if errors:
+        print(f"{len(errors)} include rule(s) broken")
+        return 1
+    print("include rules hold")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

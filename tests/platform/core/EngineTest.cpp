@@ -1,0 +1,338 @@
+// The engine core: lifecycle order, activation, destruction, finding, messages, time and
+// scheduling, scene files and prefabs, all on small scenes written by the tests.
+#include <fstream>
+
+#include "TestSupport.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string>& Journal() {
+  static std::vector<std::string> journal;
+  return journal;
+}
+
+/// Writes every callback it receives into the journal as "<object>.<hook>".
+class Recorder : public Component {
+ public:
+  int counter = 0;
+  float lastArg = 0.0f;
+  GameObject* other = nullptr;
+  std::vector<GameObject*> list;
+
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+  void Bump() { ++counter; }
+  void Take(float value) { lastArg = value; }
+  Routine CountTwice() {
+    co_await WaitForSeconds{1.0f};
+    ++counter;
+    co_await WaitForSeconds{1.0f};
+    ++counter;
+  }
+
+  static void Reflect(ClassBuilder<Recorder>& c) {
+    c.Field("counter", &Recorder::counter)
+        .Field("other", &Recorder::other)
+        .Field("list", &Recorder::list)
+        .Op("Bump", &Recorder::Bump)
+        .Op("Take", &Recorder::Take);
+  }
+
+ private:
+  void Note(const char* hook) { Journal().push_back(GetGameObject()->GetName() + "." + hook); }
+};
+COACHLINE_COMPONENT(Recorder);
+
+/// A temporary assets folder with a build list and scene files written by the test.
+class TempAssets {
+ public:
+  TempAssets() {
+    std::filesystem::create_directories(dir_.Path() / "scenes");
+    std::filesystem::create_directories(dir_.Path() / "prefabs");
+  }
+  void Scene(const std::string& name, const std::string& json) { Write("scenes/" + name + ".json", json); }
+  void Prefab(const std::string& name, const std::string& json) { Write("prefabs/" + name + ".json", json); }
+  void Build(const std::vector<std::string>& names) {
+    Json list = Json::array();
+    for (const auto& n : names) list.push_back(n);
+    Write("scenes/build.json", Json{{"scenes", list}}.dump());
+  }
+  const std::filesystem::path& Path() const { return dir_.Path(); }
+
+ private:
+  void Write(const std::string& relative, const std::string& text) { std::ofstream(dir_.Path() / relative) << text; }
+  testing_support::TempDir dir_;
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Journal().clear();
+    assets_.Build({"A", "B"});
+  }
+  void Start() {
+    EngineConfig config;
+    config.assetsDir = assets_.Path();
+    engine_ = std::make_unique<Engine>(config);
+    Log::Drain();
+  }
+  void Frames(int n, float dt = 1.0f / 60.0f) {
+    for (int i = 0; i < n; ++i) engine_->Frame(dt);
+  }
+  std::vector<std::string> Errors() {
+    std::vector<std::string> out;
+    for (const auto& l : Log::Drain()) {
+      if (l.level == LogLine::Level::Error) out.push_back(l.text);
+    }
+    return out;
+  }
+  GameObject* Find(const std::string& path) { return engine_->GetActiveScene()->FindPath(path); }
+
+  TempAssets assets_;
+  std::unique_ptr<Engine> engine_;
+};
+
+constexpr const char* kTwoObjects = R"({"objects": [
+  {"name": "P", "components": [{"type": "Recorder"}], "children": [
+    {"name": "C", "components": [{"type": "Recorder"}]}]},
+  {"name": "Off", "active": false, "components": [{"type": "Recorder"}]}]})";
+
+TEST_F(EngineTest, CallbacksFollowTheEngineOrderAndSkipInactiveObjects) {
+  assets_.Scene("A", kTwoObjects);
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable"}));
+  Journal().clear();
+  Frames(1, 0.02f);  // exactly one physics step, then the frame
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"P.Start", "C.Start", "P.FixedUpdate", "C.FixedUpdate", "P.Update",
+                                                 "C.Update", "P.LateUpdate", "C.LateUpdate"}));
+  Journal().clear();
+  Find("P")->SetActive(false);
+  Frames(1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"P.OnDisable", "C.OnDisable"}));
+  Journal().clear();
+  Find("Off")->SetActive(true);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Off.Awake", "Off.OnEnable"}));
+}
+
+TEST_F(EngineTest, DestroyedObjectsGoAtTheEndOfTheFrame) {
+  assets_.Scene("A", kTwoObjects);
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  Frames(1);
+  GameObject::Destroy(Find("P"));
+  GameObject::Destroy(Find("P/C"));  // queued twice through its parent: freed once
+  EXPECT_NE(Find("P"), nullptr);
+  Journal().clear();
+  Frames(1, 0.001f);  // too short for a physics step
+  EXPECT_EQ(Find("P"), nullptr);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"P.Update", "C.Update", "P.LateUpdate", "C.LateUpdate", "P.OnDisable",
+                                                 "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}));
+}
+
+TEST_F(EngineTest, FindSeesActiveObjectsOnlyAndMessagesNeedAReceiver) {
+  assets_.Scene("A", R"({"objects": [
+    {"name": "Bus", "tag": "Player", "components": [{"type": "Recorder"}]},
+    {"name": "Hidden", "tag": "Player", "active": false}]})");
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  EXPECT_NE(GameObject::Find("Bus"), nullptr);
+  EXPECT_EQ(GameObject::Find("Hidden"), nullptr);
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player").size(), 1u);
+  EXPECT_EQ(engine_->GetActiveScene()->FindByName("Hidden", true)->GetName(), "Hidden");
+
+  GameObject* bus = GameObject::Find("Bus");
+  EXPECT_TRUE(bus->SendMessage("Take", Value{0.5f}));
+  EXPECT_FLOAT_EQ(bus->GetComponent<Recorder>()->lastArg, 0.5f);
+  Errors();
+  EXPECT_FALSE(bus->SendMessage("SetSteerInput", Value{1.0f}));
+  EXPECT_EQ(Errors(), std::vector<std::string>{"SendMessage SetSteerInput has no receiver!"});
+}
+
+TEST_F(EngineTest, PhysicsStepsFollowScaledTime) {
+  assets_.Scene("A", R"({"objects": [{"name": "R", "components": [{"type": "Recorder"}]}]})");
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  auto steps = [] { return std::count(Journal().begin(), Journal().end(), "R.FixedUpdate"); };
+  Frames(60);  // one second at 60 fps
+  EXPECT_EQ(steps(), 50);
+  Journal().clear();
+  Time::SetTimeScale(0.0f);
+  Frames(60);
+  EXPECT_EQ(steps(), 0);
+  EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.0f);
+  Time::SetTimeScale(0.5f);
+  Frames(60);
+  EXPECT_EQ(steps(), 25);
+  EXPECT_NEAR(Time::UnscaledTime(), 3.0, 1e-6);
+  EXPECT_NEAR(Time::GetTime(), 1.5, 1e-6);
+}
+
+TEST_F(EngineTest, DelayedCallsAndRoutinesCountScaledTimeAndEndWithTheirComponent) {
+  assets_.Scene("A", R"({"objects": [{"name": "R", "components": [{"type": "Recorder"}]},
+                                     {"name": "S", "components": [{"type": "Recorder"}]}]})");
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  auto* r = Find("R")->GetComponent<Recorder>();
+  auto* s = Find("S")->GetComponent<Recorder>();
+  r->Invoke("Bump", 1.5f);
+  s->StartCoroutine(s->CountTwice());
+  Time::SetTimeScale(0.5f);
+  Frames(60);  // 0.5 s of game time
+  EXPECT_EQ(r->counter, 0);
+  Frames(120);  // 1.5 s of game time
+  EXPECT_EQ(r->counter, 1);
+  EXPECT_EQ(s->counter, 1);
+  Find("S")->SetActive(false);  // a routine ends with its object going inactive
+  Frames(240);
+  EXPECT_EQ(s->counter, 1);
+  r->InvokeRepeating("Bump", 0.0f, 1.0f);
+  GameObject::Destroy(Find("R"));
+  Frames(1);
+  Frames(240);  // nothing may call into the freed component
+  EXPECT_EQ(Find("R"), nullptr);
+}
+
+TEST_F(EngineTest, SceneFileFieldsReferencesAndPrefabOverrides) {
+  assets_.Prefab("Box", R"({"name": "Box", "tag": "crate", "children": [
+      {"name": "Lid", "components": [{"type": "Recorder", "counter": 1, "other": "."}]}],
+    "components": [{"type": "Recorder", "other": "Lid"}]})");
+  assets_.Scene("A", R"({"objects": [
+    {"name": "Target", "components": [{"type": "Recorder", "list": ["#Lid", "Target", "Second/Lid"]}]},
+    {"prefab": "Box", "position": [1, 2, 3]},
+    {"prefab": "Box", "name": "Second", "overrides": {"Lid": {"active": false, "Recorder": {"counter": 7}}}}]})");
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  GameObject* box = Find("Box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetTag(), "crate");
+  EXPECT_EQ(box->GetTransform().GetPosition(), Vec3(1, 2, 3));
+  EXPECT_EQ(box->GetComponent<Recorder>()->other, Find("Box/Lid"));
+  EXPECT_EQ(Find("Box/Lid")->GetComponent<Recorder>()->other, Find("Box/Lid"));
+  EXPECT_EQ(Find("Second/Lid")->GetComponent<Recorder>()->counter, 7);
+  EXPECT_FALSE(Find("Second/Lid")->IsActiveSelf());
+  const auto& list = Find("Target")->GetComponent<Recorder>()->list;
+  EXPECT_EQ(list, (std::vector<GameObject*>{Find("Box/Lid"), Find("Target"), Find("Second/Lid")}));
+}
+
+struct BadScene {
+  const char* name;
+  const char* json;
+  const char* expected;  // part of the one error line
+};
+
+class EngineBadSceneTest : public EngineTest, public ::testing::WithParamInterface<BadScene> {};
+
+TEST_P(EngineBadSceneTest, OneErrorNamesTheFileObjectAndFieldAndTheOldSceneStays) {
+  assets_.Scene("A", R"({"objects": [{"name": "Keep"}]})");
+  assets_.Scene("B", GetParam().json);
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  Errors();
+  engine_->RequestLoad("B", false);
+  Frames(2);
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(GetParam().expected), std::string::npos) << errors[0];
+  EXPECT_EQ(engine_->GetActiveScene()->GetName(), "A");
+  EXPECT_NE(Find("Keep"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineBadSceneTest,
+    ::testing::Values(
+        BadScene{"Syntax", R"({"objects": [ {"name": )", "B.json"},
+        BadScene{"UnknownType", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})",
+                 "object 'X': unknown component type 'Nope'"},
+        BadScene{"WrongType", R"({"objects": [{"name": "X", "components": [{"type": "Recorder", "counter": "ten"}]}]})",
+                 "object 'X': component 'Recorder': field 'counter': expected a number"},
+        BadScene{"UnknownField", R"({"objects": [{"name": "X", "components": [{"type": "Recorder", "cuonter": 1}]}]})",
+                 "unknown field 'cuonter'"},
+        BadScene{
+            "DanglingReference",
+            R"({"objects": [{"name": "X", "children": [{"name": "Y", "components": [{"type": "Recorder", "other": "Nowhere"}]}]}]})",
+            "object 'X/Y': component 'Recorder': field 'other': no object 'Nowhere'"},
+        BadScene{"MissingPrefab", R"({"objects": [{"prefab": "Ghost", "name": "G"}]})", "prefab 'Ghost'"},
+        BadScene{
+            "BadBinding",
+            R"({"objects": [{"name": "X", "components": [{"type": "Button", "onClick": {"target": ".", "op": "Recorder.Bump"}}]}]})",
+            "has no component Recorder"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(EngineTest, AsyncLoadKeepsTheOldSceneUntilReadyAndUnknownScenesAreAnError) {
+  assets_.Scene("A", R"({"objects": [{"name": "InA"}]})");
+  assets_.Scene("B", R"({"objects": [{"name": "InB"}]})");
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  SceneManager::LoadSceneAsync("B");
+  Frames(1);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "A");
+  Frames(1);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "B");
+  EXPECT_EQ(SceneManager::GetActiveSceneBuildIndex(), 1);
+  Errors();
+  SceneManager::LoadScene("Level46");
+  Frames(2);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "B");
+  EXPECT_EQ(Errors().size(), 1u);
+  SceneManager::LoadScene(0);
+  Frames(1);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "A");
+}
+
+TEST_F(EngineTest, KeptObjectsSurviveLoadsWithTheirDelayedCalls) {
+  assets_.Scene("A", R"({"objects": [{"name": "Manager", "components": [{"type": "Recorder"}]}]})");
+  assets_.Scene("B", R"({"objects": []})");
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  GameObject* manager = Find("Manager");
+  manager->DontDestroyOnLoad();
+  manager->GetComponent<Recorder>()->Invoke("Bump", 0.5f);
+  ASSERT_FALSE(engine_->LoadSceneNow("B"));
+  Frames(60);
+  EXPECT_EQ(GameObject::Find("Manager"), manager);
+  EXPECT_EQ(manager->GetComponent<Recorder>()->counter, 1);
+}
+
+TEST_F(EngineTest, OpenUrlTakesHttpsLinksOnly) {
+  assets_.Scene("A", R"({"objects": []})");
+  Start();
+  std::vector<std::string> opened;
+  engine_->urlOpener = [&](const std::string& url) { opened.push_back(url); };
+  for (const char* url : {"https://example.org/app", "http://example.org", "file:///etc/passwd", "https://a b",
+                          "javascript:alert(1)", "https://"}) {
+    Application::OpenURL(url);
+  }
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/app"});
+}
+
+TEST_F(EngineTest, RandomRangeIsSeededAndStaysInRange) {
+  assets_.Scene("A", R"({"objects": []})");
+  Start();
+  std::vector<int> first;
+  for (int i = 0; i < 50; ++i) first.push_back(Application::RandomRange(0, 2));
+  engine_.reset();
+  Start();
+  std::vector<int> second;
+  for (int i = 0; i < 50; ++i) second.push_back(Application::RandomRange(0, 2));
+  EXPECT_EQ(first, second);
+  EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](int v) { return v == 0 || v == 1; }));
+  EXPECT_NE(std::count(first.begin(), first.end(), 0), 0);
+  EXPECT_EQ(Application::RandomRange(5, 5), 5);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,172 @@
+// How the buses drive, measured in the real physics on the DrivingTest ground: pulling away,
+// top speed on the flat, braking from 50 km/h, a city corner at 20 km/h, reversing, and
+// staying settled at rest. Every bus of the garage is measured; the numbers are printed.
+#include <cmath>
+#include <cstdio>
+
+#include "TestSupport.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kStep = Clock::kFixedStep;
+constexpr float kKmh = 3.6f;
+
+/// One bus on the test ground, driven straight through its controller's inputs.
+class BusOnGround {
+ public:
+  BusOnGround(Engine& engine, int bus) : engine_(engine) {
+    Preferences::SetInt("SelectedBus", bus);
+    auto error = engine.LoadSceneNow("DrivingTest");
+    EXPECT_FALSE(error.has_value()) << *error;
+    char name[16];
+    std::snprintf(name, sizeof name, "Cars/Bus%02d", bus);
+    object_ = engine.GetActiveScene()->FindPath(name);
+    // Take the input component out of the way: these runs set the controller's inputs directly.
+    if (GameObject* input = engine.GetActiveScene()->FindPath("VehicleInput")) input->SetActive(false);
+    if (GameObject* hud = engine.GetActiveScene()->FindPath("Canvas")) hud->SetActive(false);
+    Steps(1);
+    vehicle_ = object_->GetComponent<VehicleController>();
+    body_ = object_->GetComponent<Rigidbody>();
+  }
+
+  void Steps(int count) {
+    for (int i = 0; i < count; ++i) {
+      engine_.Frame(kStep);
+      maxRoll_ = std::max(maxRoll_, Roll());
+      maxPitch_ = std::max(maxPitch_, Pitch());
+    }
+  }
+  /// Places the bus at rest at `position`, heading along +z.
+  void Place(Vec3 position) {
+    object_->GetTransform().SetPosition(position);
+    object_->GetTransform().SetRotation(Quat(1, 0, 0, 0));
+    body_->SetVelocity(Vec3(0.0f));
+    body_->SetAngularVelocity(Vec3(0.0f));
+    Drive(0, 0, 0);
+    Steps(100);
+    maxRoll_ = maxPitch_ = 0.0f;
+  }
+  void Drive(float throttle, float brake, float steer) {
+    vehicle_->throttleInput = throttle;
+    vehicle_->brakeInput = brake;
+    vehicle_->steerInput = steer;
+  }
+  float Speed() const { return vehicle_->GetSpeed(); }
+  Vec3 Position() const { return object_->GetTransform().GetPosition(); }
+  float Heading() const { return object_->GetTransform().GetEulerAngles().y; }
+  /// Lean sideways and nose up/down, degrees.
+  float Roll() const { return glm::degrees(std::asin(std::abs(object_->GetTransform().GetRight().y))); }
+  float Pitch() const { return glm::degrees(std::asin(std::abs(object_->GetTransform().GetForward().y))); }
+  float MaxRoll() const { return maxRoll_; }
+  float MaxPitch() const { return maxPitch_; }
+  VehicleController& Vehicle() { return *vehicle_; }
+
+  /// Full throttle until `speed` (m/s) or `limit` seconds; the time taken.
+  float AccelerateTo(float speed, float limit) {
+    Drive(1, 0, 0);
+    float t = 0.0f;
+    while (Speed() < speed && t < limit) {
+      Steps(1);
+      t += kStep;
+    }
+    return t;
+  }
+
+ private:
+  Engine& engine_;
+  GameObject* object_ = nullptr;
+  VehicleController* vehicle_ = nullptr;
+  Rigidbody* body_ = nullptr;
+  float maxRoll_ = 0.0f;
+  float maxPitch_ = 0.0f;
+};
+
+class VehicleDrivingTest : public testing_support::GameFixture {};
+
+TEST_F(VehicleDrivingTest, EveryBusDrivesLikeAHeavyBus) {
+  std::printf(
+      "bus | 0-50 km/h s | top km/h | 50-0 m | corner at 20 km/h: s, radius m, roll deg | reverse km/h | "
+      "rest drift m\n");
+  for (int n = 1; n <= 16; ++n) {
+    SCOPED_TRACE("bus " + std::to_string(n));
+    BusOnGround bus(GetEngine(), n);
+
+    // Standing still with nothing pressed it stays put and level.
+    bus.Place({4.5f, 0.0f, -600.0f});
+    const Vec3 start = bus.Position();
+    bus.Steps(100);
+    const float drift = glm::distance(bus.Position(), start);
+    EXPECT_LT(drift, 0.02f);
+    EXPECT_LT(bus.Roll(), 1.0f);
+    EXPECT_EQ(bus.Vehicle().GetGroundedWheelCount(), 4);
+
+    // Pulls away smoothly (no jerk: the first half second gains less than 0.5 m/s) and builds up.
+    bus.Drive(1, 0, 0);
+    bus.Steps(25);
+    EXPECT_LT(bus.Speed(), 0.5f) << "the throttle comes in gently";
+    EXPECT_GT(bus.Speed(), 0.05f);
+    const float to50 = 0.5f + bus.AccelerateTo(50.0f / kKmh, 40.0f);
+    EXPECT_GT(to50, 8.0f) << "a bus, not a car";
+    EXPECT_LT(to50, 22.0f);
+
+    // Top speed on the flat: hold full throttle until it stops rising.
+    bus.AccelerateTo(200.0f, 45.0f);
+    const float top = bus.Speed() * kKmh;
+    EXPECT_GT(top, 82.0f);
+    EXPECT_LT(top, 98.0f);
+    EXPECT_LT(bus.MaxPitch(), 3.0f);
+
+    // Full brake from 50 km/h.
+    bus.Place({4.5f, 0.0f, -600.0f});
+    bus.AccelerateTo(50.0f / kKmh, 40.0f);
+    const Vec3 brakeAt = bus.Position();
+    bus.Drive(0, 1, 0);
+    for (int i = 0; i < 1000 && std::abs(bus.Speed()) > 0.05f; ++i) bus.Steps(1);
+    const float stop = glm::distance(bus.Position(), brakeAt);
+    EXPECT_GT(stop, 18.0f);
+    EXPECT_LT(stop, 32.0f);
+    EXPECT_LT(std::abs(bus.Position().x - brakeAt.x), 0.5f) << "stops in a straight line";
+
+    // A city corner at 20 km/h with full lock: it turns without leaning over.
+    bus.Place({4.5f, 0.0f, -600.0f});
+    bus.AccelerateTo(20.0f / kKmh, 20.0f);
+    const float headingBefore = bus.Heading();
+    bus.Drive(0.3f, 0, 1);
+    float turned = 0.0f;
+    const Vec3 cornerStart = bus.Position();
+    int cornerSteps = 0;
+    for (int i = 0; i < 400 && turned < 90.0f; ++i, ++cornerSteps) {
+      bus.Steps(1);
+      turned = std::abs(DeltaAngle(headingBefore, bus.Heading()));
+      if (bus.Speed() > 20.0f / kKmh)
+        bus.Drive(0, 0.2f, 1);
+      else
+        bus.Drive(0.3f, 0, 1);
+    }
+    EXPECT_GE(turned, 90.0f) << "turns a right angle within 8 s";
+    EXPECT_LT(bus.MaxRoll(), 8.0f);
+    EXPECT_EQ(bus.Vehicle().GetGroundedWheelCount(), 4);
+    const float cornerRoll = bus.MaxRoll();
+    // A right angle turned from straight: the bus moved about one radius along and one across.
+    const Vec3 cornerMove = bus.Position() - cornerStart;
+    const float cornerRadius = 0.5f * (std::abs(cornerMove.x) + std::abs(cornerMove.z));
+
+    // Reverses, governed to a walking pace.
+    bus.Place({4.5f, 0.0f, -600.0f});
+    bus.Drive(-1, 0, 0);
+    bus.Steps(400);
+    const float reverse = bus.Speed() * kKmh;
+    EXPECT_LT(reverse, -10.0f);
+    EXPECT_GT(reverse, -25.0f);
+
+    std::printf("%2d | %5.1f | %5.1f | %5.1f | %4.1f, %4.1f, %3.1f | %5.1f | %.4f\n", n, to50, top, stop,
+                static_cast<float>(cornerSteps) * kStep, cornerRadius, cornerRoll, reverse, drift);
+  }
+}
+
+}  // namespace
