@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "level/GameplayScript.h"
-#include "platform/UiEvents.h"
+#include "platform/ui/UiEvents.h"
 #include "stunt/StuntFinalPosition.h"
 
 namespace game {

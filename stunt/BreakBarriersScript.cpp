@@ -1,7 +1,7 @@
 #include "stunt/BreakBarriersScript.h"
 
-#include "platform/Collider.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "stunt/StuntCourse.h"
 
 namespace game {

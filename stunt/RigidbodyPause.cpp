@@ -1,8 +1,8 @@
 #include "stunt/RigidbodyPause.h"
 
 #include "level/GameplayScript.h"
-#include "platform/Collider.h"
-#include "platform/VehicleCameraController.h"
+#include "platform/physics/Collider.h"
+#include "platform/vehicle/VehicleCameraController.h"
 #include "stunt/StuntCourse.h"
 
 namespace game {

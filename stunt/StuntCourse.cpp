@@ -1,6 +1,6 @@
 #include "stunt/StuntCourse.h"
 
-#include "platform/VehicleCameraController.h"
+#include "platform/vehicle/VehicleCameraController.h"
 
 namespace game::stunt {
 

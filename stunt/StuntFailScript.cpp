@@ -1,7 +1,7 @@
 #include "stunt/StuntFailScript.h"
 
 #include "level/GameplayScript.h"
-#include "platform/Collider.h"
+#include "platform/physics/Collider.h"
 #include "stunt/StuntCourse.h"
 
 namespace game {

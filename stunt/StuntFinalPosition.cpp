@@ -2,8 +2,8 @@
 
 #include "controls/VehicleStandardInput.h"
 #include "level/GameplayScript.h"
-#include "platform/Collider.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "stunt/StuntCourse.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "stunt/VehicleNitro.h"
 
 #include "level/GameplayScript.h"
-#include "platform/Collider.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "state/PrefKeys.h"
 #include "stunt/StuntCourse.h"
 
