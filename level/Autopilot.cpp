@@ -241,7 +241,7 @@ void Autopilot::DriveAlongRoute() {
   if (isStop) wanted = std::max(wanted, kApproachSpeed);
   float race = std::clamp((wanted - speed) * 0.45f, -1.0f, 1.0f);
   if (race < 0.0f && speed < kCreepSpeed) race = 0.0f;
-  if (stunt_ != nullptr) race = stunt_->Race(segment_ + 1, speed, wanted, race);
+  if (stunt_ != nullptr) race = stunt_->Race(*route_, segment_ + 1, speed, wanted, race);
 
   // Pure pursuit: the wheel angle that brings the bus onto a circle through the aim point.
   const float lookAhead = minLookAhead + lookAheadPerSpeed * std::abs(speed);

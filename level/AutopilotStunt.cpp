@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "level/AutopilotRoute.h"
 #include "level/GameplayScript.h"
 #include "platform/ui/UiEvents.h"
 #include "stunt/StuntFinalPosition.h"
@@ -11,16 +12,29 @@ namespace game {
 namespace {
 // A finger of its own, so that the nitro can be held while other buttons are tapped.
 constexpr int kNitroFinger = 7;
+// Pedal per m/s below the wanted speed, as the driver's own speed keeping.
+constexpr float kPedalGain = 0.45f;
 }  // namespace
 
-float AutopilotStunt::Race(int target, float speed, float wanted, float race) {
+bool AutopilotStunt::Holds(const std::vector<int>& points, int target) {
+  return std::find(points.begin(), points.end(), target) != points.end();
+}
+
+float AutopilotStunt::Race(const AutopilotRoute& route, int target, float speed, float wanted, float race) {
   if (StuntFinalPosition::isOver) {
     // The finish holds the bus: hands off.
     LetGo();
     return 0.0f;
   }
-  const bool boostHere = std::find(nitroPoints.begin(), nitroPoints.end(), target) != nitroPoints.end();
-  if (!boostHere || speed >= wanted - release) {
+  if (Holds(jumpPoints, target)) {
+    // A ramp is taken at its speed; the braking for what follows waits for the landing.
+    const float rampSpeed = route.GetSpeed(static_cast<size_t>(target));
+    if (rampSpeed > wanted) {
+      wanted = rampSpeed;
+      race = std::clamp((wanted - speed) * kPedalGain, -1.0f, 1.0f);
+    }
+  }
+  if (!Holds(nitroPoints, target) || speed >= wanted - release) {
     LetGo();
   } else if (speed < wanted - boostBelow) {
     Press(true);
@@ -52,7 +66,8 @@ void AutopilotStunt::Press(bool down) {
 }
 
 void AutopilotStunt::Reflect(ClassBuilder<AutopilotStunt>& c) {
-  c.Field("nitroPoints", &AutopilotStunt::nitroPoints)
+  c.Field("jumpPoints", &AutopilotStunt::jumpPoints)
+      .Field("nitroPoints", &AutopilotStunt::nitroPoints)
       .Field("boostBelow", &AutopilotStunt::boostBelow)
       .Field("release", &AutopilotStunt::release)
       .Field("pressed", &AutopilotStunt::pressed_);

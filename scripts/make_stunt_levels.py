@@ -67,11 +67,13 @@ def ramp_prefab(name, color, comment):
 
 def barrier_prefab():
     return {
-        "//": "A loose barrier block: held in place until the bus knocks it, then it flies.",
+        "//": "A loose barrier block: a light body resting on the deck that the bus knocks flying.",
         "name": "BarrierBlock",
         "tag": "barrier",
         "components": [
-            {"type": "Rigidbody", "isKinematic": True, "mass": 40},
+            # Loose from the start: a block held kinematic would stop the bus dead for the one
+            # physics step before the knock frees it.
+            {"type": "Rigidbody", "mass": 30},
             {"type": "BoxCollider", "size": [1.4, 1.1, 0.7], "center": [0, 0.55, 0]},
             mesh("box", (1.4, 1.1, 0.7), "#ffffff", texture="stripes", center=(0, 0.55, 0)),
         ],
@@ -141,6 +143,7 @@ class Course:
         self.objects = []
         self.points = []  # (x, z, speed)
         self.nitro = []  # route indices the driver boosts towards
+        self.jump_points = []  # route indices taken at their own speed (ramps)
         self.counts = {}
         self.extent = [0.0, 0.0, 0.0, 0.0]  # min x, max x, min z, max z of the decks
         self.jumps = []  # (needed speed, ramp height, gap) for the record
@@ -163,11 +166,13 @@ class Course:
         e[0], e[1] = min(e[0], x - reach), max(e[1], x + reach)
         e[2], e[3] = min(e[2], z - reach), max(e[3], z + reach)
 
-    def point(self, along, speed, nitro=False):
+    def point(self, along, speed, nitro=False, jump=False):
         x, z = self.at(along)
         self.points.append((x, z, speed))
         if nitro:
             self.nitro.append(len(self.points) - 1)
+        if jump:
+            self.jump_points.append(len(self.points) - 1)
 
     def slab(self, name, along_mid, length, width, y=None):
         x, z = self.at(along_mid)
@@ -220,17 +225,17 @@ class Course:
         drop = ramp_height - landing_height * (1 - 0.3)
         needed = math.sqrt(GRAVITY * target ** 2 / (2 * math.cos(theta) ** 2 * (drop + target * math.tan(theta))))
         # The bus's front axle leaves the lip well before its centre does: a little extra speed.
-        speed = round(needed * 1.12 + 0.8, 1)
+        speed = round(needed * 1.18 + 0.8, 1)
         self.jumps.append((speed, ramp_height, gap))
 
         # Approach deck, with the stunt zone just before the ramp.
         name = self.next_name("Jump")
         self.slab(name + "Approach", approach / 2, approach, width)
-        self.point(0.0, speed, nitro)
+        self.point(0.0, speed, nitro, jump=True)
         zx, zz = self.at(approach - 3.0)
         self.objects.append({"name": name + "StuntZone", "tag": "stunt", "position": vec(zx, self.y, zz),
                              "rotation": vec(0, self.yaw, 0), "components": [trigger((width, 5, 4), (0, 2.5, 0))]})
-        self.point(approach, speed, nitro)
+        self.point(approach, speed, nitro, jump=True)
         self.advance(approach)
 
         # The ramp on a deck of its own.
@@ -238,7 +243,7 @@ class Course:
         rx, rz = self.at(ramp_length / 2)
         self.objects.append({"prefab": "StuntRamp", "name": name + "Ramp", "position": vec(rx, self.y, rz),
                              "rotation": vec(0, self.yaw, 0), "scale": vec(width, ramp_height, ramp_length)})
-        self.point(ramp_length, speed, nitro)
+        self.point(ramp_length, speed, nitro, jump=True)
         self.advance(ramp_length)
 
         # Over the gap onto the landing ramp, which slopes down to its deck.
@@ -371,7 +376,7 @@ def level8():
 def level9():
     c = Course("Level9")
     c.deck(50, width=10, speed=10, cans=(20,))
-    c.jump(14, 3.5, 22, width=10, nitro=True, approach=25)
+    c.jump(14, 3.5, 20, width=10, nitro=True, approach=25)
     c.deck(40, width=8, speed=10, barriers=(20,))
     c.turn(-1, size=20)
     c.deck(40, width=7, speed=10, cans=(15,))
@@ -504,7 +509,8 @@ def stunt_scene(number):
             obj["components"][0]["farClip"] = 1200
         if key == "Route":
             # The start point went in front of the course's own points.
-            obj["components"].append({"type": "AutopilotStunt", "nitroPoints": [i + 1 for i in course.nitro]})
+            obj["components"].append({"type": "AutopilotStunt", "jumpPoints": [i + 1 for i in course.jump_points],
+                                      "nitroPoints": [i + 1 for i in course.nitro]})
         if obj.get("prefab") == "HUD":
             obj["children"] = [failed_image()]
             # The nitro runs on what the bus collects: the bar starts empty.
