@@ -9,6 +9,7 @@
 #include "level/PauseMenuScript.h"
 #include "menus/ClickSound.h"
 #include "state/PrefKeys.h"
+#include "stunt/StuntFinalPosition.h"
 #include "stunt/VehicleNitro.h"
 
 namespace game {
@@ -61,6 +62,8 @@ void GameplayScript::Start() {
   }
   isGameStarted = false;
   isGameComplete = false;
+  // A finished stunt course must not hold the bus of the next level, stunt course or not.
+  StuntFinalPosition::isOver = false;
   HideGameButtons();
   currentTime = LevelTime;
 }
