@@ -447,10 +447,12 @@ def stunt_kit(n, unlimited=False):
     children = [afterburner("AfterBurner1", -0.7, length), afterburner("AfterBurner2", 0.7, length)]
     if unlimited:
         return [nitro], children
+    # The barrier knock-over comes before the finish's own barrier handling: the first to see a
+    # barrier takes it, and the knock-over tips it back as well.
     components = [
+        {"type": "BreakBarriersScript"},
         {"type": "StuntFinalPosition", "completeText": "HUD/completeText"},
         {"type": "StuntFailScript", "failedimage": "HUD/failedimage"},
-        {"type": "BreakBarriersScript"},
         {"type": "RigidbodyPause", "car1com": path + "/com", "startingdistance": distance + 2,
          "enddistance": distance + 14},
         nitro,
