@@ -427,13 +427,14 @@ def bus_shape(n):
 
 
 def afterburner(name, x, length):
-    return {"name": name, "active": False, "position": vec(x, 1.0, -length / 2 - 0.9), "rotation": [90, 0, 0],
+    """A flame at the back of the bus: two glowing cones, tips pointing back, that flicker."""
+    def cone(part, size, color, back):
+        return {"name": part, "position": vec(0, 0, -back), "rotation": [-90, 0, 0],
+                "components": [mesh("cone", size, color, unlit=True, shadows=False)]}
+    return {"name": name, "active": False, "position": vec(x, 1.35, -length / 2 - 0.05),
             "components": [{"type": "AfterburnerFlicker"}],
-            "children": [
-                {"name": "Outer", "components": [mesh("capsule", (0.55, 1.9, 0.55), "#ff7a1ac0", unlit=True,
-                                                      shadows=False)]},
-                {"name": "Core", "position": [0, -0.2, 0],
-                 "components": [mesh("capsule", (0.3, 1.3, 0.3), "#fff2a8", unlit=True, shadows=False)]}]}
+            "children": [cone("Outer", (0.75, 2.8, 0.75), "#ff6a10c8", 1.4),
+                         cone("Core", (0.4, 1.6, 0.4), "#fff4b0", 0.8)]}
 
 
 def stunt_kit(n, unlimited=False):

@@ -141,6 +141,20 @@ MeshData Cylinder() {
   return b.Take();
 }
 
+// Upright with its tip at the top: a base of diameter 1 at y = -0.5 narrowing to y = +0.5.
+MeshData Cone() {
+  Builder b;
+  // The side leans in by its radius over its height: its normals tilt up by the same amount.
+  const float ny = 0.5f / std::sqrt(1.25f);
+  std::vector<uint16_t> base, tip;
+  Ring(b, -0.5f, 0.5f, SideNormal, ny, 0.0f, base);
+  // The tip is a ring of zero radius, so every side face keeps its own normal.
+  Ring(b, 0.5f, 0.0f, SideNormal, ny, 1.0f, tip);
+  Band(b, base, tip);
+  Cap(b, -0.5f, false);
+  return b.Take();
+}
+
 // A sphere of radius 0.5 split at the equator into two hemispheres `gap` apart (0: a sphere).
 MeshData Rounded(float gap) {
   Builder b;
@@ -171,8 +185,8 @@ MeshData Rounded(float gap) {
 }  // namespace
 
 bool IsPrimitiveName(std::string_view name) {
-  static constexpr std::array<std::string_view, 7> kNames = {"box",   "cylinder", "sphere", "capsule",
-                                                             "plane", "quad",     "ramp"};
+  static constexpr std::array<std::string_view, 8> kNames = {"box",   "cylinder", "sphere", "capsule",
+                                                             "plane", "quad",     "ramp",   "cone"};
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
@@ -182,6 +196,7 @@ std::optional<MeshData> BuildPrimitive(std::string_view name, float aspect) {
   if (name == "quad") return Quad();
   if (name == "ramp") return Ramp();
   if (name == "cylinder") return Cylinder();
+  if (name == "cone") return Cone();
   if (name == "sphere") return Rounded(0.0f);
   if (name == "capsule") return Rounded(std::max(aspect, 1.0f) - 1.0f);
   return std::nullopt;
