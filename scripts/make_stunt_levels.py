@@ -74,8 +74,8 @@ def barrier_prefab():
             # Loose from the start: a block held kinematic would stop the bus dead for the one
             # physics step before the knock frees it.
             {"type": "Rigidbody", "mass": 30},
-            {"type": "BoxCollider", "size": [1.4, 1.1, 0.7], "center": [0, 0.55, 0]},
-            mesh("box", (1.4, 1.1, 0.7), "#ffffff", texture="stripes", center=(0, 0.55, 0)),
+            {"type": "BoxCollider", "size": [1.5, 1.6, 0.8], "center": [0, 0.8, 0]},
+            mesh("box", (1.5, 1.6, 0.8), "#ffffff", texture="stripes", center=(0, 0.8, 0)),
         ],
     }
 
@@ -203,7 +203,7 @@ class Course:
 
     def barrier_row(self, along, width):
         row = self.next_name("Barriers")
-        count = max(3, int(width // 2.2))
+        count = max(3, int(width // 1.8))
         spacing = (width - 1.0) / count
         for k in range(count):
             bx, bz = self.at(along, -width / 2 + 0.5 + spacing * (k + 0.5))
@@ -255,7 +255,7 @@ class Course:
                              "rotation": vec(0, self.yaw + 180, 0), "scale": vec(width, landing_height, landing_length)})
         self.advance(landing_length)
 
-    def turn(self, side, size=24.0, speed=7.0):
+    def turn(self, side, size=40.0, speed=5.5):
         """A square platform on which the course turns 90 degrees (side +1 right, -1 left)."""
         name = self.next_name("Turn")
         self.slab(name, size / 2, size, size)
@@ -350,7 +350,7 @@ def level7():
     c.deck(90, width=10, speed=12, cans=(30,))
     c.jump(14, 3.0, 18, width=10, nitro=True)
     c.deck(60, width=8, speed=10)
-    c.turn(-1, size=20)
+    c.turn(-1)
     c.deck(80, width=8, speed=11, barriers=(50,), cans=(20,))
     c.jump(12, 2.5, 14, width=8, nitro=True)
     c.deck(50, width=10, speed=12)
@@ -363,11 +363,11 @@ def level8():
     c.deck(70, width=10, speed=12, cans=(25,))
     c.jump(12, 2.5, 14, width=10, nitro=True)
     c.deck(50, width=8, speed=10, barriers=(25,))
-    c.turn(+1, size=20)
+    c.turn(+1)
     c.deck(50, width=8, speed=12, cans=(20,))
     c.jump(14, 3.5, 22, width=8, nitro=True)
     c.deck(50, width=8, speed=10, barriers=(30,))
-    c.turn(+1, size=20)
+    c.turn(+1)
     c.deck(60, width=10, speed=12)
     c.finish()
     return c, 180, ("Three gaps, two turns: keep the bus on the decks.", "Use the nitro cans for the long jump.")
@@ -378,11 +378,11 @@ def level9():
     c.deck(50, width=10, speed=10, cans=(20,))
     c.jump(14, 3.5, 20, width=10, nitro=True, approach=25)
     c.deck(40, width=8, speed=10, barriers=(20,))
-    c.turn(-1, size=20)
+    c.turn(-1)
     c.deck(40, width=7, speed=10, cans=(15,))
     c.jump(14, 4.0, 26, width=8, nitro=True, approach=25)
     c.deck(40, width=7, speed=10, barriers=(15, 28))
-    c.turn(+1, size=20)
+    c.turn(+1)
     c.deck(40, width=8, speed=11, cans=(15,))
     c.jump(12, 3.0, 18, width=8, nitro=True, approach=25)
     c.deck(50, width=10, speed=12)
@@ -395,11 +395,11 @@ def level10():
     c.deck(50, width=9, speed=10, cans=(20,))
     c.jump(14, 3.5, 20, width=8, nitro=True, approach=25)
     c.deck(40, width=7, speed=10, barriers=(18,), cans=(30,))
-    c.turn(+1, size=18)
+    c.turn(+1)
     c.deck(40, width=7, speed=10, barriers=(12,))
     c.jump(14, 4.0, 24, width=7, nitro=True, approach=25)
     c.deck(35, width=7, speed=10, cans=(18,))
-    c.turn(-1, size=18)
+    c.turn(-1)
     c.deck(40, width=7, speed=10, barriers=(14, 26))
     c.jump(16, 5.0, 30, landing_length=20, width=8, nitro=True, approach=25)
     c.deck(50, width=9, speed=12)
