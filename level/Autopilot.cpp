@@ -6,6 +6,7 @@
 
 #include "level/AutopilotRoute.h"
 #include "level/AutopilotStunt.h"
+#include "level/AutopilotTraffic.h"
 #include "level/GameplayScript.h"
 #include "platform/core/OpBinding.h"
 #include "platform/physics/Rigidbody.h"
@@ -239,6 +240,7 @@ void Autopilot::DriveAlongRoute() {
     wanted = std::min(wanted, allowed);
   }
   if (isStop) wanted = std::max(wanted, kApproachSpeed);
+  wanted = std::min(wanted, AutopilotTraffic::SpeedLimit(*bus_, deceleration));
   float race = std::clamp((wanted - speed) * 0.45f, -1.0f, 1.0f);
   if (race < 0.0f && speed < kCreepSpeed) race = 0.0f;
   if (stunt_ != nullptr) race = stunt_->Race(*route_, segment_ + 1, speed, wanted, race);

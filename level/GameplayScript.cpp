@@ -35,6 +35,13 @@ int32_t Saturate(int64_t value) {
   return static_cast<int32_t>(value);
 }
 
+/// The nitro boost of the bus in play; null, said once, when the scene has none.
+VehicleNitro* SceneNitro() {
+  auto* nitro = FindObjectOfType<VehicleNitro>();
+  if (nitro == nullptr) Log::ErrorOnce("GameplayScript: no active component VehicleNitro in the scene");
+  return nitro;
+}
+
 }  // namespace
 
 GameplayScript::~GameplayScript() {
@@ -161,12 +168,12 @@ void GameplayScript::ShowAd() {
 }
 
 void GameplayScript::NitroButtonClickedDown() {
-  if (auto* nitro = FindObjectOfType<VehicleNitro>()) nitro->NitroButtonClickedDown1();
+  if (VehicleNitro* nitro = SceneNitro()) nitro->NitroButtonClickedDown1();
   if (nitrobuttonsound != nullptr) nitrobuttonsound->Play();
 }
 
 void GameplayScript::NitroButtonClickedUp() {
-  if (auto* nitro = FindObjectOfType<VehicleNitro>()) nitro->NitroButtonClickedUp1();
+  if (VehicleNitro* nitro = SceneNitro()) nitro->NitroButtonClickedUp1();
   if (nitrobuttonsound != nullptr) nitrobuttonsound->Stop();
 }
 
