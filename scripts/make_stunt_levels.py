@@ -31,6 +31,7 @@ DECK_THICKNESS = 1.2
 GRAVITY = 9.81
 STUNT_LEVELS = [4, 6, 7, 8, 9, 10]
 BUS_Z = 8.0  # where the bus stands on the first deck
+APRON_WIDTH, APRON_LENGTH = 22.0, 30.0  # the wider start of a narrow deck after a turn
 
 # Looks.
 DECK_COLOR = "#ffffff"
@@ -144,6 +145,7 @@ class Course:
         self.points = []  # (x, z, speed)
         self.nitro = []  # route indices the driver boosts towards
         self.jump_points = []  # route indices taken at their own speed (ramps)
+        self.after_turn = False
         self.counts = {}
         self.extent = [0.0, 0.0, 0.0, 0.0]  # min x, max x, min z, max z of the decks
         self.jumps = []  # (needed speed, ramp height, gap) for the record
@@ -174,14 +176,14 @@ class Course:
         if jump:
             self.jump_points.append(len(self.points) - 1)
 
-    def slab(self, name, along_mid, length, width, y=None):
+    def slab(self, name, along_mid, length, width, y=None, road_y=0.02):
         x, z = self.at(along_mid)
         y = self.y if y is None else y
         self.grow(x, z, max(length, width) / 2)
         self.objects.append({"prefab": "StuntDeck", "name": name, "position": vec(x, y, z),
                              "rotation": vec(0, self.yaw, 0), "scale": vec(width, 1, length)})
         # A road surface on top, and pillars down to the sea.
-        self.objects.append({"name": name + "Road", "position": vec(x, y + 0.02, z), "rotation": vec(0, self.yaw, 0),
+        self.objects.append({"name": name + "Road", "position": vec(x, y + road_y, z), "rotation": vec(0, self.yaw, 0),
                              "components": [mesh("plane", (width, 1, length), DECK_COLOR, texture="road",
                                                  scale=(1, length / 10), shadows=False)]})
         for k in range(max(1, int(length // 40))):
@@ -194,6 +196,10 @@ class Course:
     def deck(self, length, width=14.0, speed=12.0, barriers=(), cans=()):
         name = self.next_name("Deck")
         self.slab(name, length / 2, length, width)
+        if self.after_turn and width < APRON_WIDTH:
+            # A wider apron where a narrow deck leaves a turn, for the long buses' swing.
+            self.slab(name + "Apron", APRON_LENGTH / 2, APRON_LENGTH, APRON_WIDTH, road_y=0.01)
+        self.after_turn = False
         for offset in barriers:
             self.barrier_row(offset, width)
         for offset in cans:
@@ -271,6 +277,7 @@ class Course:
         # Move the cursor to the middle of the exit edge, facing the new way.
         self.x, self.z = self.at(size / 2, side * size / 2)
         self.yaw = (self.yaw + 90 * side) % 360
+        self.after_turn = True
 
     def finish(self, size=60.0, approach_speed=8.0):
         name = "FinishPlatform"

@@ -13,31 +13,37 @@ namespace {
 struct CourseCase {
   int level;
   bool needsNitro;  // a jump of the course cannot be cleared without the boost
+  int bus;          // "SelectedBus": the city bus, the 18 m articulated bus and the long coaches too
 };
 
-const CourseCase kCourses[] = {{4, false}, {6, true}, {7, true}, {8, true}, {9, true}, {10, true}};
+const CourseCase kCourses[] = {{4, false, 1}, {6, true, 4}, {7, true, 2}, {8, true, 16}, {9, true, 12}, {10, true, 1}};
 
 class StuntLevelsTest : public StuntLevel {};
 
 TEST_F(StuntLevelsTest, TheTestDriverWinsEveryCourseInTime) {
   for (const CourseCase& c : kCourses) {
-    SCOPED_TRACE(testing::Message() << "Level" << c.level);
+    SCOPED_TRACE(testing::Message() << "Level" << c.level << ", bus " << c.bus);
     StartEngine();
+    Ok("pref int SelectedBus " + std::to_string(c.bus));
     StartCourse(c.level);
     const float limit = Field("@GameplayScript", "GameplayScript", "LevelTime").get<float>();
     Ok("autopilot on");
     bool won = false;
     bool boosted = false;
+    float lastFuel = Fuel();
     float highest = 0.0f;
     for (double t = 0.0; t < limit && !won; t += 0.25) {
       Frames(15);
-      ASSERT_FALSE(IsActive("HUD/GameFailDialog"))
-          << "lost at " << t << " s, bus at " << BusPosition().x << ", " << BusPosition().y << ", " << BusPosition().z;
-      boosted = boosted || Field("Cars/Bus01", "VehicleNitro", "NitroClicked").get<bool>();
-      highest = std::max(highest, BusPosition().y);
+      ASSERT_FALSE(IsActive("HUD/GameFailDialog")) << "lost at " << t << " s, bus at " << BusPosition(c.bus).x << ", "
+                                                   << BusPosition(c.bus).y << ", " << BusPosition(c.bus).z;
+      // Only the boost burns fuel: a bar that went down was used.
+      const float fuel = Fuel();
+      boosted = boosted || fuel < lastFuel;
+      lastFuel = fuel;
+      highest = std::max(highest, BusPosition(c.bus).y);
       won = IsActive("HUD/GameCompleteDialog");
     }
-    ASSERT_TRUE(won) << "bus at " << BusPosition().x << ", " << BusPosition().z;
+    ASSERT_TRUE(won) << "bus at " << BusPosition(c.bus).x << ", " << BusPosition(c.bus).z;
     EXPECT_TRUE(StuntFinalPosition::isOver);
     EXPECT_GT(Field("@GameplayScript", "GameplayScript", "currentTime").get<float>(), 0.0f);
     EXPECT_EQ(engine::Preferences::GetInt("UserCash"), 500 * c.level);
