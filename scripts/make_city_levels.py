@@ -585,6 +585,11 @@ def level_scene(name, route, level_time, timed, objective):
         if not last:
             entry["overrides"] = {"": {"ParkingPositionScript": {"FinalPosition": "Stop%d" % (i + 2)}}}
         objects.append(entry)
+    if name == "CityStuntMode":
+        # The city mode's ramps and unlimited nitro are the stunt courses' pieces.
+        import make_stunt_levels
+        make_stunt_levels.add_kit(next(o for o in objects if o.get("name") == "Cars"), unlimited=True)
+        objects.append(make_stunt_levels.city_ramps())
     objects.append({"name": "Route", "components": [{
         "type": "AutopilotRoute",
         "points": [vec(*p) for p, _ in route.points],
