@@ -246,6 +246,33 @@ TEST_F(TrafficTest, ACarWhoseBodyComesIntoTheBussHaltingZoneWaitsAndEveryCarsWhe
   EXPECT_GT(car->GetTransform().GetPosition().z, heldAt.z + kCarSpeed - 0.5f);
 }
 
+TEST_F(TrafficTest, ACarWaitsForAPersonWalkingInItsLaneAndGoesOnWhenTheWayIsClear) {
+  StartLevel2();
+  GameObject* car = Car(1);
+  const Vec3 start = car->GetTransform().GetPosition();
+  // Someone on foot standing in the lane ahead (the driver out of the bus, say).
+  GameObject* person = GetEngine().GetActiveScene()->CreateObject("Pedestrian");
+  person->SetTag("challan");
+  person->GetTransform().SetPosition({3, 0.05f, start.z + 16});
+  auto* shape = person->AddComponent<engine::CapsuleCollider>();
+  shape->SetRadius(0.3f);
+  shape->SetHeight(1.8f);
+  shape->SetCenter({0, 0.9f, 0});
+  person->AddComponent<engine::Rigidbody>()->SetMass(75);
+  ASSERT_TRUE(RunUntil([&] { return !Moving(car); }, 3.0f)) << "the car drove into the person";
+  EXPECT_TRUE(car->GetComponent<TrafficSpacing>()->IsHolding());
+  EXPECT_FALSE(WheelsSpinning(car));
+  const Vec3 heldAt = car->GetTransform().GetPosition();
+  EXPECT_LT(heldAt.z + 2.3f, person->GetTransform().GetPosition().z - 0.3f);
+  Seconds(1.0f);
+  EXPECT_EQ(car->GetTransform().GetPosition(), heldAt);
+
+  person->GetTransform().SetPosition({12, 0.05f, start.z + 16});  // onto the pavement
+  Frames(3);
+  EXPECT_TRUE(Moving(car));
+  EXPECT_TRUE(WheelsSpinning(car));
+}
+
 TEST_F(TrafficTest, TheCarBodiesAreOffForTheFirstSecondOfTheLevelThenOn) {
   StartLevel("Level2");
   const std::vector<GameObject*> cars = AllCars();
