@@ -235,18 +235,22 @@ def unit(x, z):
     return (x / length, z / length)
 
 
-def loops(roads):
-    """The traffic loops as closed point lists: clockwise round each block between two
-    neighbouring roads both ways (the lanes beside the block), and anticlockwise round all of
-    them together (the lanes on the other side of the same roads)."""
+def loops(roads, blocks=None):
+    """The traffic loops as closed point lists: clockwise round each block (the lanes beside
+    it) and anticlockwise round all of them together (the lanes on the other side of the same
+    roads). The blocks are the stretches between neighbouring east-west roads, counted from the
+    south; `blocks` (indices, neighbours only) picks some, all of them by default."""
     lane = roads.lane
-    out = []
     x0, x1 = roads.ns[0], roads.ns[-1]
-    for z0, z1 in zip(roads.ew, roads.ew[1:]):
+    spans = list(zip(roads.ew, roads.ew[1:]))
+    if blocks is not None:
+        spans = [spans[i] for i in sorted(blocks)]
+    out = []
+    for z0, z1 in spans:
         # Clockwise: north up the west side, east along the north side, and so on.
         out.append(rounded([(x0 + lane, z0 + lane), (x0 + lane, z1 - lane), (x1 - lane, z1 - lane),
                             (x1 - lane, z0 + lane)], CORNER_RADIUS, CORNER_STEPS))
-    z0, z1 = roads.ew[0], roads.ew[-1]
+    z0, z1 = spans[0][0], spans[-1][1]
     out.append(rounded([(x0 - lane, z0 - lane), (x1 + lane, z0 - lane), (x1 + lane, z1 + lane),
                         (x0 - lane, z1 + lane)], CORNER_RADIUS, CORNER_STEPS))
     return out
@@ -303,16 +307,17 @@ def stop_car_canvas():
     }
 
 
-def traffic_objects(roads, keep_clear=(), stop_button=False, spacing=CAR_SPACING, seed=0):
+def traffic_objects(roads, keep_clear=(), stop_button=False, blocks=None, spacing=CAR_SPACING, seed=0):
     """The scene objects of a level's traffic: "Traffic" (the cars, "Car01" onwards, on every
     loop), "TrafficColliders" (switches their bodies on after a second) and, with
     `stop_button`, the stop-car button's canvas (for a level whose driver can get out).
 
     keep_clear: (x, z, radius) circles no car starts in (where the bus starts, for one).
+    blocks: the blocks whose loops have traffic (see `loops`), all by default.
     """
     cars = []
     kinds = list(KINDS)
-    for loop_index, loop in enumerate(loops(roads)):
+    for loop_index, loop in enumerate(loops(roads, blocks)):
         for x, z, yaw, nxt in places_on(loop, spacing, offset=17.0 * loop_index + seed):
             if any(math.hypot(x - cx, z - cz) < cr for cx, cz, cr in keep_clear):
                 continue
