@@ -10,11 +10,13 @@
 namespace game {
 
 bool TrafficSpacing::IsInTheWay(const Collider& other) const {
-  // Something solid that moves: another car, the bus, a walker. A zone reaching over ours, or a
-  // kerb, a tree or a building, is not.
+  // Something solid that moves: another car, a person walking. A zone reaching over ours, or a
+  // kerb, a tree or a building, is not; and the bus is TrafficStop's to stop for, so that the
+  // stop-car button comes with it.
   if (other.IsTrigger()) return false;
   const Rigidbody* body = other.GetAttachedRigidbody();
-  return body != nullptr && body->GetGameObject() != GetGameObject();
+  if (body == nullptr || body->GetGameObject() == GetGameObject()) return false;
+  return !body->GetGameObject()->CompareTag("Player") && !other.GetGameObject()->CompareTag("sitcar");
 }
 
 void TrafficSpacing::Hold(bool hold) {

@@ -7,11 +7,11 @@
 namespace game {
 
 /// Keeps a traffic car from driving into what is in front of it: while something solid that
-/// moves (the car ahead, the bus, a person walking) is inside this car's zone (its trigger
-/// volume in front), the car's path mover is held (switched off) and its wheels stand; when the
-/// way is clear it drives on. It holds through the mover's enabled switch, apart from the pause
-/// that TrafficStop and the halting zones use, so none of them can let the car go while another
-/// still holds it.
+/// moves (the car ahead, a person walking) is inside this car's zone (its trigger volume in
+/// front), the car's path mover is held (switched off) and its wheels stand; when the way is
+/// clear it drives on. The bus (tagged "Player", its collider "sitcar") is left to TrafficStop. It holds through the
+/// mover's enabled switch, apart from the pause that TrafficStop and the halting zones use, so none of them can let the
+/// car go while another still holds it.
 class TrafficSpacing : public Component {
  public:
   /// True while a car ahead holds this one.

@@ -19,7 +19,8 @@ import json
 import math
 import os
 
-CAR_SPEED = 9.0  # m/s along the loop
+CAR_SPEED = 8.0  # m/s along the loop
+CAR_ACCELERATION = 2.5  # m/s² pulling away
 CORNER_RADIUS = 6.0  # of the lane's curve round a junction corner
 CORNER_STEPS = 6
 ZONE_LENGTH = 6.0  # how far in front of its nose a car sees the bus or the car ahead
@@ -144,7 +145,7 @@ def car_prefab(kind):
             {"type": "BoxCollider", "isTrigger": True, "size": vec(width, ZONE_HEIGHT, ZONE_LENGTH),
              "center": vec(0, 0.4 + ZONE_HEIGHT / 2, length / 2 + ZONE_LENGTH / 2)},
             {"type": "Rigidbody", "isKinematic": True, "useGravity": False, "mass": 1400 if kind != "Van" else 2200},
-            {"type": "PathFollower", "speed": CAR_SPEED, "loop": True},
+            {"type": "PathFollower", "speed": CAR_SPEED, "acceleration": CAR_ACCELERATION, "loop": True},
             {"type": "TrafficStop", "parkingpath": "parking pathParent/Guide", "car": "."},
             {"type": "wheelrotation", "wheelFR": "WheelFR", "wheelFL": "WheelFL", "wheelRR": "WheelRR",
              "wheelRL": "WheelRL"},
