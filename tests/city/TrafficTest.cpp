@@ -226,30 +226,42 @@ TEST_F(TrafficTest, TheStopCarButtonShowsTheCarsGuideUntilTheBusDrivesOffWhichCa
 }
 
 TEST_F(TrafficTest, ACarWhoseBodyComesIntoTheBussHaltingZoneWaitsAndEveryCarsWheelsStandUntilItIsOut) {
-  StartLevel2();
-  Seconds(1.2f);  // the car bodies are on
-  GameObject* car = Car(1);
-  // The bus stands beside the car's lane, just clear of the car's own zone, so only the halting
-  // zone round the bus's side and back can catch the car.
-  const float z = car->GetTransform().GetPosition().z + 22;
-  PlaceBus({5.7f, 0, z}, 0);
-  Frames(2);
-  DrainLog();
-  ASSERT_TRUE(RunUntil([&] { return Mover(car)->IsPaused(); }, 5.0f)) << "the car drove past";
-  EXPECT_TRUE(InOrder(DrainLog(), {"cars stop", "traffic stop"}));
-  EXPECT_EQ(TrafficStop::TrafficCar, nullptr) << "not a stop in the car's zone";
-  EXPECT_GT(GapToBus(car), 0.0f);
-  for (GameObject* other : AllCars()) EXPECT_FALSE(WheelsSpinning(other)) << other->GetName();
-  const Vec3 heldAt = car->GetTransform().GetPosition();
-  Seconds(2.0f);
-  EXPECT_EQ(car->GetTransform().GetPosition(), heldAt);
+  // Two ways out for the held car: the bus drives off, or the zone is switched off (its pairs
+  // are then forgotten without a leave, and the car must not wait for ever).
+  for (const bool switchedOff : {false, true}) {
+    SCOPED_TRACE(switchedOff ? "the zone switched off" : "the bus drives off");
+    StartEngine();
+    StartLevel2();
+    Seconds(1.2f);  // the car bodies are on
+    GameObject* car = Car(1);
+    // The bus stands beside the car's lane, just clear of the car's own zone, so only the
+    // halting zone round the bus's side and back can catch the car.
+    const float z = car->GetTransform().GetPosition().z + 22;
+    PlaceBus({5.7f, 0, z}, 0);
+    Frames(2);
+    DrainLog();
+    ASSERT_TRUE(RunUntil([&] { return Mover(car)->IsPaused(); }, 5.0f)) << "the car drove past";
+    EXPECT_TRUE(InOrder(DrainLog(), {"cars stop", "traffic stop"}));
+    EXPECT_EQ(TrafficStop::TrafficCar, nullptr) << "not a stop in the car's zone";
+    EXPECT_GT(GapToBus(car), 0.0f);
+    for (GameObject* other : AllCars()) EXPECT_FALSE(WheelsSpinning(other)) << other->GetName();
+    const Vec3 heldAt = car->GetTransform().GetPosition();
+    Seconds(2.0f);
+    EXPECT_EQ(car->GetTransform().GetPosition(), heldAt);
 
-  SendBusAway();
-  Frames(2);
-  EXPECT_FALSE(Mover(car)->IsPaused());
-  for (GameObject* other : AllCars()) EXPECT_TRUE(WheelsSpinning(other)) << other->GetName();
-  Seconds(1.0f);
-  EXPECT_NEAR(car->GetTransform().GetPosition().z - heldAt.z, DistanceFromStanding(*Mover(car), 61 * kFrameTime), 0.2f);
+    if (switchedOff) {
+      Object("Cars/Bus01/TrafficHalt")->SetActive(false);
+    } else {
+      SendBusAway();
+    }
+    Frames(2);
+    EXPECT_FALSE(Mover(car)->IsPaused());
+    for (GameObject* other : AllCars()) EXPECT_TRUE(WheelsSpinning(other)) << other->GetName();
+    if (switchedOff) continue;  // the bus still stands beside the lane
+    Seconds(1.0f);
+    EXPECT_NEAR(car->GetTransform().GetPosition().z - heldAt.z, DistanceFromStanding(*Mover(car), 61 * kFrameTime),
+                0.2f);
+  }
 }
 
 TEST_F(TrafficTest, ACarWaitsForAPersonWalkingInItsLaneAndGoesOnWhenTheWayIsClear) {
