@@ -36,7 +36,7 @@ class GameFixture : public ::testing::Test {
     automation_.reset();
     engine_.reset();
     engine::EngineConfig config;
-    config.assetsDir = COACHLINE_ASSETS_DIR;
+    config.assetsDir = assetsDir_;
     config.prefsFile = prefsFile;
     config.seed = 1234;
     engine_ = std::make_unique<engine::Engine>(config);
@@ -46,6 +46,8 @@ class GameFixture : public ::testing::Test {
   }
 
   engine::Engine& GetEngine() { return *engine_; }
+  /// The assets the next StartEngine uses: the game's own unless a test gives a modified copy.
+  void UseAssets(const std::filesystem::path& dir) { assetsDir_ = dir; }
 
   /// Loads a scene at once; fails the test when it does not load.
   void Load(const std::string& scene) {
@@ -96,6 +98,7 @@ class GameFixture : public ::testing::Test {
   }
 
  private:
+  std::filesystem::path assetsDir_ = COACHLINE_ASSETS_DIR;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Automation> automation_;
   std::ostringstream output_;

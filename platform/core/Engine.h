@@ -87,6 +87,13 @@ class Engine {
   std::filesystem::path SceneFile(std::string_view name) const;
   /// True while a requested load has not happened yet.
   bool IsLoadPending() const { return pendingLoad_.has_value(); }
+  /// Called when a requested load cannot happen (no such scene, or a bad file) after the error
+  /// is logged; the old scene stays. The game installs the fallback that keeps the player on a
+  /// working screen. Not called for LoadSceneNow, whose caller gets the error.
+  std::function<void(const std::string& scene, const std::string& error)> onLoadFailed;
+  /// Builds an instance of prefab `prefab` (prefabs/<prefab>.json) as a root of `scene` and
+  /// activates it; null, with the error logged, when the prefab cannot be built.
+  GameObject* Instantiate(const std::string& prefab, Scene& scene);
   /// Visits the loaded scenes: the persistent one first, then the active one.
   void ForEachScene(const std::function<void(Scene&)>& visit);
 
@@ -158,6 +165,7 @@ class Engine {
   }
   void ReadBuildList();
   std::optional<std::string> SwapTo(const std::string& name);
+  void ReportLoadFailure(const std::string& name, const std::string& error);
   void UnloadActiveScene();
   void RunStarts();
   void RunPhase(void (Component::*hook)());
@@ -178,6 +186,7 @@ class Engine {
   float listenerVolume_ = 1.0f;
   bool screenNeverSleeps_ = false;
   bool quitRequested_ = false;
+  bool reportingLoadFailure_ = false;
   std::mt19937_64 random_;
 };
 
