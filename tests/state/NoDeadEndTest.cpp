@@ -146,9 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuTransitionFallbackTest,
                          [](const auto& param) { return std::string(param.param.name); });
 
 // The softlock as players met it: levels 1 and 2 won, level 3 picked in the list, Select in
-// the garage. Level 3 has no scene in this build: back on the level list, told so, and the
+// the garage. Level 3 has no scene in this install: back on the level list, told so, and the
 // dialog closes with Escape (or OK), after which the list works as before.
 TEST_F(NoDeadEndTest, SelectOfALevelWithoutASceneReturnsToTheLevelListAndEscapeCloses) {
+  DamageScene("Level3", false);
   Progress(2, 3, 3);
   Load("LevelSelection");
   Frames(1);
