@@ -59,7 +59,7 @@ def part(name, position, size, color, kind="box", unlit=False):
 
 # ---- Car prefabs -----------------------------------------------------------------------------
 
-# Body kinds: length, width, height of the solid box, wheel track inset, wheel base inset, wheel size.
+# Body kinds: length, width and height of the solid box, wheel size, axle distance from the ends (m).
 KINDS = {
     "Saloon": {"length": 4.6, "width": 1.8, "height": 1.45, "wheel": 0.66, "axle": 0.85},
     "Hatchback": {"length": 3.9, "width": 1.75, "height": 1.5, "wheel": 0.62, "axle": 0.7},
@@ -78,10 +78,10 @@ GLASS = "#22313f"
 TRIM = "#2b2b2b"
 
 
-def body_parts(kind, spec):
+def body_parts(kind, dims):
     """The look of a car of `kind`, nose towards +z; the parts a colour override changes are
     "Shell" and "Cabin" (and the van's "Cargo")."""
-    length, width = spec["length"], spec["width"]
+    length, width = dims["length"], dims["width"]
     half = length / 2
     parts = []
     if kind == "Van":
@@ -129,10 +129,10 @@ def walking_guide(width):
 
 
 def car_prefab(kind):
-    spec = KINDS[kind]
-    length, width, height = spec["length"], spec["width"], spec["height"]
+    dims = KINDS[kind]
+    length, width, height = dims["length"], dims["width"], dims["height"]
     track = width / 2 - 0.12
-    base = length / 2 - spec["axle"]
+    base = length / 2 - dims["axle"]
     return {
         "//": "A traffic car (%s): drives its loop, stops for the bus in its zone and for the car ahead." % kind.lower(),
         "name": "Traffic" + kind,
@@ -152,11 +152,11 @@ def car_prefab(kind):
             {"type": "TrafficSpacing"},
         ],
         "children": [
-            {"name": "body", "children": body_parts(kind, spec)},
-            wheel("WheelFL", -track, base, spec["wheel"]),
-            wheel("WheelFR", track, base, spec["wheel"]),
-            wheel("WheelRL", -track, -base, spec["wheel"]),
-            wheel("WheelRR", track, -base, spec["wheel"]),
+            {"name": "body", "children": body_parts(kind, dims)},
+            wheel("WheelFL", -track, base, dims["wheel"]),
+            wheel("WheelFR", track, base, dims["wheel"]),
+            wheel("WheelRL", -track, -base, dims["wheel"]),
+            wheel("WheelRR", track, -base, dims["wheel"]),
             walking_guide(width),
         ],
     }
