@@ -16,12 +16,15 @@ std::vector<Rigidbody*> ExitCarScript::AllBusBodies() const {
 }
 
 void ExitCarScript::ExitCarClicked() {
+  // Already on foot (a second button offered on the way, such as a traffic car's stop button):
+  // the walker stays where he is rather than being put back beside the bus.
+  if (player != nullptr && player->IsActiveInHierarchy()) return;
   onfoot::SetActive(speedmeter, false);
   Log::Info("Exit Car button Clicked");
   onfoot::SetActive(player, true);
   onfoot::SetActive(joystick, true);
   onfoot::SetActive(exitCarButton, false);
-  onfoot::FollowWithCamera(playerCom, false);
+  onfoot::FollowWalker(playerCom);
   if (GameplayScript::instance != nullptr) GameplayScript::instance->HideGameButtons();
   onfoot::SetKinematic(AllBusBodies(), true);
   if (Transform* place = PlayerPosFor(onfoot::SelectedBus()); place != nullptr && player != nullptr) {

@@ -42,10 +42,14 @@ std::vector<T*> AllBuses(std::initializer_list<T*> firstFour, const std::vector<
 /// Makes each body kinematic (frozen where it stands) or lets physics move it again.
 void SetKinematic(const std::vector<Rigidbody*>& bodies, bool kinematic);
 
-/// Points the scene's vehicle camera at `target` with velocity-follow on or off. The follow
-/// distance and height come from a VehicleViewConfig on the target or its nearest parent that
-/// has one (a walker's camera point sits closer than a bus's). Nothing happens without a camera.
-void FollowWithCamera(GameObject* target, bool followVelocity);
+/// Points the scene's vehicle camera at a walker's camera point with velocity-follow off, at the
+/// follow distance and height of the VehicleViewConfig on the point or its nearest parent that
+/// has one (closer than a bus's). The driving views (cockpit, from above) step aside meanwhile.
+/// Nothing happens without a camera or a point.
+void FollowWalker(GameObject* point);
+/// Points the vehicle camera at a bus's camera point with velocity-follow on, in the driving
+/// view the player chose.
+void FollowBus(GameObject* point);
 /// Switches the vehicle camera's velocity-follow, keeping its target.
 void SetCameraVelocityFollow(bool followVelocity);
 

@@ -40,7 +40,7 @@ void ParkingboyScript::parkingboyscripthandler() {
   onfoot::SetActive(maincamerahandle, true);
   onfoot::SetActive(parkingcharacters, false);
   onfoot::SetActive(parkingboyoriginal, true);
-  onfoot::FollowWithCamera(parkingboycamerapivot, false);
+  onfoot::FollowWalker(parkingboycamerapivot);
   onfoot::SetActive(finalparkingpath, true);
   if (auto* driver = FindObjectOfType<ExitCarScript>()) {
     driver->player = parkingboyoriginal;

@@ -33,7 +33,7 @@ void PlayerSitInCar::OnTriggerExit(Collider& /*other*/) {
 void PlayerSitInCar::EnterButtonClicked() {
   auto* driver = FindObjectOfType<ExitCarScript>();
   if (driver != nullptr) onfoot::SetActive(driver->speedmeter, true);
-  if (GameObject* point = CarComFor(onfoot::SelectedBus())) onfoot::FollowWithCamera(point, true);
+  if (GameObject* point = CarComFor(onfoot::SelectedBus())) onfoot::FollowBus(point);
   if (GameplayScript::instance != nullptr) GameplayScript::instance->ShowGameButtons();
   onfoot::SetActive(joystick, false);
   onfoot::SetActive(player, false);

@@ -855,10 +855,11 @@ def gauge(name):
 def on_foot_hud(extra, hint, boarding):
     children = [
         joystick(hint),
-        ui_button("exitCarButton", "EXIT BUS", "ExitCarScript.ExitCarClicked", "Driver", (1, 0.5), (1, 0.5),
-                  (-40, 40), (200, 80), color="#d9822b"),
-        ui_button("enterCarButton", "ENTER BUS", "PlayerSitInCar.EnterButtonClicked", boarding, (1, 0.5), (1, 0.5),
-                  (-40, -60), (200, 80)),
+        # Under the top-right buttons, clear of the pedals and the nitro bar; never shown together.
+        ui_button("exitCarButton", "EXIT BUS", "ExitCarScript.ExitCarClicked", "Driver", (1, 1), (1, 1),
+                  (-40, -128), (196, 72), color="#d9822b"),
+        ui_button("enterCarButton", "ENTER BUS", "PlayerSitInCar.EnterButtonClicked", boarding, (1, 1), (1, 1),
+                  (-40, -128), (196, 72)),
     ] + extra
     return {"name": "OnFootHUD",
             "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1},
@@ -1023,10 +1024,11 @@ def valet_objects():
     shot_driver.update({"position": [-0.55, 0, 0], "rotation": [0, 90, 0]})
     shot_valet = figure("ShotValet", *attendant_look)
     shot_valet.update({"position": [0.55, 0, 0], "rotation": [0, 270, 0]})
-    shot_at = (11.0, 0, 161.5)
-    camera_at = (7.6, 2.1, 164.2)
-    key = lambda name, x: {"name": name, "active": False, "position": [x, 1.1, 0.18],
-                           "components": [mesh("box", (0.16, 0.06, 0.08), "#ffd400", unlit=True)]}
+    shot_at = (10.0, 0, 163.6)  # on the pavement just north of the canopy
+    camera_at = (10.6, 1.75, 167.4)  # from the side, the two figures face to face
+    # The key held out between the two, in the right hand of its holder.
+    key = lambda name: {"name": name, "active": False, "position": [0.22, 1.0, 0.42],
+                        "components": [mesh("box", (0.1, 0.08, 0.24), "#ffd400", unlit=True)]}
     first_body, more_body = per_bus("Cars/Bus%02d")
     first_com, more_com = per_bus("Cars/Bus%02d/CameraPoint")
     final_fields = {"type": "Hotelfinallparking", "parkingimage": "OnFootHUD/FinalGauge",
@@ -1085,8 +1087,8 @@ def valet_objects():
                                      "components": [mesh("quad", (0.9, 1.2, 1), "#ffd400", texture="arrow",
                                                          unlit=True, shadows=False)]}]}]},
         {"name": "ParkingCharacters", "active": False, "position": vec(*shot_at), "children": [
-            dict(shot_driver, children=[key("businessmankey", 0.36)]),
-            dict(shot_valet, children=[key("valletboykey", -0.36)])]},
+            dict(shot_driver, children=[key("businessmankey")]),
+            dict(shot_valet, children=[key("valletboykey")])]},
         {"name": "ParkingCamera", "active": False, "position": vec(*camera_at),
          "rotation": look_rotation(camera_at, (shot_at[0], 1.3, shot_at[2])),
          "components": [{"type": "Camera", "fieldOfView": 40}]},
@@ -1100,7 +1102,7 @@ def valet_objects():
                         {"type": "TriggerEnterActivate", "BallsToApear": ["Balloons"]}]},
         {"name": "Balloons", "active": False, "children": balloons},
         driver_component({}),
-        on_foot_hud(hud, ("WalkObjective", "Walk to the parking attendant"), "Valet/BoardingZone"),
+        on_foot_hud(hud, ("WalkObjective", "Follow the arrows"), "Valet/BoardingZone"),
         {"name": "OnFootRoute", "components": [{
             "type": "AutopilotOnFootRoute",
             "steps": ["tap HotelParkingScript.OKhotelparkingobjectivedialougeclicked",

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "city/OnFootLevel.h"
+#include "level/CameraViewScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Animator.h"
 
@@ -88,6 +89,32 @@ TEST_F(FineSceneTest, LeavingTheBusAndBoardingAgainForABusOfTheFirstFourAndABoug
     Ok("up HUD/Controls/Accelerator");
     EXPECT_GT(BusPosition(c.bus).z, 118.0f);
   }
+}
+
+TEST_F(FineSceneTest, TheChosenDrivingViewStepsAsideOnFootAndComesBackOnBoarding) {
+  Begin("Level3");
+  Ok("set-field @CameraViewScript CameraViewScript view 2");  // the driver's seat
+  ASSERT_EQ(Field("@CameraViewScript", "CameraViewScript", "view"), 2);
+  StopAtThePoliceCheck();
+  Frames(30);
+  // On foot the chase camera follows the walker, close behind him; the view key only crouches.
+  EXPECT_TRUE(Camera()->IsEnabled());
+  EXPECT_FALSE(Object("Main Camera")->GetComponent<CameraViewScript>()->IsEnabled());
+  const float away = glm::length(CameraTransform().GetPosition() - WalkerPosition());
+  EXPECT_GT(away, 3.0f);
+  EXPECT_LT(away, 7.0f);
+  Ok("key press C");
+  Frames(2);
+  EXPECT_EQ(engine::Preferences::GetInt("CameraView"), 2);
+
+  WalkTowards({-1, 0, 0}, 40, 0.6f);
+  Lift();
+  ASSERT_GT(UntilActive("OnFootHUD/enterCarButton", 2), 0.0);
+  Ok("tap OnFootHUD/enterCarButton");
+  Frames(2);
+  EXPECT_TRUE(Object("Main Camera")->GetComponent<CameraViewScript>()->IsEnabled());
+  EXPECT_EQ(Field("@CameraViewScript", "CameraViewScript", "view"), 2);
+  EXPECT_FALSE(Camera()->IsEnabled()) << "the driver's seat again";
 }
 
 TEST_F(FineSceneTest, TheFinePointStopsTheWalkerInTheSameFrameAndOpensTheDialogOnce) {

@@ -2,6 +2,7 @@
 // it is full), the attendant's zone closed until the objective is confirmed, the key change
 // (the valet's key 1.2 s and control 3 s after the attendant's OK), and the final bay that
 // completes the level once, 6 s after the bus first stood in it for 1 s, circling the camera.
+#include <algorithm>
 #include <cmath>
 
 #include "city/OnFootLevel.h"
@@ -75,6 +76,26 @@ TEST_F(HotelValetTest, LeavingTheHotelBayEarlyResetsItAndAFullGaugeCompletesItOn
   Ok("tap OnFootHUD/hotelparkingobjectivedialouge/Panel/OkButton");
   Frames(120);
   EXPECT_FALSE(IsActive("OnFootHUD/hotelparkingobjectivedialouge"));
+}
+
+TEST_F(HotelValetTest, AWalkerPushedIntoTheHotelWallForFiveSecondsStaysOutside) {
+  Begin("Level5");
+  PlaceBus(kHotelBay);
+  ASSERT_GT(UntilBayComplete(), 0);
+  Ok("tap OnFootHUD/hotelparkingobjectivedialouge/Panel/OkButton");
+  Ok("tap OnFootHUD/exitCarButton");
+  // The hotel's block: its west wall stands at x = 15, from z = 140 to 174.
+  PlaceWalker({13.6f, 0.0f, 146.0f});
+  Frames(10);
+  float nearest = 0.0f;
+  for (int i = 0; i < 300; ++i) {
+    WalkTowards({1, 0, 0}, 1);
+    nearest = std::max(nearest, WalkerPosition().x);
+  }
+  // Contacts carry a few centimetres of margin; the capsule (radius 0.3) never gets further in.
+  EXPECT_LT(nearest, 15.0f - 0.3f + 0.1f) << "the capsule never gets into the wall";
+  EXPECT_LT(WalkerPosition().y, 0.05f) << "and never climbs it";
+  EXPECT_GT(WalkerPosition().x, 14.4f) << "it did walk up to the wall";
 }
 
 TEST_F(HotelValetTest, TheAttendantsZoneIsClosedUntilTheObjectiveIsConfirmed) {
