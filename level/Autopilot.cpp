@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "level/AutopilotOnFoot.h"
+#include "level/AutopilotOnFootRoute.h"
 #include "level/AutopilotRoute.h"
 #include "level/AutopilotStunt.h"
 #include "level/AutopilotTraffic.h"
@@ -315,7 +317,10 @@ std::optional<std::string> Autopilot::Switch(bool on) {
   }
   if (running != nullptr) return std::nullopt;
   if (FindObjectOfType<AutopilotRoute>() == nullptr) return "scene " + scene->GetName() + " has no route to drive";
-  scene->CreateObject("Autopilot")->AddComponent<Autopilot>();
+  GameObject* pilot = scene->CreateObject("Autopilot");
+  pilot->AddComponent<Autopilot>();
+  // Levels with parts on foot: the same driver gets out and walks them.
+  if (FindObjectOfType<AutopilotOnFootRoute>() != nullptr) pilot->AddComponent<AutopilotOnFoot>();
   return std::nullopt;
 }
 
