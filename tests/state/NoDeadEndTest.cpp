@@ -149,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuTransitionFallbackTest,
 // the garage. Level 4 has no scene in this build: back on the level list, told so, and the
 // dialog closes with Escape (or OK), after which the list works as before.
 TEST_F(NoDeadEndTest, SelectOfALevelWithoutASceneReturnsToTheLevelListAndEscapeCloses) {
+  DamageScene("Level4", false);
   Progress(2, 4, 4);
   Load("LevelSelection");
   Frames(1);
