@@ -627,8 +627,10 @@ def level_scene(name, route, level_time, timed, objective):
             "objects": objects}
 
 
-# Levels with traffic on the city's lanes (city_traffic.py), kept clear of where the bus starts.
-TRAFFIC_LEVELS = ["Level2", "CityStuntMode"]
+# Levels with traffic on the city's lanes (city_traffic.py), kept clear of where the bus starts:
+# the blocks whose roads carry it (counted from the south; None: all). The city mode keeps to
+# the first block, whose roads have no ramps on them.
+TRAFFIC_LEVELS = {"Level2": None, "CityStuntMode": [0]}
 TRAFFIC_CLEAR_OF_START = 50.0
 
 
@@ -636,11 +638,12 @@ def city_roads():
     return city_traffic.Roads(NS_ROADS, EW_ROADS, LANE)
 
 
-def add_traffic(scene, route, stop_button=False):
+def add_traffic(scene, route, stop_button=False, blocks=None):
     """Adds the city's traffic to a level scene; `stop_button` for a level whose driver gets out."""
     start = route.points[0][0]
     clear = [(start[0], start[2] - 12, TRAFFIC_CLEAR_OF_START)]
-    scene["objects"] += city_traffic.traffic_objects(city_roads(), keep_clear=clear, stop_button=stop_button)
+    scene["objects"] += city_traffic.traffic_objects(city_roads(), keep_clear=clear, stop_button=stop_button,
+                                                     blocks=blocks)
     return scene
 
 
@@ -1169,7 +1172,7 @@ def main():
     for name, level_time, timed, objective in LEVELS:
         scene = level_scene(name, routes[name], level_time, timed, objective)
         if name in TRAFFIC_LEVELS:
-            add_traffic(scene, routes[name])
+            add_traffic(scene, routes[name], blocks=TRAFFIC_LEVELS[name])
         write(os.path.join(SCENES, name + ".json"), scene)
     write_on_foot_levels()
 
