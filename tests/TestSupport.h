@@ -42,6 +42,13 @@ class GameFixture : public ::testing::Test {
     engine_ = std::make_unique<engine::Engine>(config);
     automation_ = std::make_unique<engine::Automation>(
         *engine_, [this] { engine_->Frame(kFrameTime); }, output_);
+    // The ad networks fill nothing unless a test asks for ads: an interstitial would otherwise
+    // cover the screen at every transition, as it does for a player.
+    for (const char* quiet :
+         {"admob banner", "admob interstitial", "admob rewarded", "vexlo video", "vexlo rewardedVideo"}) {
+      automation_->RunLine(std::string("ads fill ") + quiet + " 0");
+    }
+    output_.str("");
     engine::Log::Drain();
   }
 

@@ -266,7 +266,8 @@ void Engine::Frame(float dt) {
   ++clock_.frameCount;
   clock_.unscaledDeltaTime = dt;
   clock_.unscaledTime += dt;
-  clock_.deltaTime = std::min(dt, Clock::kMaxFrameTime) * clock_.timeScale;
+  // A covered game gets no scaled time at all; its own time scale comes back with it.
+  clock_.deltaTime = covered_ ? 0.0f : std::min(dt, Clock::kMaxFrameTime) * clock_.timeScale;
   clock_.time += clock_.deltaTime;
   ForEachService([](EngineService& s) { s.BeginFrame(); });
 

@@ -130,8 +130,16 @@ class Engine {
 
   // ---- Device and application ------------------------------------------------------------
 
+  /// The volume the game set, 0 (muted) to 1.
   float GetListenerVolume() const { return listenerVolume_; }
   void SetListenerVolume(float volume);
+  /// What the player hears: the game's volume, or 0 while something covers the game.
+  float GetOutputVolume() const { return covered_ ? 0.0f : listenerVolume_; }
+  /// Set while a full-screen overlay (an ad) covers the game, as a phone pauses a game that
+  /// another screen covers: scaled time and physics stand still and the sound is silent. The
+  /// game's own time scale and volume are left as they are, for when the cover goes.
+  void SetCovered(bool covered) { covered_ = covered; }
+  bool IsCovered() const { return covered_; }
   bool GetScreenNeverSleeps() const { return screenNeverSleeps_; }
   void SetScreenNeverSleeps(bool neverSleeps) { screenNeverSleeps_ = neverSleeps; }
   void Quit() { quitRequested_ = true; }
@@ -184,6 +192,7 @@ class Engine {
   std::vector<GameObject*> destroyQueue_;
   std::vector<PointerEvent> pointerQueue_;
   float listenerVolume_ = 1.0f;
+  bool covered_ = false;
   bool screenNeverSleeps_ = false;
   bool quitRequested_ = false;
   bool reportingLoadFailure_ = false;

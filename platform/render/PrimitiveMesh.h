@@ -26,6 +26,7 @@ struct MeshData {
 /// The primitives MeshRenderer draws. Each fits the unit box [-0.5, 0.5]^3 about the origin:
 /// - "box": the unit cube, texture 0..1 on every face;
 /// - "cylinder": upright along y, diameter 1, height 1;
+/// - "cone": upright along y, a base of diameter 1 at the bottom, the tip at the top;
 /// - "sphere": diameter 1;
 /// - "capsule": upright; `aspect` is height / diameter, the mesh is 1 wide and `aspect`
 ///   high (scale y by 1/aspect to fit the box), so its ends stay round when stretched;
@@ -33,8 +34,14 @@ struct MeshData {
 /// - "quad": the square z = 0 facing back along -z, towards a camera looking forward at it;
 /// - "ramp": a wedge rising along +z, from the bottom edge at z = -0.5 to full height at
 ///   z = +0.5, with the sloped face on top.
-/// Nothing for an unknown name.
-std::optional<MeshData> BuildPrimitive(std::string_view name, float aspect = 2.0f);
+/// `detail` 0 is the full mesh; 1 and 2 are coarser round shapes (fewer segments and stacks) for
+/// things seen small: far away, in a small view, in the shadow map. Nothing for an unknown name.
+std::optional<MeshData> BuildPrimitive(std::string_view name, float aspect = 2.0f, int detail = 0);
+
+/// Detail levels BuildPrimitive makes (0 .. kMeshDetailLevels - 1).
+constexpr int kMeshDetailLevels = 3;
+/// True for the round shapes whose coarser detail levels have fewer triangles.
+bool HasCoarserDetail(std::string_view name);
 
 /// True for the names BuildPrimitive knows.
 bool IsPrimitiveName(std::string_view name);
