@@ -52,5 +52,10 @@ int main(int argc, char** argv) {
   options.prefsFile = prefs.empty() ? engine::PreferenceStore::DefaultPath() : std::filesystem::path(prefs);
   // Ctrl+C or a shutdown ends the run like the exit dialog does: the progress is saved first.
   engine::Engine::QuitOnTerminationSignals();
-  return options.headless ? engine::RunHeadless(options) : engine::RunWindowed(options);
+  if (options.headless) return engine::RunHeadless(options);
+#ifdef __EMSCRIPTEN__
+  return engine::RunWeb(options);
+#else
+  return engine::RunWindowed(options);
+#endif
 }

@@ -1,6 +1,10 @@
 // The OpenGL drawing backend. Written to the subset OpenGL 3.3 core shares with OpenGL ES 3.0,
 // so one backend serves the desktop and a phone; only the shaders' first lines differ.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL2: the ES 3.0 functions come straight from the browser
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <array>

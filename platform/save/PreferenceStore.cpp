@@ -361,6 +361,7 @@ bool PreferenceStore::Write() {
     return false;
   }
   dirty_ = false;
+  if (onWritten) onWritten();
   return true;
 }
 

@@ -81,6 +81,10 @@ class PreferenceStore {
   /// before any, since the first Tick).
   void Tick(double unscaledSeconds);
 
+  /// Called after every successful write of the file (the web build copies the file system to
+  /// IndexedDB there). Empty by default.
+  std::function<void()> onWritten;
+
  private:
   // Hashes std::string and std::string_view alike, so lookups by view need no string.
   struct KeyHash {

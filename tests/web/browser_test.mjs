@@ -1,0 +1,216 @@
+// The web build played in Debian's headless Chromium (WebGL2 on SwiftShader), driven through the
+// DevTools protocol with puppeteer-core:
+//   node tests/web/browser_test.mjs WEB_FOLDER NPM_FOLDER [SHOTS_FOLDER]
+// WEB_FOLDER holds index.html and coachline.{js,wasm,data}; NPM_FOLDER has puppeteer-core in its
+// node_modules. With SHOTS_FOLDER it also saves screenshots of the menu, a level and the garage.
+// Prints one line per check and exits 1 at the first that fails.
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const [webFolder, npmFolder, shotsFolder] = process.argv.slice(2);
+if (!webFolder || !npmFolder) {
+  console.error('usage: browser_test.mjs WEB_FOLDER NPM_FOLDER [SHOTS_FOLDER]');
+  process.exit(2);
+}
+const puppeteer = createRequire(join(resolve(npmFolder), 'package.json'))('puppeteer-core');
+const here = dirname(fileURLToPath(import.meta.url));
+const chromium = process.env.CHROMIUM ?? findOnPath(['chromium', 'chromium-browser']);
+
+// The page at a device pixel ratio of 2: the canvas must be drawn at twice the CSS size.
+const viewport = { width: 640, height: 360, deviceScaleFactor: 2 };
+
+// Players' browsers may live elsewhere than Debian's: CHROMIUM names one, else PATH is searched.
+function findOnPath(names) {
+  for (const dir of (process.env.PATH ?? '').split(':')) {
+    for (const name of names) {
+      if (dir && existsSync(join(dir, name))) return join(dir, name);
+    }
+  }
+  return 'chromium';
+}
+
+function check(condition, what, detail = '') {
+  if (!condition) {
+    console.log(`FAIL ${what}${detail ? ': ' + detail : ''}`);
+    throw new Error(what);
+  }
+  console.log(`ok   ${what}${detail ? ' (' + detail + ')' : ''}`);
+}
+
+function startServer() {
+  return new Promise((resolvePromise, reject) => {
+    const server = spawn(process.execPath, [join(here, '..', '..', 'scripts', 'web', 'serve.mjs'), webFolder, '0'], {
+      stdio: ['ignore', 'pipe', 'inherit'],
+    });
+    server.on('error', reject);
+    server.stdout.once('data', (chunk) => resolvePromise({ server, url: String(chunk).trim() }));
+    setTimeout(() => reject(new Error('the server printed no address')), 10000);
+  });
+}
+
+async function command(page, line) {
+  const text = await page.evaluate((l) => window.coachline.command(l), line);
+  return JSON.parse(text);
+}
+
+async function waitFor(page, what, predicate, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const result = await predicate();
+    if (result) return result;
+    if (Date.now() > end) check(false, what, `not within ${seconds} s`);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+}
+
+async function waitForScene(page, scene, seconds) {
+  await waitFor(page, `scene ${scene}`, async () => (await command(page, 'state')).scene === scene, seconds);
+}
+
+async function openGame(page, url) {
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.coachline && window.coachline.ready, { timeout: 60000 });
+}
+
+// A real pointer click (the DevTools protocol's mouse) at the centre of the button bound to `op`.
+async function clickButton(page, op) {
+  const { buttons } = await command(page, 'buttons');
+  const button = buttons.find((b) => b.op === op);
+  check(button, `button ${op} on screen`);
+  const [x, y, w, h] = button.rect;
+  const drawableHeight = await page.evaluate(() => document.getElementById('canvas').height);
+  const ratio = viewport.deviceScaleFactor;
+  // Screen pixels have their origin at the bottom left; the page's at the top left, in CSS pixels.
+  await page.mouse.click((x + w / 2) / ratio, (drawableHeight - (y + h / 2)) / ratio);
+}
+
+// Spread of the screenshot's pixels, decoded by the page itself: a flat or black frame has none.
+async function pictureSpread(page, png) {
+  return page.evaluate(async (base64) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + base64;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+    const colours = new Set();
+    let sum = 0;
+    let squares = 0;
+    const count = data.length / 4;
+    for (let i = 0; i < data.length; i += 4) {
+      const luma = 0.299 * data[i] + 0.587 * data[i + 1] + 0.114 * data[i + 2];
+      sum += luma;
+      squares += luma * luma;
+      if (colours.size < 5000) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    }
+    const mean = sum / count;
+    return { colours: colours.size, deviation: Math.sqrt(Math.max(0, squares / count - mean * mean)) };
+  }, png);
+}
+
+async function shoot(page, name) {
+  if (!shotsFolder) return;
+  await page.screenshot({ path: join(shotsFolder, name) });
+  console.log(`shot ${join(shotsFolder, name)}`);
+}
+
+async function main() {
+  const { server, url } = await startServer();
+  const profile = mkdtempSync(join(tmpdir(), 'coachline-chromium-'));
+  const args = [
+    '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
+    // The page's sound may start on the first click without a real audio device.
+    '--autoplay-policy=user-gesture-required',
+  ];
+  // Chromium refuses to start as root with its sandbox on; players are not root.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile });
+  const errors = [];
+  try {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    page.on('pageerror', (error) => errors.push(error.message));
+
+    const started = Date.now();
+    await openGame(page, `${url}?seed=7`);
+    check(true, 'page loads and the game starts', `${Date.now() - started} ms`);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { width: c.width, height: c.height, gl2: !!c.getContext('webgl2') };
+    });
+    check(canvas.width === viewport.width * 2 && canvas.height === viewport.height * 2,
+      'canvas drawn at the device pixel ratio', `${canvas.width}x${canvas.height}`);
+    check((await command(page, 'state')).scene === 'Splash', 'the splash shows first');
+
+    await waitForScene(page, 'MainMenu', 20);
+    check(true, 'the splash gives way to the main menu');
+    const audioBefore = await page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'none');
+
+    // A value saved now must be in IndexedDB once the next scene has loaded (the game writes its
+    // progress on every scene change, and the page copies it to IndexedDB after each write).
+    check((await command(page, 'pref int WebCheckValue 4321')).ok, 'a value is saved');
+    const syncedBefore = await page.evaluate(() => window.coachline.savesSynced());
+
+    await clickButton(page, 'MainMenuScriptNew.PlayButtonClicked');
+    await waitForScene(page, 'ModeSelection', 15);
+    check(true, 'a pointer click on PLAY reaches the mode selection');
+    const audioAfter = await page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'none');
+    check(audioAfter === 'running', 'sound runs after the first click', `${audioBefore} before`);
+
+    const png = await page.screenshot({ encoding: 'base64' });
+    const spread = await pictureSpread(page, png);
+    check(spread.colours > 200 && spread.deviation > 12, 'the screenshot is not flat',
+      `${spread.colours} colours, deviation ${spread.deviation.toFixed(1)}`);
+
+    await waitFor(page, 'saved progress copied to IndexedDB',
+      () => page.evaluate((n) => window.coachline.savesSynced() > n && !window.Module.coachlineSaves.running, syncedBefore), 10);
+    await openGame(page, `${url}?seed=8`);
+    const kept = await command(page, 'pref get WebCheckValue');
+    check(kept.value === 4321, 'the saved value survives a reload', JSON.stringify(kept.value));
+
+    // The frame rate on the menu, for the record (a software renderer: not judged).
+    const fps = await page.evaluate(async () => {
+      const start = JSON.parse(window.coachline.command('state'));
+      await new Promise((r) => setTimeout(r, 3000));
+      const end = JSON.parse(window.coachline.command('state'));
+      return (end.frame - start.frame) / ((end.unscaledTime - start.unscaledTime) || 1);
+    });
+    console.log(`info frames per second on the splash/menu: ${fps.toFixed(1)}`);
+
+    if (shotsFolder) {
+      await waitForScene(page, 'MainMenu', 20);
+      await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+      await new Promise((r) => setTimeout(r, 500));
+      await shoot(page, 'main-menu.png');
+      await command(page, 'load BusSelection');
+      await new Promise((r) => setTimeout(r, 1500));
+      await shoot(page, 'garage.png');
+      await command(page, 'load Level1');
+      await command(page, 'frames 5');
+      await command(page, 'tap op:GameplayScript.OkButton');
+      await new Promise((r) => setTimeout(r, 2500));
+      await shoot(page, 'level-hud.png');
+    }
+    check(errors.length === 0, 'no script errors on the page', errors.join('; '));
+  } finally {
+    await browser.close();
+    server.kill();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+main().then(
+  () => console.log('browser test passed'),
+  (error) => {
+    console.log(`browser test failed: ${error.message}`);
+    process.exit(1);
+  },
+);
