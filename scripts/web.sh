@@ -4,6 +4,9 @@
 #   scripts/web.sh               set up what is missing, build, serve (prints the address)
 #   scripts/web.sh --build-only  set up and build, do not serve
 #   scripts/web.sh --port N      serve on port N (default: a free port)
+#   scripts/web.sh --setup-only [--test-tools]
+#                                only install and unpack what is missing; with --test-tools also
+#                                Debian's chromium and the browser tests' puppeteer-core (npm)
 #
 # Everything comes from Debian: the `emscripten` package, and the source packages of Bullet and
 # SDL2 through `apt-get source` (a deb-src entry is derived from the machine's own Debian sources
@@ -14,10 +17,17 @@ cd "$(dirname "$0")/.."
 root=$PWD
 out=$(realpath -m "${WEB_BUILD_DIR:-build-web}")
 serve=1
+build=1
+test_tools=0
 port=0
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --build-only) serve=0 ;;
+    --setup-only)
+      serve=0
+      build=0
+      ;;
+    --test-tools) test_tools=1 ;;
     --port)
       port=${2:?--port needs a number}
       shift
@@ -121,6 +131,18 @@ install_missing emscripten nodejs dpkg-dev ninja-build cmake nlohmann-json3-dev 
 mkdir -p "$out/deps"
 fetch_source bullet
 fetch_source libsdl2
+
+if [[ $test_tools -eq 1 ]]; then
+  install_missing chromium
+  # puppeteer-core at the version in the lock file (24.x: later ones need a newer node).
+  if ! cmp -s "$root/tests/web/package-lock.json" "$out/npm/package-lock.json" ||
+    [[ ! -d "$out/npm/node_modules/puppeteer-core" ]]; then
+    mkdir -p "$out/npm"
+    cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$out/npm/"
+    (cd "$out/npm" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+fi
+[[ $build -eq 1 ]] || exit 0
 
 # Debian's emscripten runs its optimiser with the system's node modules (acorn).
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
