@@ -1,6 +1,10 @@
 # Libraries of the web build. Bullet and SDL2 are compiled from Debian's source packages, which
 # scripts/web.sh unpacks into COACHLINE_WEB_DEPS; the header-only ones (nlohmann-json, glm,
 # CLI11, stb) are Debian's own headers. Each is built once per build folder.
+# -O2 rather than -O3: about as fast in the browser, a smaller download, a quicker build.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-O2")
 set(COACHLINE_WEB_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH "Folder with the unpacked bullet and libsdl2 sources")
 set(bullet_dir "${COACHLINE_WEB_DEPS}/bullet")
 set(sdl_dir "${COACHLINE_WEB_DEPS}/libsdl2")
