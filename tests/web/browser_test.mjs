@@ -5,7 +5,7 @@
 // node_modules. With SHOTS_FOLDER it also saves screenshots of the menu, a level and the garage.
 // Prints one line per check and exits 1 at the first that fails.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -21,7 +21,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const chromium = process.env.CHROMIUM ?? findOnPath(['chromium', 'chromium-browser']);
 
 // The page at a device pixel ratio of 2: the canvas must be drawn at twice the CSS size.
-const viewport = { width: 640, height: 360, deviceScaleFactor: 2 };
+const viewport = { width: 640, height: 360, deviceScaleFactor: 2, hasTouch: true };
 
 // Players' browsers may live elsewhere than Debian's: CHROMIUM names one, else PATH is searched.
 function findOnPath(names) {
@@ -88,6 +88,32 @@ async function clickButton(page, op) {
   await page.mouse.click((x + w / 2) / ratio, (drawableHeight - (y + h / 2)) / ratio);
 }
 
+// The centre of a UI object in the page's CSS pixels, found through the game's own hit test on a
+// grid of probe points: pointer down, then up off the screen, which leaves nothing pressed or
+// clicked (a click would pause or reset the game).
+async function centreOf(page, path) {
+  const { width, height } = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { width: c.width, height: c.height };
+  });
+  const hits = await page.evaluate((target, w, h) => {
+    const found = [];
+    for (let y = 8; y < h; y += 16) {
+      for (let x = 8; x < w; x += 16) {
+        const reply = JSON.parse(window.coachline.command(`pointer down ${x} ${y}`));
+        window.coachline.command('pointer up -10000 -10000');
+        if (reply.hit === target) found.push([x, y]);
+      }
+    }
+    return found;
+  }, path, width, height);
+  check(hits.length > 0, `${path} found on screen`);
+  const x = hits.reduce((sum, p) => sum + p[0], 0) / hits.length;
+  const y = hits.reduce((sum, p) => sum + p[1], 0) / hits.length;
+  const ratio = viewport.deviceScaleFactor;
+  return { x: x / ratio, y: (height - y) / ratio };
+}
+
 // Spread of the screenshot's pixels, decoded by the page itself: a flat or black frame has none.
 async function pictureSpread(page, png) {
   return page.evaluate(async (base64) => {
@@ -117,6 +143,7 @@ async function pictureSpread(page, png) {
 
 async function shoot(page, name) {
   if (!shotsFolder) return;
+  mkdirSync(shotsFolder, { recursive: true });
   await page.screenshot({ path: join(shotsFolder, name) });
   console.log(`shot ${join(shotsFolder, name)}`);
 }
@@ -176,28 +203,63 @@ async function main() {
     const kept = await command(page, 'pref get WebCheckValue');
     check(kept.value === 4321, 'the saved value survives a reload', JSON.stringify(kept.value));
 
-    // The frame rate on the menu, for the record (a software renderer: not judged).
+    // A level: two fingers at once (accelerator and steering), then the keyboard.
+    await command(page, 'load Level1');
+    await waitFor(page, 'the objective dialog of Level1', async () =>
+      (await command(page, 'buttons')).buttons.some((b) => b.op === 'ObjectiveDialogScript.OkButtonClicked'), 20);
+    await clickButton(page, 'ObjectiveDialogScript.OkButtonClicked');
+    await waitFor(page, 'the driving controls shown', async () =>
+      (await command(page, 'get HUD/Controls/Accelerator')).activeInHierarchy, 10);
+    const accelerator = await centreOf(page, 'HUD/Controls/Accelerator');
+    const left = await centreOf(page, 'HUD/Controls/LeftButton');
+    const cdp = await page.createCDPSession();
+    const inputs = async () => ({
+      race: (await command(page, 'field @VehicleStandardInput VehicleStandardInput MyRaceInput')).value,
+      steer: (await command(page, 'field @VehicleStandardInput VehicleStandardInput MySteerInput')).value,
+    });
+    await cdp.send('Input.dispatchTouchEvent', {
+      type: 'touchStart',
+      touchPoints: [{ ...accelerator, id: 1 }, { ...left, id: 2 }],
+    });
+    const held = await waitFor(page, 'two fingers hold the accelerator and steer left', async () => {
+      const now = await inputs();
+      return now.race === 1 && now.steer === -1 ? now : null;
+    }, 10);
+    check(true, 'two fingers accelerate and steer at once', JSON.stringify(held));
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await waitFor(page, 'both controls let go', async () => {
+      const now = await inputs();
+      return now.race === 0 && now.steer === 0;
+    }, 10);
+    check(true, 'lifting the fingers lets both go');
+    await page.keyboard.down('ArrowUp');
+    await waitFor(page, 'the Up key accelerates', async () => (await inputs()).race === 1, 10);
+    await page.keyboard.up('ArrowUp');
+    check(true, 'the keyboard drives through the same controls');
+
+    // The frame rate of the level, for the record (a software renderer: not judged).
     const fps = await page.evaluate(async () => {
       const start = JSON.parse(window.coachline.command('state'));
-      await new Promise((r) => setTimeout(r, 3000));
+      await new Promise((r) => setTimeout(r, 4000));
       const end = JSON.parse(window.coachline.command('state'));
       return (end.frame - start.frame) / ((end.unscaledTime - start.unscaledTime) || 1);
     });
-    console.log(`info frames per second on the splash/menu: ${fps.toFixed(1)}`);
+    console.log(`info frames per second in Level1 at ${canvas.width}x${canvas.height}: ${fps.toFixed(1)}`);
 
     if (shotsFolder) {
-      await waitForScene(page, 'MainMenu', 20);
-      await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
-      await new Promise((r) => setTimeout(r, 500));
+      // The same touch emulation as before: a change of it would reload the page.
+      await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true });
+      await new Promise((r) => setTimeout(r, 1000));
+      await page.keyboard.down('ArrowUp');
+      await new Promise((r) => setTimeout(r, 2500));
+      await page.keyboard.up('ArrowUp');
+      await shoot(page, 'level-hud.png');
+      await command(page, 'load MainMenu');
+      await new Promise((r) => setTimeout(r, 1500));
       await shoot(page, 'main-menu.png');
       await command(page, 'load BusSelection');
       await new Promise((r) => setTimeout(r, 1500));
       await shoot(page, 'garage.png');
-      await command(page, 'load Level1');
-      await command(page, 'frames 5');
-      await command(page, 'tap op:GameplayScript.OkButton');
-      await new Promise((r) => setTimeout(r, 2500));
-      await shoot(page, 'level-hud.png');
     }
     check(errors.length === 0, 'no script errors on the page', errors.join('; '));
   } finally {
