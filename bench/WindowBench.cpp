@@ -1,7 +1,7 @@
 // Drawing costs in a real window (run under Xvfb with Mesa's llvmpipe: scripts/bench-window.sh):
-// frame times of the driving test scene, of 500 lit cubes and of an empty frame, timed in turn
-// in one 1280 x 720 window; and the time to the first presented frame and the peak memory of a
-// windowed run of the game against a bare SDL window.
+// frame times of every play scene with the bus driving, of 500 lit cubes and of an empty frame,
+// timed in turn in one 1280 x 720 window; and the time to the splash's first presented frame and
+// the peak memory of a windowed run to the main menu against a bare SDL window.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayScenes.h"
 #include "platform/app/GameWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -87,12 +88,16 @@ GameObject* MakeCubes(Scene& scene) {
   return root;
 }
 
-std::string SceneToMeasure(Engine& engine) {
-  return engine.BuildIndexOf("DrivingTest") >= 0 ? "DrivingTest" : "WindowTest";
-}
-
 // ---- Frames in one window ----------------------------------------------------------------------
 
+struct SceneFrames {
+  std::string name;
+  Series drawn, cubes, update;
+  RenderStats stats;
+};
+
+// Every play scene in turn, the bus driving, its frames timed alternately with the 500-cube
+// reference and an empty frame in the same window, so the machine's load falls on all alike.
 void BM_WindowFrames(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
   Log::SetEcho(false);
@@ -104,12 +109,9 @@ void BM_WindowFrames(benchmark::State& state) {
   config.assetsDir = options.assetsDir;
   config.screenSize = kSize;
   config.headless = false;
+  config.seed = 7;
   Engine engine(config);
-  const std::string sceneName = SceneToMeasure(engine);
-  if (engine.LoadSceneNow(sceneName)) {
-    state.SkipWithError("cannot load the scene");
-    return;
-  }
+  const std::vector<std::string> sceneNames = bench::PlayScenes(engine);
   GameWindow window(options);
   std::string error;
   if (!window.Open(error)) {
@@ -122,53 +124,63 @@ void BM_WindowFrames(benchmark::State& state) {
   GameObject* cubes = MakeCubes(engine.GetPersistentScene());
   const std::vector<Scene*> cubeScenes{&engine.GetPersistentScene()};
 
-  Series driving, reference, empty, update;
-  RenderStats drivingStats, cubeStats;
+  std::vector<SceneFrames> results;
+  Series empty;
+  RenderStats cubeStats;
   const int rounds = static_cast<int>(state.range(0));
+  constexpr float kFrameTime = 1.0f / 60.0f;
   for (auto _ : state) {
-    for (int round = -10; round < rounds; ++round) {  // the first ten warm up
-      auto start = std::chrono::steady_clock::now();
-      engine.Frame(1.0f / 60.0f);
-      const double updateMs = Since(start);
-      start = std::chrono::steady_clock::now();
-      window.DrawAndPresent(LoadedScenes(engine));
-      const double drivingMs = Since(start);
-      drivingStats = window.GetRenderer().GetStats();
-      cubes->SetActive(true);
-      start = std::chrono::steady_clock::now();
-      window.DrawAndPresent(cubeScenes);
-      const double cubesMs = Since(start);
-      cubeStats = window.GetRenderer().GetStats();
-      cubes->SetActive(false);
-      start = std::chrono::steady_clock::now();
-      window.DrawAndPresent({});
-      const double emptyMs = Since(start);
-      if (round < 0) continue;
-      update.ms.push_back(updateMs);
-      driving.ms.push_back(drivingMs);
-      reference.ms.push_back(cubesMs);
-      empty.ms.push_back(emptyMs);
+    for (const std::string& name : sceneNames) {
+      bench::DrivingRun run(engine, name, kFrameTime, 3.0f);
+      if (!run.GetError().empty()) {
+        state.SkipWithError(run.GetError().c_str());
+        return;
+      }
+      SceneFrames frames;
+      frames.name = name;
+      for (int round = -10; round < rounds; ++round) {  // the first ten warm up
+        auto start = std::chrono::steady_clock::now();
+        engine.Frame(kFrameTime);
+        const double updateMs = Since(start);
+        start = std::chrono::steady_clock::now();
+        window.DrawAndPresent(LoadedScenes(engine));
+        const double drawnMs = Since(start);
+        frames.stats = window.GetRenderer().GetStats();
+        cubes->SetActive(true);
+        start = std::chrono::steady_clock::now();
+        window.DrawAndPresent(cubeScenes);
+        const double cubesMs = Since(start);
+        cubeStats = window.GetRenderer().GetStats();
+        cubes->SetActive(false);
+        start = std::chrono::steady_clock::now();
+        window.DrawAndPresent({});
+        const double emptyMs = Since(start);
+        if (round < 0) continue;
+        frames.update.ms.push_back(updateMs);
+        frames.drawn.ms.push_back(drawnMs);
+        frames.cubes.ms.push_back(cubesMs);
+        empty.ms.push_back(emptyMs);
+      }
+      results.push_back(std::move(frames));
     }
   }
-  state.counters["driving_median_ms"] = driving.Median();
-  state.counters["driving_p99_ms"] = driving.P99();
-  state.counters["cubes_median_ms"] = reference.Median();
-  state.counters["cubes_p99_ms"] = reference.P99();
-  state.counters["empty_median_ms"] = empty.Median();
-  state.counters["empty_p99_ms"] = empty.P99();
-  state.counters["driving_per_cubes"] = driving.Median() / reference.Median();
-  state.counters["cubes_per_empty"] = reference.Median() / empty.Median();
-  std::printf("\nFrames at 1280x720, %d rounds (%s)\n", rounds, window.GetRenderer().Describe().c_str());
-  std::printf("  %-26s median %7.2f ms   p99 %7.2f ms\n", (sceneName + " (draw + present)").c_str(), driving.Median(),
-              driving.P99());
-  std::printf("  %-26s median %7.2f ms   p99 %7.2f ms\n", "500 lit cubes", reference.Median(), reference.P99());
-  std::printf("  %-26s median %7.2f ms   p99 %7.2f ms\n", "empty (clear + present)", empty.Median(), empty.P99());
-  std::printf("  %-26s median %7.2f ms   p99 %7.2f ms\n", (sceneName + " engine frame").c_str(), update.Median(),
-              update.P99());
-  std::printf("  driving / cubes %.2f (aim <= 1.5), cubes / empty %.2f\n", driving.Median() / reference.Median(),
-              reference.Median() / empty.Median());
-  std::printf("  draw calls: %s %d (%d meshes drawn, %d culled), cubes %d\n", sceneName.c_str(), drivingStats.drawCalls,
-              drivingStats.meshesDrawn, drivingStats.meshesCulled, cubeStats.drawCalls);
+  std::printf("\nFrames at 1280x720, %d rounds per scene, the bus driving (%s)\n", rounds,
+              window.GetRenderer().Describe().c_str());
+  std::printf("  %-16s %21s %21s %21s %9s %s\n", "scene", "drawn median / p99", "cubes median / p99",
+              "engine frame med/p99", "ratio", "draw calls (meshes drawn, culled)");
+  for (const SceneFrames& f : results) {
+    const double ratio = f.drawn.Median() / f.cubes.Median();
+    state.counters[f.name + "_per_cubes"] = ratio;
+    state.counters[f.name + "_ms"] = f.drawn.Median();
+    std::printf("  %-16s %9.2f / %7.2f ms %9.2f / %7.2f ms %9.3f / %7.3f ms %7.2f x  %d (%d, %d)\n", f.name.c_str(),
+                f.drawn.Median(), f.drawn.P99(), f.cubes.Median(), f.cubes.P99(), f.update.Median(), f.update.P99(),
+                ratio, f.stats.drawCalls, f.stats.meshesDrawn, f.stats.meshesCulled);
+  }
+  std::printf("  empty frame (clear + present) median %.2f ms; cubes: %d draw calls\n", empty.Median(),
+              cubeStats.drawCalls);
+  for (const SceneFrames& f : results) {
+    std::printf("  %s / 500 cubes: %.2f (aim <= 1.5)\n", f.name.c_str(), f.drawn.Median() / f.cubes.Median());
+  }
 }
 BENCHMARK(BM_WindowFrames)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -224,22 +236,17 @@ void BM_WindowStartupAndMemory(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() / ("coachline-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   constexpr int kFrames = 120;
-  std::ofstream(dir / "script.txt") << "frames 1\nframes " << kFrames - 1 << "\n";
-  Log::SetEcho(false);
-  EngineConfig config;
-  config.assetsDir = COACHLINE_ASSETS_DIR;
-  std::string sceneName;
-  {
-    Engine probe(config);
-    sceneName = SceneToMeasure(probe);
-  }
+  // The game as a player starts it: the splash's first frame, then the main menu for a second
+  // (the memory peak is that of the windowed main menu).
+  std::ofstream(dir / "script.txt") << "frames 1\nuntil-scene MainMenu 10\nframes 60\n";
+  const std::string sceneName = "Splash, then MainMenu";
 
   Series gameStart, emptyStart, triangleStart;
   std::vector<long> gamePeak, emptyPeak, trianglePeak;
   for (auto _ : state) {
     for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
-      const ChildRun g = RunChild({game.string(), "--scene", sceneName, "--prefs", (dir / "prefs.json").string(),
-                                   "--script", (dir / "script.txt").string(), "--no-vsync"},
+      const ChildRun g = RunChild({game.string(), "--prefs", (dir / "prefs.json").string(), "--script",
+                                   (dir / "script.txt").string(), "--no-vsync"},
                                   {"SDL_AUDIODRIVER=dummy"});
       const ChildRun e = RunChild({self.string()}, {"COACHLINE_EMPTY_WINDOW_FRAMES=" + std::to_string(kFrames)});
       const ChildRun t = RunChild({self.string()}, {"COACHLINE_EMPTY_WINDOW_FRAMES=" + std::to_string(kFrames),
@@ -272,11 +279,11 @@ void BM_WindowStartupAndMemory(benchmark::State& state) {
   state.counters["peak_ratio"] = gameMb / emptyMb;
   std::printf(
       "\nStart to first presented frame (median of %zu runs): %s %.1f ms, bare SDL window %.1f ms: %.2f x (aim <= "
-      "1.5)\n",
+      "1.2)\n",
       gameStart.ms.size(), sceneName.c_str(), gameStart.Median(), emptyStart.Median(),
       gameStart.Median() / emptyStart.Median());
-  std::printf("Peak memory over %d frames: %s %.1f MB, bare SDL window %.1f MB: %.2f x (aim <= 1.3)\n", kFrames,
-              sceneName.c_str(), gameMb, emptyMb, gameMb / emptyMb);
+  std::printf("Peak memory: %s %.1f MB, bare SDL window over %d frames %.1f MB: %.2f x (aim <= 1.3)\n",
+              sceneName.c_str(), gameMb, kFrames, emptyMb, gameMb / emptyMb);
   std::printf(
       "For scale, a bare window that draws one flat triangle: first frame %.1f ms (%.2f x the bare one), "
       "peak %.1f MB (%.2f x); the game against it: %.2f x time, %.2f x memory\n",

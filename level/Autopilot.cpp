@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "level/AutopilotRoute.h"
+#include "level/AutopilotTraffic.h"
 #include "level/GameplayScript.h"
 #include "platform/core/OpBinding.h"
 #include "platform/physics/Rigidbody.h"
@@ -236,6 +237,7 @@ void Autopilot::DriveAlongRoute() {
     wanted = std::min(wanted, allowed);
   }
   if (isStop) wanted = std::max(wanted, kApproachSpeed);
+  wanted = std::min(wanted, AutopilotTraffic::SpeedLimit(*bus_, deceleration));
   float race = std::clamp((wanted - speed) * 0.45f, -1.0f, 1.0f);
   if (race < 0.0f && speed < kCreepSpeed) race = 0.0f;
 

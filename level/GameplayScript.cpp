@@ -8,6 +8,7 @@
 #include "ads/AdsController.h"
 #include "level/PauseMenuScript.h"
 #include "menus/ClickSound.h"
+#include "platform/core/OpBinding.h"
 #include "state/PrefKeys.h"
 
 namespace game {
@@ -52,11 +53,14 @@ bool CallOnSceneComponent(std::string_view className, std::string_view op) {
       }
     }
   });
-  if (found == nullptr) return false;
-  if (const OpInfo* info = found->GetClass().FindOp(op)) {
-    info->call(*found, Value{});
-  } else {
-    Log::Error("GameplayScript: " + std::string(className) + " has no operation " + std::string(op));
+  if (found == nullptr) {
+    // Said once per missing class, not at every press.
+    Log::ErrorOnce("GameplayScript: no active component " + std::string(className) + " in the scene");
+    return false;
+  }
+  if (auto error = CallOperation(*found, op, Value{})) {
+    Log::ErrorOnce("GameplayScript: " + *error);
+    return false;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "level/VehicleManager.h"
 
 #include "controls/VehicleStandardInput.h"
+#include "level/BusSounds.h"
 #include "state/PrefKeys.h"
 
 namespace game {
@@ -43,6 +44,8 @@ void VehicleManager::SelectVehicle(int index) {
   if (current_ >= 0 && current_ != index) DisableVehicle(vehicles[static_cast<size_t>(current_)]);
   current_ = index;
   vehicle->brakeInput = 0.0f;
+  GameObject* bus = vehicle->GetGameObject();
+  if (bus->GetComponent<BusSounds>() == nullptr) bus->AddComponent<BusSounds>();
   if (standardInput != nullptr) standardInput->target = vehicle;
   if (cameraController != nullptr) {
     cameraController->target = &vehicle->GetTransform();

@@ -17,6 +17,8 @@ import math
 import os
 import random
 
+import city_traffic
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 PREFABS = os.path.join(ROOT, "prefabs")
 SCENES = os.path.join(ROOT, "scenes")
@@ -618,6 +620,23 @@ def level_scene(name, route, level_time, timed, objective):
             "objects": objects}
 
 
+# Levels with traffic on the city's lanes (city_traffic.py), kept clear of where the bus starts.
+TRAFFIC_LEVELS = ["Level2", "CityStuntMode"]
+TRAFFIC_CLEAR_OF_START = 50.0
+
+
+def city_roads():
+    return city_traffic.Roads(NS_ROADS, EW_ROADS, LANE)
+
+
+def add_traffic(scene, route, stop_button=False):
+    """Adds the city's traffic to a level scene; `stop_button` for a level whose driver gets out."""
+    start = route.points[0][0]
+    clear = [(start[0], start[2] - 12, TRAFFIC_CLEAR_OF_START)]
+    scene["objects"] += city_traffic.traffic_objects(city_roads(), keep_clear=clear, stop_button=stop_button)
+    return scene
+
+
 LEVELS = [
     ("Level1", 150, True, ("Pick up the passenger at the bus stop,", "then reach the last stop in time.")),
     ("Level2", 240, True, ("Pick up a passenger at each of two stops,", "then reach the last stop in time.")),
@@ -644,8 +663,12 @@ def main():
     write(os.path.join(PREFABS, "BusStop.json"), bus_stop_prefab())
     write(os.path.join(PREFABS, "FinalStop.json"), final_stop_prefab())
     write(os.path.join(PREFABS, "City.json"), city_prefab(spots))
+    city_traffic.write_prefabs(PREFABS, write)
     for name, level_time, timed, objective in LEVELS:
-        write(os.path.join(SCENES, name + ".json"), level_scene(name, routes[name], level_time, timed, objective))
+        scene = level_scene(name, routes[name], level_time, timed, objective)
+        if name in TRAFFIC_LEVELS:
+            add_traffic(scene, routes[name])
+        write(os.path.join(SCENES, name + ".json"), scene)
 
 
 if __name__ == "__main__":

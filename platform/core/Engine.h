@@ -16,6 +16,7 @@
 #include "platform/core/PointerEvent.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
 
 namespace engine {
@@ -107,13 +108,17 @@ class Engine {
 
   // ---- Scheduling --------------------------------------------------------------------------
 
-  void AddInvoke(Component* owner, std::string op, float delay, float rate);
-  void CancelInvokes(const Component* owner);
-  bool HasInvokes(const Component* owner) const;
-  void AddRoutine(Component* owner, Routine routine);
-  void StopRoutines(const Component* owner);
+  /// The delayed calls and timed routines of the components.
+  Scheduler& GetScheduler() { return scheduler_; }
+  void AddInvoke(Component* owner, std::string op, float delay, float rate) {
+    scheduler_.AddInvoke(owner, std::move(op), delay, rate);
+  }
+  void CancelInvokes(const Component* owner) { scheduler_.CancelInvokes(owner); }
+  bool HasInvokes(const Component* owner) const { return scheduler_.HasInvokes(owner); }
+  void AddRoutine(Component* owner, Routine routine) { scheduler_.AddRoutine(owner, std::move(routine)); }
+  void StopRoutines(const Component* owner) { scheduler_.StopRoutines(owner); }
   /// Drops everything scheduled by a component that is going away.
-  void ForgetComponent(const Component* owner);
+  void ForgetComponent(const Component* owner) { scheduler_.ForgetComponent(owner); }
   void QueueDestroy(GameObject* object);
 
   // ---- Device and application ------------------------------------------------------------
@@ -141,8 +146,6 @@ class Engine {
   Display* display = nullptr;
 
  private:
-  struct Invoke;
-  struct RoutineEntry;
   struct PendingLoad {
     std::string name;
     int framesToWait = 0;  // frame ends to let pass before the swap
@@ -158,7 +161,6 @@ class Engine {
   void UnloadActiveScene();
   void RunStarts();
   void RunPhase(void (Component::*hook)());
-  void RunScheduler();
   void ProcessDestroyQueue();
   void DispatchPointers();
 
@@ -170,8 +172,7 @@ class Engine {
   std::unique_ptr<Scene> persistentScene_;
   std::vector<std::string> buildList_;
   std::optional<PendingLoad> pendingLoad_;
-  std::vector<Invoke> invokes_;
-  std::vector<RoutineEntry> routines_;
+  Scheduler scheduler_{clock_};
   std::vector<GameObject*> destroyQueue_;
   std::vector<PointerEvent> pointerQueue_;
   float listenerVolume_ = 1.0f;

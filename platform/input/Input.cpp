@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyNames = {
     "Escape", "Return", "Space", "Up",        "Down",       "Left",        "Right",        "W",  "A", "S", "D",
-    "P",      "C",      "N",     "LeftShift", "RightShift", "LeftControl", "RightControl", "F11"};
+    "P",      "C",      "N",     "LeftShift", "RightShift", "LeftControl", "RightControl", "F11", "H", "F12"};
 
 struct KeyState {
   std::array<bool, static_cast<size_t>(Key::Count)> held{};

@@ -28,6 +28,8 @@ enum class Key {
   LeftControl,
   RightControl,
   F11,
+  H,
+  F12,
   Count
 };
 
