@@ -166,6 +166,19 @@ async function main() {
     await page.setViewport(viewport);
     page.on('pageerror', (error) => errors.push(error.message));
 
+    // A standard gamepad, as the browser's gamepad API shows one; pressPad() presses its buttons.
+    await page.evaluateOnNewDocument(() => {
+      const pad = {
+        id: 'Test pad (STANDARD GAMEPAD)', index: 0, mapping: 'standard', connected: true, timestamp: 1,
+        axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+      };
+      navigator.getGamepads = () => [pad, null, null, null];
+      window.pressPad = (button, down) => {
+        pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp += 1;
+      };
+    });
+
     const started = Date.now();
     await openGame(page, `${url}?seed=7`);
     check(true, 'page loads and the game starts', `${Date.now() - started} ms`);
@@ -235,7 +248,13 @@ async function main() {
     await page.keyboard.down('ArrowUp');
     await waitFor(page, 'the Up key accelerates', async () => (await inputs()).race === 1, 10);
     await page.keyboard.up('ArrowUp');
+    await waitFor(page, 'the Up key lets go', async () => (await inputs()).race === 0, 10);
     check(true, 'the keyboard drives through the same controls');
+    await page.evaluate(() => window.pressPad(0, true));  // A: accelerate
+    await waitFor(page, 'the gamepad\'s A button accelerates', async () => (await inputs()).race === 1, 10);
+    await page.evaluate(() => window.pressPad(0, false));
+    await waitFor(page, 'the gamepad lets go', async () => (await inputs()).race === 0, 10);
+    check(true, 'a browser gamepad drives through the same controls');
 
     // The frame rate of the level, for the record (a software renderer: not judged).
     const fps = await page.evaluate(async () => {
@@ -262,6 +281,22 @@ async function main() {
       await shoot(page, 'garage.png');
     }
     check(errors.length === 0, 'no script errors on the page', errors.join('; '));
+
+    // A browser without WebGL2 gets a page that says so, and the game is not even loaded.
+    const bare = await browser.newPage();
+    await bare.evaluateOnNewDocument(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+      };
+    });
+    const requested = [];
+    bare.on('request', (request) => requested.push(request.url()));
+    await bare.goto(url, { waitUntil: 'load' });
+    const message = await bare.evaluate(() => !document.getElementById('message').hidden &&
+      document.getElementById('message').innerText);
+    check(message && /WebGL2/.test(message) && !requested.some((u) => u.endsWith('coachline.js')),
+      'without WebGL2 the page says so', JSON.stringify(message).slice(0, 80));
   } finally {
     await browser.close();
     server.kill();

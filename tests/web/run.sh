@@ -50,7 +50,13 @@ case $mode in
       echo "the WebAssembly build answered the menu script differently from the native game"
       exit 1
     fi
-    echo "the same $(wc -l <"$scratch/native.out") replies from the native and the WebAssembly game"
+    # The saved-progress files too: the floats in them go through the stand-in <charconv>.
+    if ! cmp -s "$scratch/native.json" "$scratch/wasm.json"; then
+      diff -u "$scratch/native.json" "$scratch/wasm.json" | head -n 40 || true
+      echo "the WebAssembly build saved the progress differently from the native game"
+      exit 1
+    fi
+    echo "the same $(wc -l <"$scratch/native.out") replies and saved progress from the native and the WebAssembly game"
     ;;
   *)
     echo "run.sh: unknown mode $mode" >&2
