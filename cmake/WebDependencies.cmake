@@ -38,6 +38,8 @@ foreach(dir IN LISTS sdl_source_dirs)
 endforeach()
 add_library(coachline_web_sdl2 STATIC ${sdl_sources})
 target_include_directories(coachline_web_sdl2 SYSTEM PUBLIC "${sdl_dir}/include")
+# Its sources are not written to be compiled together.
+set_target_properties(coachline_web_sdl2 PROPERTIES UNITY_BUILD OFF)
 target_compile_options(coachline_web_sdl2 PRIVATE -O2 -w)
 # SDL's audio code calls two JavaScript helpers of emscripten's that the linker does not keep by
 # itself; the page's JavaScript library (platform/app/web/library.js) depends on them for it.

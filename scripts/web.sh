@@ -4,6 +4,8 @@
 #   scripts/web.sh               set up what is missing, build, serve (prints the address)
 #   scripts/web.sh --build-only  set up and build, do not serve
 #   scripts/web.sh --port N      serve on port N (default: a free port)
+#   scripts/web.sh --print-deb-src
+#                                print the deb-src entries it would add, and nothing else
 #   scripts/web.sh --setup-only [--test-tools]
 #                                only install and unpack what is missing; with --test-tools also
 #                                Debian's chromium and the browser tests' puppeteer-core (npm)
@@ -19,7 +21,10 @@ out=$(realpath -m "${WEB_BUILD_DIR:-build-web}")
 serve=1
 build=1
 test_tools=0
+print_deb_src=0
 port=0
+# The apt configuration read for the deb-src entry (another folder only for the tests).
+apt_etc=${COACHLINE_APT_ETC:-/etc/apt}
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --build-only) serve=0 ;;
@@ -28,6 +33,7 @@ while [[ $# -gt 0 ]]; do
       build=0
       ;;
     --test-tools) test_tools=1 ;;
+    --print-deb-src) print_deb_src=1 ;;
     --port)
       port=${2:?--port needs a number}
       shift
@@ -58,20 +64,24 @@ install_missing() {
 }
 
 has_deb_src() {
-  grep -qsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list \
-    /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources
+  grep -qsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' "$apt_etc/sources.list" \
+    "$apt_etc"/sources.list.d/*.list "$apt_etc"/sources.list.d/*.sources
 }
 
-# Source entries for the Debian archives the machine already uses (its own mirror and suites),
-# from both the one-line and the deb822 formats. Other archives are left out: they rarely
-# publish sources, and a missing index would fail `apt-get update`.
-derived_deb_src() {
-  local debian_uri='://[^[:space:]]*/debian(-security|-ports)?/?([[:space:]]|$)'
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+# Source entries for the Debian archives the machine already uses (its own mirror and suites).
+# Other archives are left out: they rarely publish sources, and a missing index would fail
+# `apt-get update`. One-line entries (sources.list, *.list) and deb822 ones (*.sources) are
+# derived apart, as each format has its own file.
+debian_uri='://[^[:space:]]*/debian(-security|-ports)?/?([[:space:]]|$)'
+derived_one_line_entries() {
+  for f in "$apt_etc/sources.list" "$apt_etc"/sources.list.d/*.list; do
     [[ -f "$f" ]] || continue
-    grep -E "^[[:space:]]*deb[[:space:]]" "$f" | grep -E "$debian_uri" | sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' || true
+    grep -E "^[[:space:]]*deb[[:space:]]" "$f" | grep -E "$debian_uri" |
+      sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' || true
   done
-  for f in /etc/apt/sources.list.d/*.sources; do
+}
+derived_deb822_entries() {
+  for f in "$apt_etc"/sources.list.d/*.sources; do
     [[ -f "$f" ]] || continue
     # One paragraph per entry; keep enabled Debian entries of type deb, turned into deb-src.
     awk -v uri="$debian_uri" '
@@ -84,7 +94,7 @@ derived_deb_src() {
       /^#/ { next }
       /^Types:/ { if ($0 ~ /[[:space:]]deb([[:space:]]|$)/) deb = 1; para = para "Types: deb-src\n"; next }
       /^URIs:/ { if ($0 ~ uri) debian = 1 }
-      /^Enabled:[[:space:]]*no/ { enabled = 0 }
+      /^Enabled:[[:space:]]*[Nn]o/ { enabled = 0 }
       { para = para $0 "\n" }
       END { flush() }
     ' "$f"
@@ -93,16 +103,21 @@ derived_deb_src() {
 
 ensure_deb_src() {
   has_deb_src && return 0
-  local entries
-  entries=$(derived_deb_src)
-  if [[ -z "$entries" ]]; then
+  local lines paragraphs
+  lines=$(derived_one_line_entries)
+  paragraphs=$(derived_deb822_entries)
+  if [[ -z "$lines" && -z "$paragraphs" ]]; then
     echo "web.sh: no Debian entry in the apt sources to derive a deb-src entry from" >&2
     exit 1
   fi
-  local file=/etc/apt/sources.list.d/coachline-deb-src.sources
-  grep -q '^deb-src ' <<<"$entries" && file=/etc/apt/sources.list.d/coachline-deb-src.list
-  echo "web.sh: adding source entries for apt-get source in $file" >&2
-  printf '%s\n' "$entries" | "${sudo_cmd[@]}" tee "$file" >/dev/null
+  if [[ -n "$lines" ]]; then
+    echo "web.sh: adding source entries for apt-get source in $apt_etc/sources.list.d/coachline-deb-src.list" >&2
+    printf '%s\n' "$lines" | "${sudo_cmd[@]}" tee "$apt_etc/sources.list.d/coachline-deb-src.list" >/dev/null
+  fi
+  if [[ -n "$paragraphs" ]]; then
+    echo "web.sh: adding source entries for apt-get source in $apt_etc/sources.list.d/coachline-deb-src.sources" >&2
+    printf '%s\n' "$paragraphs" | "${sudo_cmd[@]}" tee "$apt_etc/sources.list.d/coachline-deb-src.sources" >/dev/null
+  fi
   "${sudo_cmd[@]}" apt-get update -q
 }
 
@@ -125,6 +140,13 @@ fetch_source() {
   rm -rf "$work"
   touch "$dest/.unpacked"
 }
+
+if [[ $print_deb_src -eq 1 ]]; then
+  has_deb_src && exit 0
+  derived_one_line_entries
+  derived_deb822_entries
+  exit 0
+fi
 
 install_missing emscripten nodejs dpkg-dev ninja-build cmake nlohmann-json3-dev libglm-dev libcli11-dev \
   libstb-dev fonts-dejavu-core
