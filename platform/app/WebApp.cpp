@@ -102,6 +102,12 @@ int RunWeb(const AppOptions& requested) {
 
 }  // namespace engine
 
+/// The page is being hidden or left (another tab, the phone's home button, a closed tab): the
+/// progress is written now rather than at the next autosave, and so copied to IndexedDB.
+extern "C" EMSCRIPTEN_KEEPALIVE void coachline_page_hidden() {
+  if (engine::game != nullptr) engine::Preferences::Store().Flush();
+}
+
 /// The automation interface for the page: runs one command line and returns its JSON reply
 /// (the line the desktop game would print), or "" for a blank or comment line. The text stays
 /// valid until the next call.

@@ -216,6 +216,19 @@ async function main() {
     const kept = await command(page, 'pref get WebCheckValue');
     check(kept.value === 4321, 'the saved value survives a reload', JSON.stringify(kept.value));
 
+    // A page being left writes what changed at once, without waiting for the next autosave: the
+    // value is set and the page hidden in one go, so that no frame (and no autosave) comes between.
+    const leaving = await page.evaluate(() => {
+      const set = JSON.parse(window.coachline.command('pref int WebLeftValue 77')).ok;
+      window.dispatchEvent(new Event('pagehide'));
+      return { set, copying: window.Module.coachlineSaves.running };
+    });
+    check(leaving.set && leaving.copying, 'leaving the page writes the progress and copies it to IndexedDB');
+    await waitFor(page, 'the copy to IndexedDB finished',
+      () => page.evaluate(() => !window.Module.coachlineSaves.running), 5);
+    await openGame(page, `${url}?seed=9`);
+    check((await command(page, 'pref get WebLeftValue')).value === 77, 'a value saved just before leaving survives');
+
     // A level: two fingers at once (accelerator and steering), then the keyboard.
     await command(page, 'load Level1');
     await waitFor(page, 'the objective dialog of Level1', async () =>

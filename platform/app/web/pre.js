@@ -32,6 +32,17 @@ Module['preRun'] = (Module['preRun'] || []).concat(function () {
   });
 });
 
+// A page that is hidden or left may not come back: its progress is written at once.
+if (typeof document !== 'undefined') {
+  var saveNow = function () {
+    if (Module['calledRun'] && Module['_coachline_page_hidden']) Module['_coachline_page_hidden']();
+  };
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') saveNow();
+  });
+  window.addEventListener('pagehide', saveNow);
+}
+
 // The automation interface: coachline.command('get #PlayButton') returns the JSON reply line.
 Module['command'] = function (line) {
   return Module['ccall']('coachline_command', 'string', ['string'], [String(line)]);
