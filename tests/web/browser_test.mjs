@@ -74,6 +74,8 @@ async function waitForScene(page, scene, seconds) {
 async function openGame(page, url) {
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => window.coachline && window.coachline.ready, { timeout: 60000 });
+  // No full-screen ads: they would stand between the screens this test walks through.
+  await command(page, 'ads fill admob interstitial 0');
 }
 
 // A real pointer click (the DevTools protocol's mouse) at the centre of the button bound to `op`.
