@@ -169,10 +169,11 @@ fi
 # Debian's emscripten runs its optimiser with the system's node modules (acorn).
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 if [[ ! -f "$out/build.ninja" ]]; then
-  emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release >&2 \
     -DCOACHLINE_WEB_DEPS="$out/deps" -DCOACHLINE_TESTS=OFF -DCOACHLINE_BENCH=OFF
 fi
-cmake --build "$out" --target coachline_web coachline_node
+# Build messages on standard error: standard output is the page's address alone.
+cmake --build "$out" --target coachline_web coachline_node >&2
 
 if [[ $serve -eq 1 ]]; then
   echo "web.sh: serving $out/web; open the address below (Ctrl+C stops)" >&2
