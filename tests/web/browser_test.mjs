@@ -191,6 +191,7 @@ async function main() {
     check(canvas.width === viewport.width * 2 && canvas.height === viewport.height * 2,
       'canvas drawn at the device pixel ratio', `${canvas.width}x${canvas.height}`);
     check((await command(page, 'state')).scene === 'Splash', 'the splash shows first');
+    check(await page.evaluate(() => document.getElementById('loading').hidden), 'the loading bar has gone');
 
     await waitForScene(page, 'MainMenu', 20);
     check(true, 'the splash gives way to the main menu');
@@ -201,9 +202,15 @@ async function main() {
     check((await command(page, 'pref int WebCheckValue 4321')).ok, 'a value is saved');
     const syncedBefore = await page.evaluate(() => window.coachline.savesSynced());
 
+    // A larger window: the canvas follows at the same pixel ratio, and so do the UI and its hit test.
+    await page.setViewport({ ...viewport, width: 800, height: 450 });
+    await waitFor(page, 'the canvas follows the window', () =>
+      page.evaluate(() => document.getElementById('canvas').width === 1600 && document.getElementById('canvas').height === 900), 10);
+    check(true, 'the canvas follows a resized window', '1600x900');
     await clickButton(page, 'MainMenuScriptNew.PlayButtonClicked');
     await waitForScene(page, 'ModeSelection', 15);
     check(true, 'a pointer click on PLAY reaches the mode selection');
+    await page.setViewport(viewport);
     const audioAfter = await page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'none');
     check(audioAfter === 'running', 'sound runs after the first click', `${audioBefore} before`);
 
@@ -214,7 +221,8 @@ async function main() {
 
     await waitFor(page, 'saved progress copied to IndexedDB',
       () => page.evaluate((n) => window.coachline.savesSynced() > n && !window.Module.coachlineSaves.running, syncedBefore), 10);
-    await openGame(page, `${url}?seed=8`);
+    await openGame(page, `${url}?scene=MainMenu&seed=8`);
+    check((await command(page, 'state')).scene === 'MainMenu', 'the URL option scene= picks the first scene');
     const kept = await command(page, 'pref get WebCheckValue');
     check(kept.value === 4321, 'the saved value survives a reload', JSON.stringify(kept.value));
 
@@ -228,7 +236,9 @@ async function main() {
     check(leaving.set && leaving.copying, 'leaving the page writes the progress and copies it to IndexedDB');
     await waitFor(page, 'the copy to IndexedDB finished',
       () => page.evaluate(() => !window.Module.coachlineSaves.running), 5);
-    await openGame(page, `${url}?seed=9`);
+    // A malformed URL option is left out: the game starts all the same.
+    await openGame(page, `${url}?scene=..%2F..%2Fetc&seed=x9`);
+    check((await command(page, 'state')).scene === 'Splash', 'malformed URL options are ignored');
     check((await command(page, 'pref get WebLeftValue')).value === 77, 'a value saved just before leaving survives');
 
     // A level: two fingers at once (accelerator and steering), then the keyboard.
