@@ -6,6 +6,8 @@
 set -euo pipefail
 build=$(realpath "${1:?build folder}")
 command -v dpkg-deb >/dev/null || { echo "SKIP: dpkg-deb is missing (not a Debian system)"; exit 77; }
+# CPack finds the package's dependencies with dpkg-shlibdeps (dpkg-dev; scripts/test.sh installs it).
+command -v dpkg-shlibdeps >/dev/null || { echo "SKIP: dpkg-shlibdeps is missing (package dpkg-dev)"; exit 77; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
