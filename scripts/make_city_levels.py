@@ -109,6 +109,54 @@ def tree_prefab():
     }
 
 
+def lamp_post_prefab():
+    return {
+        "//": "A street lamp at the kerb, its arm over the road; the glow lights at night (LevelLighting).",
+        "name": "LampPost",
+        "components": [{"type": "BoxCollider", "size": [0.3, 6, 0.3], "center": [0, 3, 0]}],
+        "children": [
+            {"name": "Pole", "components": [mesh("cylinder", (0.18, 6.0, 0.18), "#4a5058", center=(0, 3.0, 0))]},
+            {"name": "Arm", "components": [mesh("box", (0.1, 0.1, 1.5), "#4a5058", center=(0, 5.9, 0.7))]},
+            {"name": "Head", "components": [mesh("box", (0.34, 0.14, 0.6), "#fff2c8", center=(0, 5.82, 1.35),
+                                                 unlit=True, shadows=False)]},
+            {"name": "LampGlow", "position": [0, 5.62, 1.35],
+             "components": [{"type": "LensFlare", "enabled": False, "color": [1.0, 0.86, 0.55, 1.0],
+                             "brightness": 1.4}]},
+        ],
+    }
+
+
+def street_lamps(keep_clear):
+    """Lamp posts at the kerb of every pavement, every 36 m, between the trees and away from
+    junctions and stops; their arms reach over the road."""
+    lamps = []
+    kerb = ROAD_HALF + 0.6
+
+    def clear(x, z):
+        return all(math.hypot(x - cx, z - cz) > 2 + cr for cx, cz, cr in keep_clear)
+
+    def add(x, z, yaw):
+        if clear(x, z):
+            lamps.append({"prefab": "LampPost", "name": "Lamp%d" % (len(lamps) + 1), "position": vec(x, 0.12, z),
+                          "rotation": [0, yaw, 0]})
+
+    for x in NS_ROADS:
+        for (z0, z1) in spans(Z_RANGE[0], Z_RANGE[1], EW_ROADS, ROAD_HALF + PAVEMENT + 4):
+            z = z0 + 15
+            while z < z1 - 4:
+                add(x - kerb, z, 90)
+                add(x + kerb, z, 270)
+                z += 36
+    for z in EW_ROADS:
+        for (x0, x1) in spans(X_RANGE[0], X_RANGE[1], NS_ROADS, ROAD_HALF + PAVEMENT + 4):
+            x = x0 + 15
+            while x < x1 - 4:
+                add(x, z - kerb, 0)
+                add(x, z + kerb, 180)
+                x += 36
+    return lamps
+
+
 def person_prefab():
     # Only the look of a person: the walking unit that carries it has the collider.
     return {
@@ -441,6 +489,7 @@ def city_prefab(stop_spots):
             {"name": "Pavements", "children": pavements()},
             {"name": "Buildings", "children": buildings},
             {"name": "Trees", "children": trees},
+            {"name": "Lamps", "children": street_lamps(stop_spots)},
         ],
     }
 
@@ -549,6 +598,10 @@ def cars(start, yaw, bus_objects):
 def bus_prefab_instances(start, yaw):
     return [{"prefab": "Bus%02d" % n, "name": "Bus%02d" % n, "active": False,
              "position": vec(*start), "rotation": [0, yaw, 0]} for n in range(1, BUS_COUNT + 1)]
+
+
+# The time of day of a level (LevelLighting: 1 late afternoon, 2 night); the others play by day.
+LOOKS = {"Level2": 2}
 
 
 def level_scene(name, route, level_time, timed, objective):
@@ -1163,6 +1216,7 @@ def main():
     spots += ON_FOOT_CLEAR
     write(os.path.join(PREFABS, "Building.json"), building_prefab())
     write(os.path.join(PREFABS, "Tree.json"), tree_prefab())
+    write(os.path.join(PREFABS, "LampPost.json"), lamp_post_prefab())
     write(os.path.join(PREFABS, "Person.json"), person_prefab())
     write(os.path.join(PREFABS, "Figure.json"), figure_prefab())
     write(os.path.join(PREFABS, "BusStop.json"), bus_stop_prefab())
@@ -1171,6 +1225,8 @@ def main():
     city_traffic.write_prefabs(PREFABS, write)
     for name, level_time, timed, objective in LEVELS:
         scene = level_scene(name, routes[name], level_time, timed, objective)
+        if name in LOOKS:
+            scene["objects"].insert(1, {"name": "Lighting", "components": [{"type": "LevelLighting", "look": LOOKS[name]}]})
         if name in TRAFFIC_LEVELS:
             add_traffic(scene, routes[name], blocks=TRAFFIC_LEVELS[name])
         write(os.path.join(SCENES, name + ".json"), scene)

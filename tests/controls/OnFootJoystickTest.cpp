@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "city/OnFootLevel.h"
+#include "platform/input/Input.h"
 #include "platform/packages/character/CharacterLimbs.h"
 
 namespace game {
@@ -105,6 +106,23 @@ TEST_F(OnFootJoystickTest, KeysMoveTheStickWhileNoFingerHoldsIt) {
   EXPECT_NEAR(Published().x, std::sqrt(0.5f), 1e-3f) << "two keys: diagonal, still length 1";
   Ok("key up W");
   Ok("key up D");
+  Frames(2);
+  EXPECT_EQ(Published(), Vec2(0.0f));
+}
+
+TEST_F(OnFootJoystickTest, ThePadsStickMovesTheKnobAndAFingerTakesOver) {
+  engine::Input::SetSteerAxis(-0.6f);
+  engine::Input::SetForwardAxis(0.8f);
+  Frames(2);
+  EXPECT_NEAR(Published().x, -0.6f, 1e-4f);
+  EXPECT_NEAR(Published().y, 0.8f, 1e-4f);
+  Push({0.5f, 0.0f});  // a finger on the stick wins over the pad
+  Frames(2);
+  EXPECT_NEAR(Published().x, 0.5f, 1e-3f);
+  EXPECT_NEAR(Published().y, 0.0f, 1e-3f);
+  Lift();
+  engine::Input::SetSteerAxis(0.0f);
+  engine::Input::SetForwardAxis(0.0f);
   Frames(2);
   EXPECT_EQ(Published(), Vec2(0.0f));
 }

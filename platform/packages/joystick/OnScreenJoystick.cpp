@@ -29,7 +29,9 @@ Vec2 OnScreenJoystick::KeyAxis() const {
   if (InputBindings::IsHeld(InputAction::SteerLeft)) axis.x -= 1.0f;
   if (InputBindings::IsHeld(InputAction::Accelerate)) axis.y += 1.0f;
   if (InputBindings::IsHeld(InputAction::Brake)) axis.y -= 1.0f;
-  if (axis.x == 0.0f) axis.x = InputBindings::ApplyDeadZone(Input::GetSteerAxis());
+  // The pad's stick (its dead zone already taken off) when no key says otherwise.
+  if (axis.x == 0.0f) axis.x = Input::GetSteerAxis();
+  if (axis.y == 0.0f) axis.y = Input::GetForwardAxis();
   const float length = glm::length(axis);
   // Two keys at once walk diagonally at the same pace as one.
   if (length > 1.0f) axis /= length;
