@@ -305,6 +305,14 @@ async function main() {
       await new Promise((r) => setTimeout(r, 1500));
       await shoot(page, 'garage.png');
     }
+    // Quitting (the exit dialog's way out) ends the frames and says so on the page; the automation
+    // answers as the desktop game does once it has quit.
+    check((await command(page, 'quit')).ok, 'the game quits');
+    await waitFor(page, 'the page says the game has quit', () =>
+      page.evaluate(() => !document.getElementById('message').hidden &&
+        /Thanks for playing/.test(document.getElementById('message').innerText)), 10);
+    const after = await command(page, 'state');
+    check(!after.ok && after.error === 'quit', 'commands after quitting are refused', JSON.stringify(after));
     check(errors.length === 0, 'no script errors on the page', errors.join('; '));
 
     // A browser without WebGL2 gets a page that says so, and the game is not even loaded.
