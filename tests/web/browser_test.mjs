@@ -203,19 +203,32 @@ async function main() {
     const syncedBefore = await page.evaluate(() => window.coachline.savesSynced());
 
     // A larger window: the canvas follows at the same pixel ratio, and so do the UI and its hit test.
+    const playRect = async () =>
+      JSON.stringify((await command(page, 'buttons')).buttons.find((b) => b.op === 'MainMenuScriptNew.PlayButtonClicked')?.rect);
+    const rectBefore = await playRect();
     await page.setViewport({ ...viewport, width: 800, height: 450 });
     await waitFor(page, 'the canvas follows the window', () =>
       page.evaluate(() => document.getElementById('canvas').width === 1600 && document.getElementById('canvas').height === 900), 10);
-    check(true, 'the canvas follows a resized window', '1600x900');
+    // The game sees the new size at its next frame: its layout moves the buttons.
+    const rectAfter = await waitFor(page, 'the UI laid out for the new size', async () => {
+      const rect = await playRect();
+      return rect !== rectBefore ? rect : null;
+    }, 10);
+    check(true, 'the canvas and the UI follow a resized window', `1600x900, PLAY at ${rectAfter}`);
     await clickButton(page, 'MainMenuScriptNew.PlayButtonClicked');
     await waitForScene(page, 'ModeSelection', 15);
     check(true, 'a pointer click on PLAY reaches the mode selection');
     await page.setViewport(viewport);
-    const audioAfter = await page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'none');
+    const audioAfter = await waitFor(page, 'sound runs after the first click', () =>
+      page.evaluate(() => (window.Module.SDL2?.audioContext?.state === 'running' ? 'running' : null)), 5);
     check(audioAfter === 'running', 'sound runs after the first click', `${audioBefore} before`);
 
-    const png = await page.screenshot({ encoding: 'base64' });
-    const spread = await pictureSpread(page, png);
+    // The new screen as drawn (a frame in the middle of the scene change may still be plain).
+    let spread = { colours: 0, deviation: 0 };
+    for (let attempt = 0; attempt < 3 && !(spread.colours > 200 && spread.deviation > 12); ++attempt) {
+      if (attempt > 0) await new Promise((r) => setTimeout(r, 500));
+      spread = await pictureSpread(page, await page.screenshot({ encoding: 'base64' }));
+    }
     check(spread.colours > 200 && spread.deviation > 12, 'the screenshot is not flat',
       `${spread.colours} colours, deviation ${spread.deviation.toFixed(1)}`);
 
