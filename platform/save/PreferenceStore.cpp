@@ -606,6 +606,18 @@ PreferenceStore::OpenResult PreferenceStore::OpenFile(std::filesystem::path path
   return OpenResult::kPartlyLoaded;
 }
 
+PreferenceStore::OpenResult PreferenceStore::LoadText(const std::string& text) {
+  values_.clear();
+  ParsedFile parsed = Parse(text, {});
+  if (parsed.wholeFileError) return OpenResult::kSetAside;
+  for (auto& [key, entry] : parsed.values) values_.emplace(key, entry);
+  return parsed.badEntryCount == 0 ? OpenResult::kLoaded : OpenResult::kPartlyLoaded;
+}
+
+std::string PreferenceStore::ToText() const {
+  return Serialize(Snapshot(values_.begin(), values_.end()));
+}
+
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
