@@ -4,6 +4,7 @@
 // the others by holding full throttle on a steady turn.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -30,10 +31,13 @@ inline VehicleController* FindBus(Scene& scene, bool active = true) {
   return nullptr;
 }
 
-/// The build list's scenes that hold a bus, in build order (loads each once to look).
+/// The build list's scenes that hold a bus, in build order (loads each once to look); only
+/// those named in COACHLINE_BENCH_SCENES (comma-separated) when that is set.
 inline std::vector<std::string> PlayScenes(Engine& engine) {
   std::vector<std::string> scenes;
+  const char* only = std::getenv("COACHLINE_BENCH_SCENES");
   for (const std::string& name : engine.GetBuildList()) {
+    if (only != nullptr && ("," + std::string(only) + ",").find("," + name + ",") == std::string::npos) continue;
     if (engine.LoadSceneNow(name)) continue;
     Scene* scene = engine.GetActiveScene();
     if (scene != nullptr && FindBus(*scene, false) != nullptr) scenes.push_back(name);

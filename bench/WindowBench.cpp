@@ -58,6 +58,16 @@ struct Series {
   double P99() const { return Quantile(0.99); }
 };
 
+// CPU time of the whole process (every thread: the software GL draws on many), ms.
+double ProcessCpuMs() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -93,6 +103,8 @@ GameObject* MakeCubes(Scene& scene) {
 struct SceneFrames {
   std::string name;
   Series drawn, cubes, update;
+  /// CPU time of the process over all the rounds' drawing (the scene's, the cubes').
+  double drawnCpuMs = 0.0, cubesCpuMs = 0.0;
   RenderStats stats;
 };
 
@@ -143,13 +155,17 @@ void BM_WindowFrames(benchmark::State& state) {
         engine.Frame(kFrameTime);
         const double updateMs = Since(start);
         start = std::chrono::steady_clock::now();
+        double cpu = ProcessCpuMs();
         window.DrawAndPresent(LoadedScenes(engine));
         const double drawnMs = Since(start);
+        const double drawnCpu = ProcessCpuMs() - cpu;
         frames.stats = window.GetRenderer().GetStats();
         cubes->SetActive(true);
         start = std::chrono::steady_clock::now();
+        cpu = ProcessCpuMs();
         window.DrawAndPresent(cubeScenes);
         const double cubesMs = Since(start);
+        const double cubesCpu = ProcessCpuMs() - cpu;
         cubeStats = window.GetRenderer().GetStats();
         cubes->SetActive(false);
         start = std::chrono::steady_clock::now();
@@ -157,6 +173,8 @@ void BM_WindowFrames(benchmark::State& state) {
         const double emptyMs = Since(start);
         if (round < 0) continue;
         frames.update.ms.push_back(updateMs);
+        frames.drawnCpuMs += drawnCpu;
+        frames.cubesCpuMs += cubesCpu;
         frames.drawn.ms.push_back(drawnMs);
         frames.cubes.ms.push_back(cubesMs);
         empty.ms.push_back(emptyMs);
@@ -178,6 +196,13 @@ void BM_WindowFrames(benchmark::State& state) {
   }
   std::printf("  empty frame (clear + present) median %.2f ms; cubes: %d draw calls\n", empty.Median(),
               cubeStats.drawCalls);
+  // Wall time suffers when other work shares the machine; the CPU time the frames take (over
+  // every thread of the software GL) much less so.
+  for (const SceneFrames& f : results) {
+    std::printf("  %-16s CPU per frame %.2f ms, cubes %.2f ms: %.2f x\n", f.name.c_str(), f.drawnCpuMs / rounds,
+                f.cubesCpuMs / rounds, f.drawnCpuMs / f.cubesCpuMs);
+    state.counters[f.name + "_cpu_per_cubes"] = f.drawnCpuMs / f.cubesCpuMs;
+  }
   for (const SceneFrames& f : results) {
     std::printf("  %s / 500 cubes: %.2f (aim <= 1.5)\n", f.name.c_str(), f.drawn.Median() / f.cubes.Median());
   }

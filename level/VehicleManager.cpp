@@ -2,6 +2,7 @@
 
 #include "controls/VehicleStandardInput.h"
 #include "level/BusSounds.h"
+#include "level/CameraViewScript.h"
 #include "state/PrefKeys.h"
 
 namespace game {
@@ -54,7 +55,18 @@ void VehicleManager::SelectVehicle(int index) {
       cameraController->height = view->viewHeight;
     }
     cameraController->ResetCamera();
+    UseCameraViews(*vehicle);
   }
+}
+
+void VehicleManager::UseCameraViews(VehicleController& vehicle) {
+  GameObject* camera = cameraController->GetGameObject();
+  auto* views = camera->GetComponent<CameraViewScript>();
+  if (views == nullptr) views = camera->AddComponent<CameraViewScript>();
+  views->bus = &vehicle.GetTransform();
+  views->busDistance = cameraController->distance;
+  views->busHeight = cameraController->height;
+  views->Refresh();
 }
 
 VehicleController* VehicleManager::GetCurrentVehicle() const {

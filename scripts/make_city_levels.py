@@ -430,6 +430,8 @@ def city_prefab(stop_spots):
     return {
         "//": "The city the bus levels are played in: a grid of two-lane roads with junctions, pavements, buildings and trees.",
         "name": "City",
+        # Nothing of it moves: drawn as a few merged batches.
+        "components": [{"type": "StaticScenery"}],
         "children": [
             {"name": "Ground", "position": vec(mid[0], 0, mid[1]),
              "components": [{"type": "BoxCollider", "size": vec(size_x, 1, size_z), "center": [0, -0.5, 0]},

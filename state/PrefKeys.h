@@ -14,6 +14,8 @@ inline constexpr const char* kControls = "Controls";
 inline constexpr const char* kShowRateDialog = "ShowRateDialog";
 inline constexpr const char* kAlreadyRated = "AlreadyRated";
 inline constexpr const char* kImageName = "ImageName";
+// The driving view the player chose (0 chase, 1 close chase, 2 cockpit, 3 from above).
+inline constexpr const char* kCameraView = "CameraView";
 // Per-frame mailbox values between components: held in the store, but a change alone is no
 // reason to save (see PrefKeys.cpp).
 inline constexpr const char* kBusSpeed = "BusSpeed";

@@ -874,7 +874,7 @@ Json Automation::State() const {
               {"scene", scene ? Json(scene->GetName()) : Json(nullptr)},
               {"buildIndex", scene ? scene->GetBuildIndex() : -1},
               {"timeScale", clock.timeScale},
-              {"volume", engine_.GetListenerVolume()},
+              {"volume", engine_.GetOutputVolume()},
               {"time", clock.time},
               {"unscaledTime", clock.unscaledTime},
               {"frame", clock.frameCount},

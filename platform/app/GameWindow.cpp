@@ -16,6 +16,7 @@
 #include "platform/input/DeviceInput.h"
 #include "platform/input/SdlInputMap.h"
 #include "platform/render/Font.h"
+#include "platform/render/RendererGl.h"
 #include "platform/ui/UiEvents.h"
 
 namespace engine {
@@ -134,14 +135,15 @@ bool GameWindow::Impl::Open(std::string& error) {
   }
 
   RendererOptions rendererOptions;
-  rendererOptions.gles = options_.gles;
   rendererOptions.assetsDir = options_.assetsDir;
   rendererOptions.fontFolder = Font::DefaultFolder();
-  renderer_ = Renderer::CreateOpenGl(rendererOptions, error);
-  if (!renderer_) {
+  std::unique_ptr<RenderBackend> backend =
+      CreateGlBackend(options_.gles ? GlDialect::kEs30 : GlDialect::kDesktop33, error);
+  if (!backend) {
     error = "cannot draw: " + error;
     return false;
   }
+  renderer_ = std::make_unique<Renderer>(std::move(backend), rendererOptions);
   Log::Info("drawing with " + renderer_->Describe());
   audio_ = AudioDevice::Open();
   for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
@@ -409,7 +411,7 @@ int GameWindow::RunEmptyWindow(Vec2 size, int frames, bool triangle) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
-    Renderer::ClearCurrent(size, triangle);
+    ClearCurrentGl(size, GlDialect::kDesktop33, triangle);
     SDL_GL_SwapWindow(window);
     if (i == 0) std::cout << "presented" << std::endl;
   }

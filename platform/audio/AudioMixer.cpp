@@ -24,7 +24,7 @@ std::shared_ptr<const AudioClip> AudioMixer::GetClip(const std::string& name) {
 }
 
 void AudioMixer::Sync(Engine& engine, double realSeconds) {
-  const float listener = engine.GetListenerVolume();
+  const float listener = engine.GetOutputVolume();
   const float music = AudioVolumes::GetMusic();
   const float effects = AudioVolumes::GetEffects();
   std::set<const AudioSource*> seen;

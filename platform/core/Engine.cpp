@@ -138,7 +138,9 @@ std::optional<std::string> Engine::LoadSceneNow(const std::string& name) {
 void Engine::RequestLoad(const std::string& name, bool async) {
   const int index = BuildIndexOf(name);
   if (index < 0 && !std::filesystem::exists(SceneFile(name))) {
-    Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build");
+    const std::string error = "Scene '" + name + "' couldn't be loaded because it has not been added to the build";
+    Log::Error(error);
+    ReportLoadFailure(name, error);
     return;
   }
   // At once: at the end of this frame. Asynchronously: the old scene stays one frame longer.
@@ -151,6 +153,27 @@ void Engine::RequestLoad(int buildIndex) {
     return;
   }
   RequestLoad(buildList_[static_cast<size_t>(buildIndex)], false);
+}
+
+void Engine::ReportLoadFailure(const std::string& name, const std::string& error) {
+  // A fallback whose own load fails is not asked again about that one: no loop.
+  if (!onLoadFailed || reportingLoadFailure_) return;
+  reportingLoadFailure_ = true;
+  onLoadFailed(name, error);
+  reportingLoadFailure_ = false;
+}
+
+GameObject* Engine::Instantiate(const std::string& prefab, Scene& scene) {
+  SceneLoadResult result = SceneLoader(config_.assetsDir).LoadPrefab(prefab);
+  if (!result) {
+    Log::Error(result.error);
+    return nullptr;
+  }
+  std::unique_ptr<GameObject> root = result.scene->ReleaseRoot(result.scene->GetRoots().front().get());
+  GameObject* object = root.get();
+  scene.AdoptRoot(std::move(root));
+  if (scene.IsActivated() && object->IsActiveSelf()) object->PropagateActivation(true);
+  return object;
 }
 
 void Engine::UnloadActiveScene() {
@@ -243,7 +266,8 @@ void Engine::Frame(float dt) {
   ++clock_.frameCount;
   clock_.unscaledDeltaTime = dt;
   clock_.unscaledTime += dt;
-  clock_.deltaTime = std::min(dt, Clock::kMaxFrameTime) * clock_.timeScale;
+  // A covered game gets no scaled time at all; its own time scale comes back with it.
+  clock_.deltaTime = covered_ ? 0.0f : std::min(dt, Clock::kMaxFrameTime) * clock_.timeScale;
   clock_.time += clock_.deltaTime;
   ForEachService([](EngineService& s) { s.BeginFrame(); });
 
@@ -277,7 +301,7 @@ void Engine::Frame(float dt) {
   if (pendingLoad_ && pendingLoad_->framesToWait-- == 0) {
     const std::string name = pendingLoad_->name;
     pendingLoad_.reset();
-    SwapTo(name);
+    if (auto error = SwapTo(name)) ReportLoadFailure(name, *error);
   }
   const double now = clock_.unscaledTime;
   ForEachService([now](EngineService& s) { s.EndFrame(now); });

@@ -87,6 +87,13 @@ class Engine {
   std::filesystem::path SceneFile(std::string_view name) const;
   /// True while a requested load has not happened yet.
   bool IsLoadPending() const { return pendingLoad_.has_value(); }
+  /// Called when a requested load cannot happen (no such scene, or a bad file) after the error
+  /// is logged; the old scene stays. The game installs the fallback that keeps the player on a
+  /// working screen. Not called for LoadSceneNow, whose caller gets the error.
+  std::function<void(const std::string& scene, const std::string& error)> onLoadFailed;
+  /// Builds an instance of prefab `prefab` (prefabs/<prefab>.json) as a root of `scene` and
+  /// activates it; null, with the error logged, when the prefab cannot be built.
+  GameObject* Instantiate(const std::string& prefab, Scene& scene);
   /// Visits the loaded scenes: the persistent one first, then the active one.
   void ForEachScene(const std::function<void(Scene&)>& visit);
 
@@ -123,8 +130,16 @@ class Engine {
 
   // ---- Device and application ------------------------------------------------------------
 
+  /// The volume the game set, 0 (muted) to 1.
   float GetListenerVolume() const { return listenerVolume_; }
   void SetListenerVolume(float volume);
+  /// What the player hears: the game's volume, or 0 while something covers the game.
+  float GetOutputVolume() const { return covered_ ? 0.0f : listenerVolume_; }
+  /// Set while a full-screen overlay (an ad) covers the game, as a phone pauses a game that
+  /// another screen covers: scaled time and physics stand still and the sound is silent. The
+  /// game's own time scale and volume are left as they are, for when the cover goes.
+  void SetCovered(bool covered) { covered_ = covered; }
+  bool IsCovered() const { return covered_; }
   bool GetScreenNeverSleeps() const { return screenNeverSleeps_; }
   void SetScreenNeverSleeps(bool neverSleeps) { screenNeverSleeps_ = neverSleeps; }
   void Quit() { quitRequested_ = true; }
@@ -158,6 +173,7 @@ class Engine {
   }
   void ReadBuildList();
   std::optional<std::string> SwapTo(const std::string& name);
+  void ReportLoadFailure(const std::string& name, const std::string& error);
   void UnloadActiveScene();
   void RunStarts();
   void RunPhase(void (Component::*hook)());
@@ -176,8 +192,10 @@ class Engine {
   std::vector<GameObject*> destroyQueue_;
   std::vector<PointerEvent> pointerQueue_;
   float listenerVolume_ = 1.0f;
+  bool covered_ = false;
   bool screenNeverSleeps_ = false;
   bool quitRequested_ = false;
+  bool reportingLoadFailure_ = false;
   std::mt19937_64 random_;
 };
 

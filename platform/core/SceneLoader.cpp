@@ -321,4 +321,21 @@ SceneLoadResult SceneLoader::Load(const std::filesystem::path& file, std::string
   return result;
 }
 
+SceneLoadResult SceneLoader::LoadPrefab(const std::string& prefab) const {
+  SceneLoadResult result;
+  auto scene = std::make_unique<Scene>("", -1);
+  const Json root = {{"objects", Json::array({Json{{"prefab", prefab}}})}};
+  try {
+    SceneBuilder(assetsDir_, *scene).BuildScene(root, "instance of prefab " + prefab);
+  } catch (const LoadError& e) {
+    result.error = e.what();
+    return result;
+  } catch (const Json::exception& e) {
+    result.error = "prefab " + prefab + ": " + e.what();
+    return result;
+  }
+  result.scene = std::move(scene);
+  return result;
+}
+
 }  // namespace engine

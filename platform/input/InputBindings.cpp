@@ -58,6 +58,8 @@ std::string_view InputBindings::ActionName(InputAction action) {
       return "Pause";
     case InputAction::Horn:
       return "Horn";
+    case InputAction::CameraView:
+      return "CameraView";
     case InputAction::Back:
       return "Back";
     case InputAction::Count:

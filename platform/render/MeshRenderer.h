@@ -30,7 +30,14 @@ class MeshRenderer : public Component {
   Material material;
   bool castShadows = true;
 
+  /// Merged into the batches of a StaticScenery above it: drawn with them, not on its own.
+  bool IsMerged() const { return merged_; }
+
   static void Reflect(ClassBuilder<MeshRenderer>& c);
+
+ private:
+  friend class StaticBatches;
+  bool merged_ = false;
 };
 
 /// A sun: a directional light along the object's forward axis, with ambient light and fog

@@ -9,7 +9,9 @@ namespace engine {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr int kRoundSegments = 24;
+// Segments round a ring and stacks from pole to pole, by detail level (0 is the full mesh).
+constexpr std::array<int, 3> kRoundSegments = {24, 16, 8};
+constexpr std::array<int, 3> kStacks = {16, 10, 6};  // even, so the equator is a ring
 
 class Builder {
  public:
@@ -89,11 +91,11 @@ MeshData Ramp() {
 }
 
 // A ring of vertices at height y; `radius` 0.5.
-void Ring(Builder& b, float y, float radius, Vec3 (*normalAt)(float angle, float), float ny, float v,
+void Ring(Builder& b, int segments, float y, float radius, Vec3 (*normalAt)(float angle, float), float ny, float v,
           std::vector<uint16_t>& out) {
   out.clear();
-  for (int i = 0; i <= kRoundSegments; ++i) {
-    const float u = static_cast<float>(i) / kRoundSegments;
+  for (int i = 0; i <= segments; ++i) {
+    const float u = static_cast<float>(i) / static_cast<float>(segments);
     // Angles grow from +z towards +x; u runs the other way so textures are not mirrored.
     const float angle = (1.0f - u) * 2.0f * kPi;
     const Vec3 position{std::sin(angle) * radius, y, std::cos(angle) * radius};
@@ -112,16 +114,16 @@ void Band(Builder& b, const std::vector<uint16_t>& lower, const std::vector<uint
   for (size_t i = 0; i + 1 < lower.size(); ++i) b.Quad(lower[i + 1], lower[i], upper[i], upper[i + 1]);
 }
 
-void Cap(Builder& b, float y, bool top) {
+void Cap(Builder& b, int segments, float y, bool top) {
   const Vec3 normal{0.0f, top ? 1.0f : -1.0f, 0.0f};
   const uint16_t centre = b.Vertex({0, y, 0}, normal, {0.5f, 0.5f});
   std::vector<uint16_t> rim;
-  for (int i = 0; i <= kRoundSegments; ++i) {
-    const float angle = static_cast<float>(i) / kRoundSegments * 2.0f * kPi;
+  for (int i = 0; i <= segments; ++i) {
+    const float angle = static_cast<float>(i) / static_cast<float>(segments) * 2.0f * kPi;
     const Vec3 p{std::sin(angle) * 0.5f, y, std::cos(angle) * 0.5f};
     rim.push_back(b.Vertex(p, normal, {0.5f + p.x, 0.5f + p.z}));
   }
-  for (int i = 0; i < kRoundSegments; ++i) {
+  for (int i = 0; i < segments; ++i) {
     if (top) {
       b.Triangle(centre, rim[static_cast<size_t>(i)], rim[static_cast<size_t>(i) + 1]);
     } else {
@@ -130,36 +132,35 @@ void Cap(Builder& b, float y, bool top) {
   }
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int segments) {
   Builder b;
   std::vector<uint16_t> lower, upper;
-  Ring(b, -0.5f, 0.5f, SideNormal, 0.0f, 0.0f, lower);
-  Ring(b, 0.5f, 0.5f, SideNormal, 0.0f, 1.0f, upper);
+  Ring(b, segments, -0.5f, 0.5f, SideNormal, 0.0f, 0.0f, lower);
+  Ring(b, segments, 0.5f, 0.5f, SideNormal, 0.0f, 1.0f, upper);
   Band(b, lower, upper);
-  Cap(b, 0.5f, true);
-  Cap(b, -0.5f, false);
+  Cap(b, segments, 0.5f, true);
+  Cap(b, segments, -0.5f, false);
   return b.Take();
 }
 
 // A sphere of radius 0.5 split at the equator into two hemispheres `gap` apart (0: a sphere).
-MeshData Rounded(float gap) {
+MeshData Rounded(float gap, int segments, int stacks) {
   Builder b;
-  constexpr int kStacks = 16;  // even, so the equator is a ring
   std::vector<uint16_t> previous, current;
   const float total = 1.0f + gap;
-  for (int s = 0; s <= kStacks; ++s) {
-    const float phi = static_cast<float>(s) / kStacks * kPi;  // 0 at the bottom pole
+  for (int s = 0; s <= stacks; ++s) {
+    const float phi = static_cast<float>(s) / static_cast<float>(stacks) * kPi;  // 0 at the bottom pole
     const float ny = -std::cos(phi);
     const float radius = 0.5f * std::sin(phi);
-    float y = 0.5f * ny + (s <= kStacks / 2 ? -gap * 0.5f : gap * 0.5f);
+    float y = 0.5f * ny + (s <= stacks / 2 ? -gap * 0.5f : gap * 0.5f);
     const float v = (y + total * 0.5f) / total;
-    Ring(b, y, radius, SideNormal, ny, v, current);
+    Ring(b, segments, y, radius, SideNormal, ny, v, current);
     if (s > 0) Band(b, previous, current);
-    if (gap > 0.0f && s == kStacks / 2) {
+    if (gap > 0.0f && s == stacks / 2) {
       // The straight middle of a capsule: a second equator ring lifted by the gap.
       previous = current;
       y += gap;
-      Ring(b, y, radius, SideNormal, 0.0f, (y + total * 0.5f) / total, current);
+      Ring(b, segments, y, radius, SideNormal, 0.0f, (y + total * 0.5f) / total, current);
       Band(b, previous, current);
     }
     previous = current;
@@ -170,20 +171,25 @@ MeshData Rounded(float gap) {
 
 }  // namespace
 
+bool HasCoarserDetail(std::string_view name) {
+  return name == "cylinder" || name == "sphere" || name == "capsule";
+}
+
 bool IsPrimitiveName(std::string_view name) {
   static constexpr std::array<std::string_view, 7> kNames = {"box",   "cylinder", "sphere", "capsule",
                                                              "plane", "quad",     "ramp"};
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
-std::optional<MeshData> BuildPrimitive(std::string_view name, float aspect) {
+std::optional<MeshData> BuildPrimitive(std::string_view name, float aspect, int detail) {
+  const auto level = static_cast<size_t>(std::clamp(detail, 0, kMeshDetailLevels - 1));
   if (name == "box") return Box();
   if (name == "plane") return Plane();
   if (name == "quad") return Quad();
   if (name == "ramp") return Ramp();
-  if (name == "cylinder") return Cylinder();
-  if (name == "sphere") return Rounded(0.0f);
-  if (name == "capsule") return Rounded(std::max(aspect, 1.0f) - 1.0f);
+  if (name == "cylinder") return Cylinder(kRoundSegments[level]);
+  if (name == "sphere") return Rounded(0.0f, kRoundSegments[level], kStacks[level]);
+  if (name == "capsule") return Rounded(std::max(aspect, 1.0f) - 1.0f, kRoundSegments[level], kStacks[level]);
   return std::nullopt;
 }
 

@@ -33,8 +33,14 @@ struct MeshData {
 /// - "quad": the square z = 0 facing back along -z, towards a camera looking forward at it;
 /// - "ramp": a wedge rising along +z, from the bottom edge at z = -0.5 to full height at
 ///   z = +0.5, with the sloped face on top.
-/// Nothing for an unknown name.
-std::optional<MeshData> BuildPrimitive(std::string_view name, float aspect = 2.0f);
+/// `detail` 0 is the full mesh; 1 and 2 are coarser round shapes (fewer segments and stacks) for
+/// things seen small: far away, in a small view, in the shadow map. Nothing for an unknown name.
+std::optional<MeshData> BuildPrimitive(std::string_view name, float aspect = 2.0f, int detail = 0);
+
+/// Detail levels BuildPrimitive makes (0 .. kMeshDetailLevels - 1).
+constexpr int kMeshDetailLevels = 3;
+/// True for the round shapes whose coarser detail levels have fewer triangles.
+bool HasCoarserDetail(std::string_view name);
 
 /// True for the names BuildPrimitive knows.
 bool IsPrimitiveName(std::string_view name);

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/StaticScenery.h"
 
 namespace engine {
 
@@ -22,6 +23,29 @@ std::vector<Scene*> LoadedScenes(Engine& engine) {
   std::vector<Scene*> scenes;
   engine.ForEachScene([&](Scene& scene) { scenes.push_back(&scene); });
   return scenes;
+}
+
+MeshItem MakeMeshItem(const MeshRenderer& renderer) {
+  const Transform& t = renderer.GetTransform();
+  Vec3 size = renderer.size;
+  MeshItem item;
+  item.renderer = &renderer;
+  Mat4 local = glm::translate(Mat4(1.0f), renderer.center);
+  if (renderer.mesh == "capsule") {
+    // The capsule mesh is made for the drawn proportions, so its ends stay round.
+    const Vec3 world = t.GetLossyScale() * size;
+    const float diameter = std::max(1e-4f, (std::abs(world.x) + std::abs(world.z)) * 0.5f);
+    item.capsuleAspect = std::max(1.0f, std::round(std::abs(world.y) / diameter * 10.0f) / 10.0f);
+    size.y /= item.capsuleAspect;
+  }
+  local = glm::scale(local, size);
+  item.model = t.GetLocalToWorld() * local;
+  item.mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
+  item.centre = Vec3(item.model * Vec4(0.0f, 0.0f, 0.0f, 1.0f));
+  const float yExtent = item.capsuleAspect > 0.0f ? item.capsuleAspect : 1.0f;
+  item.radius = 0.5f * glm::length(Vec3(glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])) * yExtent,
+                                        glm::length(Vec3(item.model[2]))));
+  return item;
 }
 
 SceneView CollectSceneView(Engine& engine, Vec2 screenSize) {
@@ -45,27 +69,9 @@ SceneView CollectSceneView(const std::vector<Scene*>& scenes, Vec2 screenSize) {
         cameras.push_back({camera, cameras.size()});
         if (main == nullptr && camera->GetGameObject()->CompareTag("MainCamera")) main = camera;
       } else if (auto* renderer = dynamic_cast<MeshRenderer*>(c)) {
-        const Transform& t = renderer->GetTransform();
-        Vec3 size = renderer->size;
-        MeshItem item;
-        item.renderer = renderer;
-        Mat4 local = glm::translate(Mat4(1.0f), renderer->center);
-        if (renderer->mesh == "capsule") {
-          // The capsule mesh is made for the drawn proportions, so its ends stay round.
-          const Vec3 world = t.GetLossyScale() * size;
-          const float diameter = std::max(1e-4f, (std::abs(world.x) + std::abs(world.z)) * 0.5f);
-          item.capsuleAspect = std::max(1.0f, std::round(std::abs(world.y) / diameter * 10.0f) / 10.0f);
-          size.y /= item.capsuleAspect;
-        }
-        local = glm::scale(local, size);
-        item.model = t.GetLocalToWorld() * local;
-        item.mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
-        item.centre = Vec3(item.model * Vec4(0.0f, 0.0f, 0.0f, 1.0f));
-        const float yExtent = item.capsuleAspect > 0.0f ? item.capsuleAspect : 1.0f;
-        item.radius =
-            0.5f * glm::length(Vec3(glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])) * yExtent,
-                                    glm::length(Vec3(item.model[2]))));
-        view.meshes.push_back(item);
+        if (!renderer->IsMerged()) view.meshes.push_back(MakeMeshItem(*renderer));
+      } else if (auto* scenery = dynamic_cast<StaticScenery*>(c)) {
+        view.sceneries.push_back(scenery);
       } else if (auto* flare = dynamic_cast<LensFlare*>(c)) {
         view.glows.push_back({flare->GetTransform().GetPosition(), flare->color, std::max(0.0f, flare->brightness)});
       } else if (auto* light = dynamic_cast<Light*>(c); light && !haveLight) {

@@ -10,6 +10,7 @@ namespace engine {
 class Engine;
 class MeshRenderer;
 class Scene;
+class StaticScenery;
 struct Material;
 
 /// What one camera sees with: matrices for the drawing backend and where it draws.
@@ -67,9 +68,15 @@ struct SceneView {
   /// Active, enabled cameras, lowest depth first (scene order among equal depths).
   std::vector<CameraView> cameras;
   LightSetup light;
+  /// The meshes drawn on their own (not merged into static scenery).
   std::vector<MeshItem> meshes;
   std::vector<GlowItem> glows;
+  /// Active, enabled static sceneries, whose merged batches are drawn.
+  std::vector<const StaticScenery*> sceneries;
 };
+
+/// A renderer's mesh as it stands in the world now.
+MeshItem MakeMeshItem(const MeshRenderer& renderer);
 
 /// Reads the engine's loaded scenes for a screen of `screenSize` pixels.
 SceneView CollectSceneView(Engine& engine, Vec2 screenSize);

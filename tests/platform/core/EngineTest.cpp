@@ -115,6 +115,8 @@ class EngineTest : public ::testing::Test {
     EngineConfig config;
     config.assetsDir = assets_.Path();
     engine_ = std::make_unique<Engine>(config);
+    // The engine alone: without the game's fallback to its own screens.
+    engine_->onLoadFailed = nullptr;
     Log::Drain();
   }
   void Frames(int n, float dt = 1.0f / 60.0f) {

@@ -1,0 +1,362 @@
+// The drawing front end: reads the scenes once per frame into a FramePlan for the backend.
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PrimitiveMesh.h"
+#include "platform/render/SceneView.h"
+#include "platform/render/StaticBatches.h"
+
+namespace engine {
+namespace {
+
+// Round shapes are drawn coarser where one pixel covers more than this many metres.
+constexpr float kCoarseMetresPerPixel = 0.11f;
+// Meshes whose radius covers less than this many pixels are left out.
+constexpr float kSmallestRadiusPixels = 0.5f;
+// The round shapes that cast into the shadow map are the coarser ones: the map's texels are
+// larger than their facets.
+constexpr int kShadowDetail = 1;
+// The sun's shadow covers a square of this half side around what the main camera looks at,
+// and this depth either side of it.
+constexpr float kShadowExtent = 70.0f, kShadowDepth = 160.0f;
+
+// Frustum planes (a, b, c, d with the normal pointing inside) of a view-projection matrix.
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
+  const Mat4 t = glm::transpose(m);
+  std::array<Vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (Vec4& p : planes) p /= glm::length(Vec3(p));
+  return planes;
+}
+
+bool SphereVisible(const std::array<Vec4, 6>& planes, Vec3 centre, float radius) {
+  for (const Vec4& p : planes) {
+    if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+  }
+  return true;
+}
+
+// World units one pixel of the camera's view covers at one unit of distance.
+float MetresPerPixelPerMetre(const CameraView& camera) {
+  return 2.0f * std::tan(glm::radians(camera.fieldOfView) * 0.5f) / static_cast<float>(camera.viewport[3]);
+}
+
+bool SameShading(const Shading& a, const Shading& b) {
+  return a.texture == b.texture && a.alphaCut == b.alphaCut && a.unlit == b.unlit && a.doubleSided == b.doubleSided &&
+         a.mirrored == b.mirrored && a.beyondShadows == b.beyondShadows;
+}
+
+// The drawing order of opaque things: fewer state changes (cut-outs last, then by texture and
+// mesh), near first within a run of equals, which helps the depth test.
+bool OpaqueOrder(const Shading& a, MeshId meshA, float distanceA, const Shading& b, MeshId meshB, float distanceB) {
+  if (a.alphaCut != b.alphaCut) return b.alphaCut;
+  if (a.texture != b.texture) return a.texture < b.texture;
+  if (meshA != meshB) return meshA < meshB;
+  if (a.mirrored != b.mirrored) return b.mirrored;
+  if (a.unlit != b.unlit) return b.unlit;
+  if (a.beyondShadows != b.beyondShadows) return b.beyondShadows;
+  return distanceA < distanceB;
+}
+
+struct Entry {
+  const MeshItem* item;
+  MeshId mesh;
+  Shading shading;
+  float distance;
+};
+
+}  // namespace
+
+Renderer::Renderer(std::unique_ptr<RenderBackend> backend, RendererOptions options)
+    : backend_(std::move(backend)), options_(std::move(options)) {
+  hasAlpha_.assign(kWhiteSprite + 1, false);
+  batches_ = std::make_unique<StaticBatches>(*this);
+}
+
+Renderer::~Renderer() {
+  // The batches go back to the backend before it goes.
+  batches_.reset();
+}
+
+std::string Renderer::Describe() const {
+  return backend_->Describe();
+}
+
+void Renderer::Finish() {
+  backend_->Finish();
+}
+
+ImageRgba Renderer::ReadFrame(Vec2 pixelSize) {
+  return backend_->ReadFrame(pixelSize);
+}
+
+void Renderer::DrawEmpty(Vec2 pixelSize) {
+  backend_->Clear(pixelSize);
+}
+
+void Renderer::DrawFrame(Engine& engine, Vec2 pixelSize) {
+  DrawScenes(LoadedScenes(engine), pixelSize);
+}
+
+// ---- Art -------------------------------------------------------------------------------------
+
+void Renderer::Store(NamedPicture& picture) {
+  auto& table = picture.sprite ? sprites_ : surfaces_;
+  if (table.count(picture.name)) return;
+  if (!picture.error.empty()) Log::Error(picture.error);
+  if (picture.image) {
+    const TextureId id = nextTexture_++;
+    backend_->UploadTexture(id, picture.mips, !picture.sprite);
+    hasAlpha_.resize(id + 1, false);
+    hasAlpha_[id] = picture.hasAlpha;
+    table.emplace(picture.name, id);
+    return;
+  }
+  Log::Error(picture.sprite
+                 ? "sprite '" + picture.name + "' is unknown; the image is drawn as a plain panel of its colour"
+                 : "texture '" + picture.name + "' is unknown; the surface is drawn in its plain colour");
+  table.emplace(picture.name, picture.sprite ? kWhiteSprite : kWhiteSurface);
+}
+
+void Renderer::Adopt(RenderAssets assets) {
+  for (NamedPicture& picture : assets.pictures) Store(picture);
+  if (!assets.fonts || fontsLoaded_) return;
+  BakedFonts& baked = *assets.fonts;
+  fontsLoaded_ = true;
+  for (const std::string& e : baked.errors) Log::Error(e);
+  fonts_ = std::move(baked.fonts);
+  backend_->UploadGlyphAtlas(baked.atlasMips);
+  // The pictures' pixels and the atlas' bitmap are on the GPU now; `assets` drops its copies.
+}
+
+TextureId Renderer::SurfaceTexture(const std::string& name) {
+  if (name.empty()) return kWhiteSurface;
+  auto it = surfaces_.find(name);
+  if (it != surfaces_.end()) return it->second;
+  PictureNames names;
+  names.surfaces.insert(name);
+  Adopt(PaintAssets(names, false, options_.assetsDir, options_.fontFolder));
+  return surfaces_.at(name);
+}
+
+TextureId Renderer::SpriteTexture(const std::string& name) {
+  if (name.empty()) return kWhiteSprite;
+  auto it = sprites_.find(name);
+  if (it != sprites_.end()) return it->second;
+  PictureNames names;
+  names.sprites.insert(name);
+  Adopt(PaintAssets(names, false, options_.assetsDir, options_.fontFolder));
+  return sprites_.at(name);
+}
+
+void Renderer::Prepare(const std::vector<Scene*>& scenes) {
+  PictureNames names = PictureNamesIn(scenes);
+  std::erase_if(names.surfaces, [this](const std::string& n) { return surfaces_.count(n) > 0; });
+  std::erase_if(names.sprites, [this](const std::string& n) { return sprites_.count(n) > 0; });
+  if (names.Empty() && fontsLoaded_) return;
+  Adopt(PaintAssets(names, !fontsLoaded_, options_.assetsDir, options_.fontFolder));
+}
+
+MeshId Renderer::Mesh(const std::string& name, float capsuleAspect, int detail) {
+  if (!HasCoarserDetail(name)) detail = 0;
+  std::string key = name;
+  if (capsuleAspect > 0.0f) key += ":" + std::to_string(static_cast<int>(std::lround(capsuleAspect * 10.0f)));
+  if (detail > 0) key += "@" + std::to_string(detail);
+  auto it = meshes_.find(key);
+  if (it != meshes_.end()) return it->second;
+  std::optional<MeshData> data = BuildPrimitive(name, capsuleAspect > 0.0f ? capsuleAspect : 2.0f, detail);
+  if (!data) {
+    if (reported_.insert("mesh:" + name).second) {
+      Log::Error("mesh '" + name +
+                 "' is not a primitive (box, cylinder, sphere, capsule, plane, quad, ramp); drawn as a box");
+    }
+    data = BuildPrimitive("box");
+  }
+  const auto id = static_cast<MeshId>(meshFlags_.size());
+  backend_->UploadMesh(id, *data);
+  meshFlags_.push_back({name == "quad", name != "plane" && name != "quad"});
+  meshes_.emplace(key, id);
+  return id;
+}
+
+// ---- The frame -------------------------------------------------------------------------------
+
+namespace {
+
+// Cuts a sorted list into runs of one mesh and shading and appends their instances.
+void AppendRuns(const std::vector<Entry>& entries, std::vector<DrawInstance>& instances, std::vector<MeshRun>& runs,
+                int& meshesDrawn) {
+  for (size_t first = 0; first < entries.size();) {
+    const Entry& e = entries[first];
+    size_t end = first + 1;
+    while (end < entries.size() && entries[end].mesh == e.mesh && SameShading(entries[end].shading, e.shading)) ++end;
+    MeshRun run;
+    run.mesh = e.mesh;
+    run.shading = e.shading;
+    run.firstInstance = static_cast<uint32_t>(instances.size());
+    run.instanceCount = static_cast<uint32_t>(end - first);
+    for (size_t i = first; i < end; ++i) {
+      const Material& m = entries[i].item->renderer->material;
+      instances.push_back({entries[i].item->model, m.mainColor,
+                           Vec4(m.textureScale.x, m.textureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y)});
+    }
+    meshesDrawn += static_cast<int>(run.instanceCount);
+    runs.push_back(run);
+    first = end;
+  }
+}
+
+}  // namespace
+
+void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
+  stats_ = {};
+  SceneView view = CollectSceneView(scenes, pixelSize);
+  Prepare(scenes);
+  plan_.pixelSize = pixelSize;
+  plan_.light = view.light;
+  plan_.instances.clear();
+  plan_.cameras.clear();
+  plan_.glows = view.glows;
+  const std::vector<const SceneryBatch*>& batches = batches_->Update(view.sceneries);
+  // Merged just now: drawn with their batches from this frame on.
+  std::erase_if(view.meshes, [](const MeshItem& item) { return item.renderer->IsMerged(); });
+
+  // ---- The sun's shadow map, fitted to the main camera.
+  ShadowPass& shadow = plan_.shadow;
+  shadow = {};
+  shadow.mapSize = options_.shadowMapSize;
+  std::array<Vec4, 6> shadowPlanes{};
+  if (options_.shadowMapSize > 0 && !view.cameras.empty()) {
+    const CameraView* main = &view.cameras.back();
+    for (const CameraView& c : view.cameras) {
+      if (c.isMain) main = &c;
+    }
+    // A square of ground around what the main camera looks at, seen from the sun. Its texel
+    // grid is kept fixed in the world so shadow edges do not crawl as the camera moves.
+    Vec3 flatForward{main->forward.x, 0.0f, main->forward.z};
+    flatForward = glm::length(flatForward) > 1e-3f ? glm::normalize(flatForward) : Vec3(0, 0, 1);
+    const Vec3 focus = main->position + flatForward * (kShadowExtent * 0.6f);
+    const Vec3 toSun = view.light.toSun;
+    const Vec3 up = std::abs(toSun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 lightView = glm::lookAt(Vec3(0.0f), -toSun, up);
+    const float texel = 2.0f * kShadowExtent / static_cast<float>(options_.shadowMapSize);
+    Vec3 focusLight = Vec3(lightView * Vec4(focus, 1.0f));
+    focusLight.x = std::floor(focusLight.x / texel) * texel;
+    focusLight.y = std::floor(focusLight.y / texel) * texel;
+    const Mat4 projection =
+        glm::ortho(focusLight.x - kShadowExtent, focusLight.x + kShadowExtent, focusLight.y - kShadowExtent,
+                   focusLight.y + kShadowExtent, -focusLight.z - kShadowDepth, -focusLight.z + kShadowDepth);
+    shadow.lightViewProjection = projection * lightView;
+    shadowPlanes = FrustumPlanes(shadow.lightViewProjection);
+    std::vector<Entry> casters;
+    for (const MeshItem& item : view.meshes) {
+      const MeshRenderer& r = *item.renderer;
+      if (!r.castShadows || r.material.mainColor.w < 0.99f) continue;
+      const MeshId mesh = Mesh(r.mesh, item.capsuleAspect, kShadowDetail);
+      if (CastsShadow(mesh) && SphereVisible(shadowPlanes, item.centre, item.radius)) {
+        casters.push_back({&item, mesh, {}, 0.0f});
+      }
+    }
+    std::stable_sort(casters.begin(), casters.end(), [](const Entry& a, const Entry& b) { return a.mesh < b.mesh; });
+    int unused = 0;
+    AppendRuns(casters, plan_.instances, shadow.runs, unused);
+    for (const SceneryBatch* b : batches) {
+      if (b->castsShadow && SphereVisible(shadowPlanes, b->centre, b->radius)) shadow.batches.push_back(b->detail[1]);
+    }
+    // Depth -1..1 and x, y -1..1 to texture space 0..1.
+    const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+    shadow.worldToShadowMap = bias * shadow.lightViewProjection;
+    shadow.on = !shadow.runs.empty() || !shadow.batches.empty();
+  }
+  // Wholly outside the sun's box: nothing there can be in shadow.
+  auto beyondShadows = [&](Vec3 centre, float radius) {
+    return !shadow.on || !SphereVisible(shadowPlanes, centre, radius);
+  };
+
+  // ---- Each camera's draws.
+  for (const CameraView& camera : view.cameras) {
+    CameraPass& pass = plan_.cameras.emplace_back();
+    pass.camera = camera;
+    pass.viewProjection = camera.projection * camera.view;
+    const float fogEnd = std::min(view.light.fogEnd, camera.farClip * 4.0f);
+    pass.fog = Vec2(view.light.fogStart, fogEnd);
+    const bool fogged = fogEnd > view.light.fogStart;
+    const auto planes = FrustumPlanes(pass.viewProjection);
+    const float perPixel = MetresPerPixelPerMetre(camera);
+
+    std::vector<Entry> opaque, transparent;
+    opaque.reserve(view.meshes.size());
+    for (const MeshItem& item : view.meshes) {
+      const MeshRenderer& r = *item.renderer;
+      const Material& m = r.material;
+      if (m.mainColor.w <= 0.0f) continue;
+      const bool see = m.mainColor.w < 0.99f;
+      const float distance = glm::length(item.centre - camera.position);
+      // Out of view, wholly in the fog (drawn it would be the fog's colour) or below a pixel.
+      if (!SphereVisible(planes, item.centre, item.radius) || (fogged && distance - item.radius > fogEnd) ||
+          item.radius < kSmallestRadiusPixels * perPixel * distance) {
+        if (!see) ++stats_.meshesCulled;
+        continue;
+      }
+      const int detail = distance * perPixel > kCoarseMetresPerPixel ? 1 : 0;
+      Entry e{&item, Mesh(r.mesh, item.capsuleAspect, detail), {}, distance};
+      e.shading.texture = SurfaceTexture(m.texture);
+      e.shading.alphaCut = HasAlpha(e.shading.texture) && !see;
+      e.shading.unlit = m.unlit;
+      e.shading.doubleSided = IsDoubleSided(e.mesh);
+      e.shading.mirrored = item.mirrored;
+      e.shading.beyondShadows = beyondShadows(item.centre, item.radius);
+      (see ? transparent : opaque).push_back(e);
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) {
+      return OpaqueOrder(a.shading, a.mesh, a.distance, b.shading, b.mesh, b.distance);
+    });
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Entry& a, const Entry& b) { return a.distance > b.distance; });
+    AppendRuns(opaque, plan_.instances, pass.opaque, stats_.meshesDrawn);
+    AppendRuns(transparent, plan_.instances, pass.transparent, stats_.meshesDrawn);
+
+    for (const SceneryBatch* b : batches) {
+      const float nearest = glm::length(glm::clamp(camera.position, b->boxMin, b->boxMax) - camera.position);
+      if (!SphereVisible(planes, b->centre, b->radius) || (fogged && nearest > fogEnd)) {
+        stats_.meshesCulled += b->meshCount;
+        continue;
+      }
+      BatchRun run;
+      run.distance = nearest;
+      run.batch = b->detail[nearest * perPixel > kCoarseMetresPerPixel ? 1 : 0];
+      run.shading = b->shading;
+      run.shading.beyondShadows = beyondShadows(b->centre, b->radius);
+      pass.batches.push_back(run);
+      stats_.meshesDrawn += b->meshCount;
+      ++stats_.batchesDrawn;
+    }
+    std::sort(pass.batches.begin(), pass.batches.end(), [](const BatchRun& a, const BatchRun& b) {
+      return OpaqueOrder(a.shading, 0, a.distance, b.shading, 0, b.distance);
+    });
+  }
+
+  // ---- The UI on top.
+  ui_.Clear();
+  UiFonts fonts;
+  if (!fonts_.empty()) fonts.regular = fonts_[0].get();
+  fonts.bold = fonts_.size() > 1 ? fonts_[1].get() : fonts.regular;
+  ui_.Build(scenes, fonts);
+  plan_.ui.batch = &ui_;
+  plan_.ui.textures.clear();
+  for (const UiDraw& draw : ui_.GetDraws()) {
+    plan_.ui.textures.push_back(SpriteTexture(draw.sprite));
+    if (draw.indexCount > 0) stats_.uiTriangles += static_cast<int>(draw.indexCount / 3);
+  }
+
+  stats_.drawCalls = backend_->Draw(plan_);
+}
+
+}  // namespace engine

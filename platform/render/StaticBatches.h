@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/RenderBackend.h"
+
+namespace engine {
+
+class Renderer;
+class StaticScenery;
+
+/// A piece of merged scenery: the meshes of one material within one square of the ground.
+struct SceneryBatch {
+  /// Near and far: the far one has coarser round shapes (the same batch when nothing is round).
+  BatchId detail[2] = {0, 0};
+  Shading shading;
+  bool castsShadow = true;
+  /// World-space bounds.
+  Vec3 boxMin{0.0f}, boxMax{0.0f};
+  Vec3 centre{0.0f};
+  float radius = 0.0f;
+  /// Meshes merged into it.
+  int meshCount = 0;
+};
+
+/// The merged batches of the static sceneries being drawn: made when a scenery is first drawn
+/// (or rebuilt), uploaded once, freed when the scenery is no longer drawn.
+class StaticBatches {
+ public:
+  /// Side of the squares the scenery is cut into, in world units: small enough to leave out
+  /// what no camera sees, large enough to keep the draws few.
+  static constexpr float kCellSize = 150.0f;
+
+  explicit StaticBatches(Renderer& renderer) : renderer_(renderer) {}
+  ~StaticBatches();
+  StaticBatches(const StaticBatches&) = delete;
+  StaticBatches& operator=(const StaticBatches&) = delete;
+
+  /// The batches of these sceneries, merging those not merged yet; forgets the others.
+  const std::vector<const SceneryBatch*>& Update(const std::vector<const StaticScenery*>& sceneries);
+
+ private:
+  struct Entry {
+    int version = 0;
+    bool seen = false;
+    std::vector<SceneryBatch> batches;
+  };
+  std::vector<SceneryBatch> Merge(const StaticScenery& scenery);
+  BatchId Upload(const BatchMesh& mesh);
+  void Free(const Entry& entry);
+
+  Renderer& renderer_;
+  std::map<uint64_t, Entry> entries_;
+  std::vector<BatchId> freeIds_;
+  BatchId nextId_ = 0;
+  std::vector<const SceneryBatch*> current_;
+};
+
+}  // namespace engine

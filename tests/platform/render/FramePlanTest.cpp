@@ -1,0 +1,212 @@
+// The drawing front end without a GL: what it hands a backend. Static scenery is merged once
+// per material and place into world-space batches and drawn as those; single meshes are culled
+// (out of view, wholly in the fog, below a pixel), drawn coarser far away, and carry their
+// material's values copied out of the component.
+#include <fstream>
+#include <map>
+
+#include "TestSupport.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/StaticBatches.h"
+#include "platform/render/StaticScenery.h"
+
+namespace engine {
+namespace {
+
+/// A backend that draws nothing and keeps what it was given.
+class RecordingBackend final : public RenderBackend {
+ public:
+  struct Log {
+    std::map<MeshId, size_t> meshTriangles;
+    std::map<BatchId, BatchMesh> batches;
+    int batchUploads = 0;
+    int batchesFreed = 0;
+    int frames = 0;
+  };
+  explicit RecordingBackend(Log& log) : log_(log) {}
+  void UploadMesh(MeshId id, const MeshData& data) override { log_.meshTriangles[id] = data.indices.size() / 3; }
+  void UploadBatch(BatchId id, const BatchMesh& mesh) override {
+    log_.batches[id] = mesh;
+    ++log_.batchUploads;
+  }
+  void FreeBatch(BatchId id) override {
+    log_.batches.erase(id);
+    ++log_.batchesFreed;
+  }
+  void UploadTexture(TextureId, const MipChain&, bool) override {}
+  void UploadGlyphAtlas(const MipChain&) override {}
+  int Draw(const FramePlan&) override { return ++log_.frames, 0; }
+  void Clear(Vec2) override {}
+  ImageRgba ReadFrame(Vec2) override { return {}; }
+  void Finish() override {}
+  std::string Describe() const override { return "recording"; }
+
+ private:
+  Log& log_;
+};
+
+class FramePlanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    std::filesystem::create_directories(assets_.Path() / "scenes");
+    std::ofstream(assets_.Path() / "scenes" / "build.json") << R"({"scenes": ["Empty"]})";
+    std::ofstream(assets_.Path() / "scenes" / "Empty.json") << R"({"objects": []})";
+    EngineConfig config;
+    config.assetsDir = assets_.Path();
+    engine_ = std::make_unique<Engine>(config);
+    ASSERT_FALSE(engine_->LoadSceneNow("Empty"));
+    // Looking along +z from the origin; fog from 100 to 400.
+    GameObject* camera = Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<Camera>()->farClip = 1000.0f;
+    Light* sun = Create("Sun")->AddComponent<Light>();
+    sun->fogStart = 100.0f;
+    sun->fogEnd = 400.0f;
+    RendererOptions options;
+    options.assetsDir = assets_.Path();
+    options.shadowMapSize = 0;  // no casters in the plans below
+    renderer_ = std::make_unique<Renderer>(std::make_unique<RecordingBackend>(log_), options);
+  }
+  void TearDown() override {
+    renderer_.reset();
+    engine_.reset();
+  }
+  GameObject* Create(const std::string& name, GameObject* parent = nullptr) {
+    return parent ? parent->CreateChild(name) : engine_->GetActiveScene()->CreateObject(name);
+  }
+  MeshRenderer* Mesh(const std::string& name, const std::string& mesh, Vec3 position, GameObject* parent = nullptr) {
+    GameObject* o = Create(name, parent);
+    o->GetTransform().SetPosition(position);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    return r;
+  }
+  const FramePlan& Draw() {
+    renderer_->DrawFrame(*engine_, {1280, 720});
+    return renderer_->GetLastPlan();
+  }
+  static int Instances(const std::vector<MeshRun>& runs) {
+    int n = 0;
+    for (const MeshRun& r : runs) n += static_cast<int>(r.instanceCount);
+    return n;
+  }
+
+  testing_support::TempDir assets_;
+  std::unique_ptr<Engine> engine_;
+  RecordingBackend::Log log_;
+  std::unique_ptr<Renderer> renderer_;
+};
+
+TEST_F(FramePlanTest, StaticSceneryIsMergedOnceByMaterialAndPlaceIntoWorldSpaceBatches) {
+  GameObject* city = Create("City");
+  city->AddComponent<StaticScenery>();
+  Mesh("BoxA", "box", {0, 0, 20}, city);
+  Mesh("BoxB", "box", {4, 0, 20}, city);
+  Mesh("Roof", "box", {0, 2, 20}, city)->material.texture = "concrete";
+  Mesh("FarBox", "box", {0, 0, 20 + StaticBatches::kCellSize}, city);
+  MeshRenderer* single = Mesh("Single", "box", {-3, 0, 20});
+
+  const FramePlan& plan = Draw();
+  // Three batches: the two plain boxes nearby, the roof's material, the far square.
+  EXPECT_EQ(log_.batchUploads, 3);
+  ASSERT_EQ(plan.cameras.size(), 1u);
+  EXPECT_EQ(plan.cameras[0].batches.size(), 3u);
+  EXPECT_EQ(Instances(plan.cameras[0].opaque), 1) << "only the box outside the scenery is drawn on its own";
+  EXPECT_FALSE(single->IsMerged());
+  EXPECT_EQ(renderer_->GetStats().meshesDrawn, 5);
+
+  // The plain pair, moved into the world: 2 boxes of 24 corners spanning x -0.5 .. 4.5.
+  const BatchMesh* pair = nullptr;
+  for (const auto& [id, mesh] : log_.batches) {
+    if (mesh.vertices.size() == 48) pair = &mesh;
+  }
+  ASSERT_NE(pair, nullptr);
+  float minX = 1e9f, maxX = -1e9f;
+  for (const BatchVertex& v : pair->vertices) {
+    minX = std::min(minX, v.position.x);
+    maxX = std::max(maxX, v.position.x);
+    EXPECT_NEAR(v.position.z, 20.0f, 0.51f);
+  }
+  EXPECT_FLOAT_EQ(minX, -0.5f);
+  EXPECT_FLOAT_EQ(maxX, 4.5f);
+
+  // Nothing is merged again while drawing on, not even after a merged mesh moved ...
+  engine_->GetActiveScene()->FindPath("City/BoxA")->GetTransform().SetPosition({0, 0, 30});
+  Draw();
+  Draw();
+  EXPECT_EQ(log_.batchUploads, 3);
+  // ... until the scenery is rebuilt: the old batches are freed, the new one holds the move.
+  city->GetComponent<StaticScenery>()->Rebuild();
+  Draw();
+  EXPECT_EQ(log_.batchUploads, 6);
+  EXPECT_EQ(log_.batchesFreed, 3);
+  EXPECT_EQ(log_.batches.size(), 3u);
+
+  // Switched off, the scenery is not drawn and its batches go.
+  city->SetActive(false);
+  const FramePlan& off = Draw();
+  EXPECT_TRUE(off.cameras[0].batches.empty());
+  EXPECT_TRUE(log_.batches.empty());
+}
+
+TEST_F(FramePlanTest, SingleMeshesAreCulledOrDrawnCoarserByDistanceAndSize) {
+  struct Case {
+    const char* name;
+    Vec3 position;
+    float size;
+    bool drawn;
+    bool coarse;
+  };
+  const Case cases[] = {
+      {"Near", {0, 0, 20}, 3.0f, true, false},
+      {"Far", {0, 0, 300}, 3.0f, true, true},           // a pixel covers more than 0.11 m there
+      {"InTheFog", {0, 0, 420}, 3.0f, false, false},    // wholly beyond the fog's end
+      {"Tiny", {0, 0, 200}, 0.02f, false, false},       // under half a pixel
+      {"Behind", {0, 0, -20}, 3.0f, false, false},      // out of view
+      {"BigInTheFog", {0, 0, 420}, 60.0f, true, true},  // reaches out of the fog
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // One sphere at a time, so the plan holds only it.
+    MeshRenderer* r = Mesh(c.name, "sphere", c.position);
+    r->size = Vec3(c.size);
+    const FramePlan& plan = Draw();
+    const auto& runs = plan.cameras[0].opaque;
+    ASSERT_EQ(runs.size(), c.drawn ? 1u : 0u);
+    if (c.drawn) {
+      const size_t triangles = log_.meshTriangles.at(runs[0].mesh);
+      if (c.coarse) {
+        EXPECT_LT(triangles, 400u);
+      } else {
+        EXPECT_GT(triangles, 700u);
+      }
+    }
+    GameObject::Destroy(r->GetGameObject());
+    engine_->Frame(0.02f);
+  }
+}
+
+TEST_F(FramePlanTest, MaterialValuesAreCopiedIntoTheFrame) {
+  MeshRenderer* r = Mesh("Sign", "quad", {0, 1, 10});
+  r->material.mainColor = {0.2f, 0.4f, 0.6f, 1.0f};
+  r->material.textureScale = {2.0f, 3.0f};
+  r->material.mainTextureOffset = {0.25f, 0.5f};
+  r->material.unlit = true;
+  const FramePlan& plan = Draw();
+  ASSERT_EQ(plan.cameras[0].opaque.size(), 1u);
+  const MeshRun& run = plan.cameras[0].opaque[0];
+  EXPECT_TRUE(run.shading.unlit);
+  EXPECT_TRUE(run.shading.doubleSided);
+  // Changing the component afterwards leaves the drawn frame as it was.
+  r->material.mainColor = {1, 0, 0, 1};
+  const DrawInstance& instance = plan.instances[run.firstInstance];
+  EXPECT_EQ(instance.color, Color(0.2f, 0.4f, 0.6f, 1.0f));
+  EXPECT_EQ(instance.texST, Vec4(2.0f, 3.0f, 0.25f, 0.5f));
+  EXPECT_FLOAT_EQ(instance.model[3].y, 1.0f);
+}
+
+}  // namespace
+}  // namespace engine
