@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -32,9 +31,11 @@ constexpr const char* kScene = R"({"objects": [
 
 constexpr size_t kMaxLinesPerInput = 8;
 
-std::unique_ptr<engine::Engine> gEngine;
-std::unique_ptr<engine::Automation> gAutomation;
-std::ostringstream gOut;
+// Made once and never destroyed: the process ends with the fuzzer, and a teardown at exit would
+// run after the statics the engine's rooms keep.
+engine::Engine* gEngine = nullptr;
+engine::Automation* gAutomation = nullptr;
+std::ostringstream* gOut = nullptr;
 
 bool RunsFramesOrQuits(const std::string& line) {
   const auto words = engine::Automation::SplitWords(line);
@@ -53,9 +54,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::ofstream(assets / "scenes" / "Ui.json") << kScene;
   engine::EngineConfig config;
   config.assetsDir = assets;
-  gEngine = std::make_unique<engine::Engine>(config);
-  gAutomation = std::make_unique<engine::Automation>(
-      *gEngine, [] { gEngine->Frame(1.0f / 60.0f); }, gOut);
+  gEngine = new engine::Engine(config);
+  gOut = new std::ostringstream;
+  gAutomation = new engine::Automation(
+      *gEngine, [] { gEngine->Frame(1.0f / 60.0f); }, *gOut);
   if (gEngine->LoadSceneNow("Ui")) std::abort();
   return 0;
 }
@@ -65,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line;
   for (size_t count = 0; count < kMaxLinesPerInput && std::getline(lines, line); ++count) {
     if (RunsFramesOrQuits(line)) continue;
-    gOut.str("");
+    gOut->str("");
     gAutomation->RunLine(line);
-    const std::string reply = gOut.str();
+    const std::string reply = gOut->str();
     const size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') {
       if (!reply.empty()) std::abort();
