@@ -11,11 +11,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The targets: name | executable (CMake target) | seed folders, colon-separated | CI seconds | libFuzzer flags.
-# Add a line here and a coachline_fuzz_target() line in CMakeLists.txt for a new target.
+# The targets: name | executable | seed folders, colon-separated | CI seconds | libFuzzer flags.
+# A new target is a file fuzz/<Name>Fuzz.cpp (CMake makes the executable <Name>Fuzz of it), its
+# seeds under fuzz/corpus/, and a line here.
 TARGETS=(
-  "prefs|fuzz_prefs|fuzz/corpus/prefs|25|-max_len=65536"
-  "automation|fuzz_automation|fuzz/corpus/automation|25|-max_len=20000 -timeout=10"
+  "prefs|PrefsFileFuzz|fuzz/corpus/prefs|25|-max_len=65536"
+  "automation|AutomationLineFuzz|fuzz/corpus/automation|25|-max_len=20000 -timeout=10"
 )
 
 BUILD=build-fuzz
