@@ -68,32 +68,33 @@ void BM_Level2Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Level2Frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The traffic's share of a Level2 frame, per car: both versions of the level run side by side,
-// in turns of a few hundred frames, and the difference is divided by the number of cars.
+// The traffic's share of a Level2 frame, per car: the level with and without its traffic, in
+// turns (one engine at a time), the same frames timed in each; the difference over the cars.
 void BM_Level2TrafficPerCar(benchmark::State& state) {
-  std::string error;
-  Level2 with = LoadLevel2(true, error);
-  Level2 without = LoadLevel2(false, error);
-  if (!error.empty()) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  constexpr int kTurn = 200;
+  constexpr int kTimedFrames = 600;
   double withTime = 0.0;
   double withoutTime = 0.0;
   int turns = 0;
+  int cars = 0;
   for (auto _ : state) {
-    withTime += SecondsPerFrame(*with.engine, kTurn);
-    withoutTime += SecondsPerFrame(*without.engine, kTurn);
+    for (const bool traffic : {true, false}) {
+      std::string error;
+      Level2 level = LoadLevel2(traffic, error);
+      if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      cars = level.cars;
+      (traffic ? withTime : withoutTime) += SecondsPerFrame(*level.engine, kTimedFrames);
+    }
     ++turns;
   }
-  const double perCar = (withTime - withoutTime) / turns / with.cars;
-  state.counters["cars"] = with.cars;
-  state.counters["us_per_car_frame"] = perCar * 1e6;
+  state.counters["cars"] = cars;
   state.counters["us_frame_with"] = withTime / turns * 1e6;
   state.counters["us_frame_without"] = withoutTime / turns * 1e6;
+  state.counters["us_per_car_frame"] = (withTime - withoutTime) / turns / cars * 1e6;
 }
-BENCHMARK(BM_Level2TrafficPerCar)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Level2TrafficPerCar)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 }  // namespace engine

@@ -10,7 +10,7 @@ void CheckPointScript::OnTriggerEnter(Collider& other) {
 }
 
 void CheckPointScript::Reflect(ClassBuilder<CheckPointScript>& c) {
-  c.Field("checkpointpath", &CheckPointScript::checkpointpath);
+  c.COACHLINE_FIELD(CheckPointScript, checkpointpath);
 }
 
 COACHLINE_COMPONENT(CheckPointScript);

@@ -15,8 +15,8 @@ void EnableTrafficColliders::EnableBoxCollidersOfTrafficCars() {
 }
 
 void EnableTrafficColliders::Reflect(ClassBuilder<EnableTrafficColliders>& c) {
-  c.Field("trafficCars", &EnableTrafficColliders::trafficCars)
-      .Op("EnableBoxCollidersOfTrafficCars", &EnableTrafficColliders::EnableBoxCollidersOfTrafficCars);
+  c.COACHLINE_FIELD(EnableTrafficColliders, trafficCars)
+      .COACHLINE_OP(EnableTrafficColliders, EnableBoxCollidersOfTrafficCars);
 }
 
 COACHLINE_COMPONENT(EnableTrafficColliders);

@@ -5,13 +5,18 @@
 #include "city/wheelrotation.h"
 #include "platform/packages/pathfollower/PathFollower.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace game {
 
-bool TrafficSpacing::IsOtherCarBody(const Collider& other) const {
-  // Only another car's solid body counts: its zone reaching over ours, or ours over it, does not.
-  return !other.IsTrigger() && other.GetGameObject() != GetGameObject() &&
-         other.GetGameObject()->CompareTag("trafficstop");
+bool TrafficSpacing::IsInTheWay(const Collider& other) const {
+  // Something solid that moves: another car, a person walking. A zone reaching over ours, or a
+  // kerb, a tree or a building, is not; and the bus is TrafficStop's to stop for, so that the
+  // stop-car button comes with it.
+  if (other.IsTrigger()) return false;
+  const Rigidbody* body = other.GetAttachedRigidbody();
+  if (body == nullptr || body->GetGameObject() == GetGameObject()) return false;
+  return !body->GetGameObject()->CompareTag("Player") && !other.GetGameObject()->CompareTag("sitcar");
 }
 
 void TrafficSpacing::Hold(bool hold) {
@@ -24,7 +29,7 @@ void TrafficSpacing::Hold(bool hold) {
 }
 
 void TrafficSpacing::OnTriggerEnter(Collider& other) {
-  if (!IsOtherCarBody(other)) return;
+  if (!IsInTheWay(other)) return;
   if (std::find(ahead_.begin(), ahead_.end(), &other) != ahead_.end()) return;
   ahead_.push_back(&other);
   if (ahead_.size() == 1) Hold(true);

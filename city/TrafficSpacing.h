@@ -6,11 +6,12 @@
 
 namespace game {
 
-/// Keeps a traffic car from driving into the car ahead: while the body of another car tagged
-/// "trafficstop" is inside this car's zone (its trigger volume in front), the car's path mover
-/// is held (switched off) and its wheels stand; when the way is clear it drives on. It holds
-/// through the mover's enabled switch, apart from the pause that the bus and the halting zones
-/// use, so neither can let the car go while the other still holds it.
+/// Keeps a traffic car from driving into what is in front of it: while something solid that
+/// moves (the car ahead, a person walking) is inside this car's zone (its trigger volume in
+/// front), the car's path mover is held (switched off) and its wheels stand; when the way is
+/// clear it drives on. The bus (tagged "Player", its collider "sitcar") is left to TrafficStop. It holds through the
+/// mover's enabled switch, apart from the pause that TrafficStop and the halting zones use, so none of them can let the
+/// car go while another still holds it.
 class TrafficSpacing : public Component {
  public:
   /// True while a car ahead holds this one.
@@ -23,7 +24,7 @@ class TrafficSpacing : public Component {
   static void Reflect(ClassBuilder<TrafficSpacing>& c);
 
  private:
-  bool IsOtherCarBody(const Collider& other) const;
+  bool IsInTheWay(const Collider& other) const;
   void Hold(bool hold);
 
   std::vector<const Collider*> ahead_;

@@ -99,14 +99,14 @@ void TrafficStop::StopCarClicked() {
 }
 
 void TrafficStop::Reflect(ClassBuilder<TrafficStop>& c) {
-  c.Field("stopcarButton", &TrafficStop::stopcarButton)
-      .Field("stopcarbuttonimage", &TrafficStop::stopcarbuttonimage)
-      .Field("parkingpath", &TrafficStop::parkingpath)
-      .StaticField("TrafficCar", &TrafficStop::TrafficCar)
-      .Field("car", &TrafficStop::car)
-      .Op("StopCarClicked", &TrafficStop::StopCarClicked)
-      .Op("WheelRotationFalse", &TrafficStop::WheelRotationFalse)
-      .Op("WheelRotationTrue", &TrafficStop::WheelRotationTrue);
+  c.COACHLINE_FIELD(TrafficStop, stopcarButton)
+      .COACHLINE_FIELD(TrafficStop, stopcarbuttonimage)
+      .COACHLINE_FIELD(TrafficStop, parkingpath)
+      .COACHLINE_STATIC_FIELD(TrafficStop, TrafficCar)
+      .COACHLINE_FIELD(TrafficStop, car)
+      .COACHLINE_OP(TrafficStop, StopCarClicked)
+      .COACHLINE_OP(TrafficStop, WheelRotationFalse)
+      .COACHLINE_OP(TrafficStop, WheelRotationTrue);
 }
 
 COACHLINE_COMPONENT(TrafficStop);

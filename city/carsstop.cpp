@@ -53,12 +53,19 @@ void carsstop::OnTriggerExit(Collider& other) {
 
 void carsstop::OnDisable() {
   // Switched off, the zone forgets its pairs without a leave: let its cars go rather than hold
-  // them for ever.
-  for (const Held& h : held_) {
-    if (auto* mover = h.car->GetComponent<PathFollower>()) mover->Resume();
+  // them for ever. They are found among the scene's live movers, so a car that has gone since
+  // is never touched.
+  if (held_.empty()) return;
+  if (Scene* scene = Engine::Get().GetActiveScene()) {
+    for (Component* c : scene->GetComponents()) {
+      auto* mover = dynamic_cast<PathFollower*>(c);
+      if (mover == nullptr) continue;
+      GameObject* car = mover->GetGameObject();
+      if (std::any_of(held_.begin(), held_.end(), [car](const Held& h) { return h.car == car; })) mover->Resume();
+    }
   }
-  if (!held_.empty()) SetEveryCarsWheels(true);
   held_.clear();
+  SetEveryCarsWheels(true);
 }
 
 void carsstop::Reflect(ClassBuilder<carsstop>&) {}

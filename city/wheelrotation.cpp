@@ -12,10 +12,10 @@ void wheelrotation::Update() {
 }
 
 void wheelrotation::Reflect(ClassBuilder<wheelrotation>& c) {
-  c.Field("wheelFR", &wheelrotation::wheelFR)
-      .Field("wheelFL", &wheelrotation::wheelFL)
-      .Field("wheelRR", &wheelrotation::wheelRR)
-      .Field("wheelRL", &wheelrotation::wheelRL);
+  c.COACHLINE_FIELD(wheelrotation, wheelFR)
+      .COACHLINE_FIELD(wheelrotation, wheelFL)
+      .COACHLINE_FIELD(wheelrotation, wheelRR)
+      .COACHLINE_FIELD(wheelrotation, wheelRL);
 }
 
 COACHLINE_COMPONENT(wheelrotation);

@@ -21,11 +21,10 @@ Vec3 HalfSizeOf(const GameObject& object, Vec3 fallback) {
   return fallback;
 }
 
-/// The car's speed along its own nose, m/s: its path speed while it moves, else 0.
+/// The car's speed along its own nose, m/s.
 float CarSpeed(const GameObject& car) {
   const auto* mover = car.GetComponent<PathFollower>();
-  if (mover == nullptr || !mover->IsActiveAndEnabled() || mover->IsPaused() || mover->IsFinished()) return 0.0f;
-  return mover->speed;
+  return mover != nullptr && mover->IsActiveAndEnabled() ? mover->GetCurrentSpeed() : 0.0f;
 }
 
 }  // namespace

@@ -38,6 +38,17 @@ void CameraViewScript::Apply() {
   if (chase) follow_->ResetCamera();
 }
 
+void CameraViewScript::Suspend() {
+  ShowCockpit(false);
+  if (follow_ != nullptr) follow_->SetEnabled(true);
+  SetEnabled(false);
+}
+
+void CameraViewScript::Resume() {
+  SetEnabled(true);
+  Apply();
+}
+
 Vec3 CameraViewScript::CockpitPoint() const {
   Vec3 size{2.5f, 3.0f, 12.0f}, center{0.0f, 1.5f, 0.0f};
   if (bus != nullptr) {

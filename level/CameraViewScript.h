@@ -40,6 +40,11 @@ class CameraViewScript : public Component {
   int GetView() const { return static_cast<int>(view_); }
   /// Applies the view again (a new bus, a new follow distance).
   void Refresh() { Apply(); }
+  /// Steps aside while the player is on foot: the bus's shell shows, the vehicle camera runs
+  /// (following the walker) and the view key does nothing; the saved view is kept.
+  void Suspend();
+  /// Back in the bus: the saved view again.
+  void Resume();
   /// The driver's eye on `bus` in the bus's own coordinates, from its body's box.
   Vec3 CockpitPoint() const;
 

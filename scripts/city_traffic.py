@@ -19,7 +19,8 @@ import json
 import math
 import os
 
-CAR_SPEED = 9.0  # m/s along the loop
+CAR_SPEED = 8.0  # m/s along the loop
+CAR_ACCELERATION = 2.5  # m/s² pulling away
 CORNER_RADIUS = 6.0  # of the lane's curve round a junction corner
 CORNER_STEPS = 6
 ZONE_LENGTH = 6.0  # how far in front of its nose a car sees the bus or the car ahead
@@ -58,7 +59,7 @@ def part(name, position, size, color, kind="box", unlit=False):
 
 # ---- Car prefabs -----------------------------------------------------------------------------
 
-# Body kinds: length, width, height of the solid box, wheel track inset, wheel base inset, wheel size.
+# Body kinds: length, width and height of the solid box, wheel size, axle distance from the ends (m).
 KINDS = {
     "Saloon": {"length": 4.6, "width": 1.8, "height": 1.45, "wheel": 0.66, "axle": 0.85},
     "Hatchback": {"length": 3.9, "width": 1.75, "height": 1.5, "wheel": 0.62, "axle": 0.7},
@@ -77,10 +78,10 @@ GLASS = "#22313f"
 TRIM = "#2b2b2b"
 
 
-def body_parts(kind, spec):
+def body_parts(kind, dims):
     """The look of a car of `kind`, nose towards +z; the parts a colour override changes are
     "Shell" and "Cabin" (and the van's "Cargo")."""
-    length, width = spec["length"], spec["width"]
+    length, width = dims["length"], dims["width"]
     half = length / 2
     parts = []
     if kind == "Van":
@@ -128,10 +129,10 @@ def walking_guide(width):
 
 
 def car_prefab(kind):
-    spec = KINDS[kind]
-    length, width, height = spec["length"], spec["width"], spec["height"]
+    dims = KINDS[kind]
+    length, width, height = dims["length"], dims["width"], dims["height"]
     track = width / 2 - 0.12
-    base = length / 2 - spec["axle"]
+    base = length / 2 - dims["axle"]
     return {
         "//": "A traffic car (%s): drives its loop, stops for the bus in its zone and for the car ahead." % kind.lower(),
         "name": "Traffic" + kind,
@@ -144,18 +145,18 @@ def car_prefab(kind):
             {"type": "BoxCollider", "isTrigger": True, "size": vec(width, ZONE_HEIGHT, ZONE_LENGTH),
              "center": vec(0, 0.4 + ZONE_HEIGHT / 2, length / 2 + ZONE_LENGTH / 2)},
             {"type": "Rigidbody", "isKinematic": True, "useGravity": False, "mass": 1400 if kind != "Van" else 2200},
-            {"type": "PathFollower", "speed": CAR_SPEED, "loop": True},
+            {"type": "PathFollower", "speed": CAR_SPEED, "acceleration": CAR_ACCELERATION, "loop": True},
             {"type": "TrafficStop", "parkingpath": "parking pathParent/Guide", "car": "."},
             {"type": "wheelrotation", "wheelFR": "WheelFR", "wheelFL": "WheelFL", "wheelRR": "WheelRR",
              "wheelRL": "WheelRL"},
             {"type": "TrafficSpacing"},
         ],
         "children": [
-            {"name": "body", "children": body_parts(kind, spec)},
-            wheel("WheelFL", -track, base, spec["wheel"]),
-            wheel("WheelFR", track, base, spec["wheel"]),
-            wheel("WheelRL", -track, -base, spec["wheel"]),
-            wheel("WheelRR", track, -base, spec["wheel"]),
+            {"name": "body", "children": body_parts(kind, dims)},
+            wheel("WheelFL", -track, base, dims["wheel"]),
+            wheel("WheelFR", track, base, dims["wheel"]),
+            wheel("WheelRL", -track, -base, dims["wheel"]),
+            wheel("WheelRR", track, -base, dims["wheel"]),
             walking_guide(width),
         ],
     }
@@ -235,18 +236,22 @@ def unit(x, z):
     return (x / length, z / length)
 
 
-def loops(roads):
-    """The traffic loops as closed point lists: clockwise round each block between two
-    neighbouring roads both ways (the lanes beside the block), and anticlockwise round all of
-    them together (the lanes on the other side of the same roads)."""
+def loops(roads, blocks=None):
+    """The traffic loops as closed point lists: clockwise round each block (the lanes beside
+    it) and anticlockwise round all of them together (the lanes on the other side of the same
+    roads). The blocks are the stretches between neighbouring east-west roads, counted from the
+    south; `blocks` (indices, neighbours only) picks some, all of them by default."""
     lane = roads.lane
-    out = []
     x0, x1 = roads.ns[0], roads.ns[-1]
-    for z0, z1 in zip(roads.ew, roads.ew[1:]):
+    spans = list(zip(roads.ew, roads.ew[1:]))
+    if blocks is not None:
+        spans = [spans[i] for i in sorted(blocks)]
+    out = []
+    for z0, z1 in spans:
         # Clockwise: north up the west side, east along the north side, and so on.
         out.append(rounded([(x0 + lane, z0 + lane), (x0 + lane, z1 - lane), (x1 - lane, z1 - lane),
                             (x1 - lane, z0 + lane)], CORNER_RADIUS, CORNER_STEPS))
-    z0, z1 = roads.ew[0], roads.ew[-1]
+    z0, z1 = spans[0][0], spans[-1][1]
     out.append(rounded([(x0 - lane, z0 - lane), (x1 + lane, z0 - lane), (x1 + lane, z1 + lane),
                         (x0 - lane, z1 + lane)], CORNER_RADIUS, CORNER_STEPS))
     return out
@@ -303,16 +308,17 @@ def stop_car_canvas():
     }
 
 
-def traffic_objects(roads, keep_clear=(), stop_button=False, spacing=CAR_SPACING, seed=0):
+def traffic_objects(roads, keep_clear=(), stop_button=False, blocks=None, spacing=CAR_SPACING, seed=0):
     """The scene objects of a level's traffic: "Traffic" (the cars, "Car01" onwards, on every
     loop), "TrafficColliders" (switches their bodies on after a second) and, with
     `stop_button`, the stop-car button's canvas (for a level whose driver can get out).
 
     keep_clear: (x, z, radius) circles no car starts in (where the bus starts, for one).
+    blocks: the blocks whose loops have traffic (see `loops`), all by default.
     """
     cars = []
     kinds = list(KINDS)
-    for loop_index, loop in enumerate(loops(roads)):
+    for loop_index, loop in enumerate(loops(roads, blocks)):
         for x, z, yaw, nxt in places_on(loop, spacing, offset=17.0 * loop_index + seed):
             if any(math.hypot(x - cx, z - cz) < cr for cx, cz, cr in keep_clear):
                 continue

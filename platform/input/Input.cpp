@@ -20,6 +20,7 @@ struct KeyState {
   std::array<bool, static_cast<size_t>(Key::Count)> down{};  // this frame's edges
   std::array<bool, static_cast<size_t>(Key::Count)> up{};
   float steerAxis = 0.0f;
+  float forwardAxis = 0.0f;
   bool captured = false;
   bool releaseAtNextFrame = false;
 };
@@ -106,6 +107,13 @@ float Input::GetSteerAxis() {
 }
 void Input::SetSteerAxis(float value) {
   State().steerAxis = std::clamp(value, -1.0f, 1.0f);
+}
+
+float Input::GetForwardAxis() {
+  return State().captured ? 0.0f : State().forwardAxis;
+}
+void Input::SetForwardAxis(float value) {
+  State().forwardAxis = std::clamp(value, -1.0f, 1.0f);
 }
 
 void Input::BeginFrame() {

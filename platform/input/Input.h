@@ -52,6 +52,10 @@ class Input {
   /// Steering axis of a game controller's stick, -1..1 (0 without a controller).
   static float GetSteerAxis();
   static void SetSteerAxis(float value);
+  /// Forward-back axis of the same stick, -1 (pulled back) .. 1 (pushed forward); walks a
+  /// character on foot.
+  static float GetForwardAxis();
+  static void SetForwardAxis(float value);
   /// While captured (a full-screen ad covers the game) the game reads no keys and no
   /// controller: GetKey, GetKeyDown, GetKeyUp and GetSteerAxis read as nothing held. A release
   /// takes effect at the next frame, so that the key that closed the overlay reaches nobody else.

@@ -27,7 +27,13 @@ using engine::PathFollower;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr float kCarSpeed = 9.0f;
+/// How far a car's mover takes it in `seconds` from standing, pulling away at its acceleration.
+float DistanceFromStanding(const PathFollower& mover, float seconds) {
+  if (!(mover.acceleration > 0.0f)) return mover.speed * seconds;
+  const float rampTime = mover.speed / mover.acceleration;
+  if (seconds <= rampTime) return 0.5f * mover.acceleration * seconds * seconds;
+  return 0.5f * mover.speed * rampTime + mover.speed * (seconds - rampTime);
+}
 
 /// A box's footprint on the ground: centre, half extents along its own x and z, and its axes.
 struct Footprint {
@@ -166,10 +172,10 @@ TEST_F(TrafficTest, ACarStopsShortOfTheBusInItsZoneAndDrivesOnFromWhereItStopped
     const float turned = glm::degrees(
         glm::angle(glm::inverse(turning) * Object("Traffic/Car01/WheelFR")->GetTransform().GetLocalRotation()));
     EXPECT_NEAR(turned, wheelrotation::kDegreesPerSecond * kFrameTime, 0.5f);
-    const float from = car->GetTransform().GetPosition().z;
-    EXPECT_NEAR(from, stoppedAt.z, 3 * kCarSpeed * kFrameTime);
+    // The bus's leave is seen in the frame after it went: the car has pulled away for the frames since.
     Seconds(1.0f);
-    EXPECT_NEAR(car->GetTransform().GetPosition().z - from, kCarSpeed, 0.3f);
+    const float pulledAway = DistanceFromStanding(*Mover(car), 62 * kFrameTime);
+    EXPECT_NEAR(car->GetTransform().GetPosition().z - stoppedAt.z, pulledAway, 0.2f);
     EXPECT_NEAR(car->GetTransform().GetPosition().x, 3.0f, 0.01f);
   }
 }
@@ -220,30 +226,69 @@ TEST_F(TrafficTest, TheStopCarButtonShowsTheCarsGuideUntilTheBusDrivesOffWhichCa
 }
 
 TEST_F(TrafficTest, ACarWhoseBodyComesIntoTheBussHaltingZoneWaitsAndEveryCarsWheelsStandUntilItIsOut) {
+  // Two ways out for the held car: the bus drives off, or the zone is switched off (its pairs
+  // are then forgotten without a leave, and the car must not wait for ever).
+  for (const bool switchedOff : {false, true}) {
+    SCOPED_TRACE(switchedOff ? "the zone switched off" : "the bus drives off");
+    StartEngine();
+    StartLevel2();
+    Seconds(1.2f);  // the car bodies are on
+    GameObject* car = Car(1);
+    // The bus stands beside the car's lane, just clear of the car's own zone, so only the
+    // halting zone round the bus's side and back can catch the car.
+    const float z = car->GetTransform().GetPosition().z + 22;
+    PlaceBus({5.7f, 0, z}, 0);
+    Frames(2);
+    DrainLog();
+    ASSERT_TRUE(RunUntil([&] { return Mover(car)->IsPaused(); }, 5.0f)) << "the car drove past";
+    EXPECT_TRUE(InOrder(DrainLog(), {"cars stop", "traffic stop"}));
+    EXPECT_EQ(TrafficStop::TrafficCar, nullptr) << "not a stop in the car's zone";
+    EXPECT_GT(GapToBus(car), 0.0f);
+    for (GameObject* other : AllCars()) EXPECT_FALSE(WheelsSpinning(other)) << other->GetName();
+    const Vec3 heldAt = car->GetTransform().GetPosition();
+    Seconds(2.0f);
+    EXPECT_EQ(car->GetTransform().GetPosition(), heldAt);
+
+    if (switchedOff) {
+      Object("Cars/Bus01/TrafficHalt")->SetActive(false);
+    } else {
+      SendBusAway();
+    }
+    Frames(2);
+    EXPECT_FALSE(Mover(car)->IsPaused());
+    for (GameObject* other : AllCars()) EXPECT_TRUE(WheelsSpinning(other)) << other->GetName();
+    if (switchedOff) continue;  // the bus still stands beside the lane
+    Seconds(1.0f);
+    EXPECT_NEAR(car->GetTransform().GetPosition().z - heldAt.z, DistanceFromStanding(*Mover(car), 61 * kFrameTime),
+                0.2f);
+  }
+}
+
+TEST_F(TrafficTest, ACarWaitsForAPersonWalkingInItsLaneAndGoesOnWhenTheWayIsClear) {
   StartLevel2();
-  Seconds(1.2f);  // the car bodies are on
   GameObject* car = Car(1);
-  // The bus stands beside the car's lane, just clear of the car's own zone, so only the halting
-  // zone round the bus's side and back can catch the car.
-  const float z = car->GetTransform().GetPosition().z + 22;
-  PlaceBus({5.7f, 0, z}, 0);
-  Frames(2);
-  DrainLog();
-  ASSERT_TRUE(RunUntil([&] { return Mover(car)->IsPaused(); }, 5.0f)) << "the car drove past";
-  EXPECT_TRUE(InOrder(DrainLog(), {"cars stop", "traffic stop"}));
-  EXPECT_EQ(TrafficStop::TrafficCar, nullptr) << "not a stop in the car's zone";
-  EXPECT_GT(GapToBus(car), 0.0f);
-  for (GameObject* other : AllCars()) EXPECT_FALSE(WheelsSpinning(other)) << other->GetName();
+  const Vec3 start = car->GetTransform().GetPosition();
+  // Someone on foot standing in the lane ahead (the driver out of the bus, say).
+  GameObject* person = GetEngine().GetActiveScene()->CreateObject("Pedestrian");
+  person->SetTag("challan");
+  person->GetTransform().SetPosition({3, 0.05f, start.z + 16});
+  auto* shape = person->AddComponent<engine::CapsuleCollider>();
+  shape->SetRadius(0.3f);
+  shape->SetHeight(1.8f);
+  shape->SetCenter({0, 0.9f, 0});
+  person->AddComponent<engine::Rigidbody>()->SetMass(75);
+  ASSERT_TRUE(RunUntil([&] { return !Moving(car); }, 3.0f)) << "the car drove into the person";
+  EXPECT_TRUE(car->GetComponent<TrafficSpacing>()->IsHolding());
+  EXPECT_FALSE(WheelsSpinning(car));
   const Vec3 heldAt = car->GetTransform().GetPosition();
-  Seconds(2.0f);
+  EXPECT_LT(heldAt.z + 2.3f, person->GetTransform().GetPosition().z - 0.3f);
+  Seconds(1.0f);
   EXPECT_EQ(car->GetTransform().GetPosition(), heldAt);
 
-  SendBusAway();
-  Frames(2);
-  EXPECT_FALSE(Mover(car)->IsPaused());
-  for (GameObject* other : AllCars()) EXPECT_TRUE(WheelsSpinning(other)) << other->GetName();
-  Seconds(1.0f);
-  EXPECT_GT(car->GetTransform().GetPosition().z, heldAt.z + kCarSpeed - 0.5f);
+  person->GetTransform().SetPosition({12, 0.05f, start.z + 16});  // onto the pavement
+  Frames(3);
+  EXPECT_TRUE(Moving(car));
+  EXPECT_TRUE(WheelsSpinning(car));
 }
 
 TEST_F(TrafficTest, TheCarBodiesAreOffForTheFirstSecondOfTheLevelThenOn) {
@@ -273,7 +318,7 @@ TEST_F(TrafficTest, TheCarBodiesAreOffForTheFirstSecondOfTheLevelThenOn) {
 TEST_F(TrafficTest, TheTrafficQueuesBehindTheStandingBusWithoutRunningIntoItselfAndDrivesOnAfterIt) {
   StartLevel2();
   PlaceBus({3, 0, 160}, 0);
-  Seconds(45.0f);
+  Seconds(60.0f);
   // Cars of the lane's loop that stand behind the bus, nearest first.
   std::vector<GameObject*> queue;
   for (GameObject* car : AllCars()) {
@@ -291,7 +336,7 @@ TEST_F(TrafficTest, TheTrafficQueuesBehindTheStandingBusWithoutRunningIntoItself
   }
 
   SendBusAway();
-  Seconds(6.0f);
+  Seconds(12.0f);
   for (GameObject* car : queue) {
     EXPECT_TRUE(Moving(car)) << car->GetName();
     EXPECT_GT(car->GetTransform().GetPosition().z, 160.0f) << car->GetName() << " is still behind";
@@ -313,20 +358,19 @@ TEST_F(TrafficTest, TheTestDriverWinsTheLevelsWithTrafficWithoutEverTouchingACar
     ConfirmObjective();
     Ok("autopilot on");
     const std::vector<GameObject*> cars = AllCars();
-    int stopsForTheBus = 0;
     float closest = 1e9f;
     bool won = false;
     for (int frame = 0; frame < static_cast<int>(c.limit * 60) && !won; ++frame) {
       Frames(1);
       for (GameObject* car : cars) closest = std::min(closest, GapToBus(car));
       if (frame % 30 == 0) {
-        for (const std::string& line : DrainLog()) stopsForTheBus += line == "traffice is stop by car" ? 1 : 0;
+        DrainLog();  // the traffic's stops, a line each
         won = IsActive("HUD/GameCompleteDialog");
       }
     }
     EXPECT_TRUE(won) << "bus at " << Ok("get Cars/Bus01")["position"].dump();
     EXPECT_GT(closest, 0.0f) << "the bus and a car touched";
-    EXPECT_GT(stopsForTheBus, 0) << "the traffic never met the bus";
+    EXPECT_LT(closest, 8.0f) << "the traffic never came near the bus";
   }
 }
 

@@ -145,17 +145,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuTransitionFallbackTest,
                                                        "Level 2 could not be opened."}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// The softlock as players met it: levels 1 and 2 won, level 3 picked in the list, Select in
-// the garage. Level 3 has no scene in this build: back on the level list, told so, and the
+// The softlock as players met it: levels 1 to 3 won, level 4 picked in the list, Select in
+// the garage. Level 4 has no scene in this build: back on the level list, told so, and the
 // dialog closes with Escape (or OK), after which the list works as before.
 TEST_F(NoDeadEndTest, SelectOfALevelWithoutASceneReturnsToTheLevelListAndEscapeCloses) {
-  Progress(2, 3, 3);
+  DamageScene("Level4", false);
+  Progress(2, 4, 4);
   Load("LevelSelection");
   Frames(1);
-  Ok("tap Canvas/Levels/Level3");
+  Ok("tap Canvas/Levels/Level4");
   Ok("until-scene BusSelection 10");
   Ok("tap op:BusSelectionScriptNew.SelectButtonClicked");
-  ExpectLanding("LevelSelection", "Level 3 could not be opened.");
+  ExpectLanding("LevelSelection", "Level 4 could not be opened.");
   // The dialog is modal: the level buttons under it do not take the touch.
   EXPECT_NE(Ok("tap Canvas/Levels/Level1")["hit"], "Canvas/Levels/Level1");
   Ok("key press Escape");

@@ -58,7 +58,8 @@ void Core::Schedule(double delaySeconds, std::function<void()> job) {
     if (stop_) return;
     jobs_.push_back({now_ + std::max(delaySeconds, 0.0), nextOrder_++, std::move(job)});
   }
-  wake_.notify_one();
+  // The thread is woken by the clock only (Advance), so a job scheduled for now runs at the
+  // next hand-over: events never race the host's frame, and a headless run stays the same.
 }
 
 bool Core::HasDueJob() const {

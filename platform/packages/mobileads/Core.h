@@ -28,8 +28,9 @@ class Core : public std::enable_shared_from_this<Core> {
   /// Makes `core` the one new ads are made by (null: none). The engine's service does this.
   static void SetCurrent(std::shared_ptr<Core> core);
 
-  /// Runs `job` on the SDK's thread once the clock has reached now + `delaySeconds`. Jobs due
-  /// at the same time run in the order they were scheduled. Any thread.
+  /// Runs `job` on the SDK's thread once the clock has reached now + `delaySeconds`, at the
+  /// first Advance from then on. Jobs due at the same time run in the order they were
+  /// scheduled. Any thread.
   void Schedule(double delaySeconds, std::function<void()> job);
   /// Moves the clock to `now` (seconds; it never goes back). With `wait`, returns once every
   /// job due by then has run, including the jobs those jobs scheduled for now.
