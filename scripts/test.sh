@@ -18,7 +18,7 @@ scripts/web.sh --setup-only --test-tools
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
-# ---- Fuzzing: the progress-file reader and the automation line parser, 25 s each at once (build-fuzz/).
+# ---- Fuzzing: the progress-file reader, the automation line parser and the scene loader, 25 s each at once (build-fuzz/).
 scripts/fuzz.sh --ci
 
 # ---- Sanitizers and soak (engine hardening) -----------------------------------------------------
