@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "state/GameSettings.h"
 #include "state/PrefKeys.h"
 
 namespace game {
@@ -10,6 +11,8 @@ namespace game {
 void SpeedMeter::Update() {
   const float speed = Preferences::GetFloat(keys::kBusSpeed, 0.0f);
   BusSpeed = std::abs(3.0f * speed);
+  if (GameSettings::Get(Setting::SpeedUnits) >= 0.5f) BusSpeed *= kMilesPerKilometre;
+  if (unitText != nullptr) unitText->text = GameSettings::Describe(Setting::SpeedUnits);
   // The whole part only: 12.9 m/s shows 38. The needle has no end stop.
   if (busSpeedText != nullptr) busSpeedText->text = std::to_string(static_cast<long long>(std::floor(BusSpeed)));
   finalAngle = BusSpeed / maxSpeed * maxAngle * 0.5f;
@@ -21,7 +24,8 @@ void SpeedMeter::Reflect(ClassBuilder<SpeedMeter>& c) {
   c.COACHLINE_FIELD(SpeedMeter, BusSpeed)
       .COACHLINE_FIELD(SpeedMeter, finalAngle)
       .COACHLINE_FIELD(SpeedMeter, busSpeedText)
-      .COACHLINE_FIELD(SpeedMeter, needle);
+      .COACHLINE_FIELD(SpeedMeter, needle)
+      .COACHLINE_FIELD(SpeedMeter, unitText);
 }
 
 COACHLINE_COMPONENT(SpeedMeter);

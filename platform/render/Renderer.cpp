@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/SceneView.h"
@@ -233,7 +234,7 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
   shadow = {};
   shadow.mapSize = options_.shadowMapSize;
   std::array<Vec4, 6> shadowPlanes{};
-  if (options_.shadowMapSize > 0 && !view.cameras.empty()) {
+  if (options_.shadowMapSize > 0 && GraphicsQuality::GetShadows() && !view.cameras.empty()) {
     const CameraView* main = &view.cameras.back();
     for (const CameraView& c : view.cameras) {
       if (c.isMain) main = &c;
