@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
+#include <utility>
 
 #include "menus/ClickSound.h"
 #include "platform/input/InputBindings.h"
@@ -21,6 +23,13 @@ constexpr const char* kDefaultHint = "TAP A KEY TO CHANGE IT";
 std::string KeyLabel(engine::Key key) {
   if (key == engine::Key::Count) return "-";
   std::string name(engine::KeyName(key));
+  // Short enough for the key buttons.
+  for (const auto& [side, letter] : {std::pair{"Left", "L-"}, std::pair{"Right", "R-"}}) {
+    if (name.size() > std::string_view(side).size() + 3 && name.rfind(side, 0) == 0) {
+      name = letter + name.substr(std::string_view(side).size());
+    }
+  }
+  if (name == "L-Control" || name == "R-Control") name = name.substr(0, 2) + "Ctrl";
   if (name.size() == 4 && name.rfind("Num", 0) == 0) name = name.substr(3);
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
   return name;

@@ -104,9 +104,9 @@ def key_row(index, name, caption):
                                         {"type": "Image", "color": "#16213AE0", "cornerRadius": 12,
                                          "raycastTarget": False}],
             "children": [
-                label("Label", (-120, 0), (280, 40), caption, 22, "#D8E6FF", 0),
-                button("Key1", (90, 0), (130, 36), "#8E44C9", "", 22, "SettingsScript.RebindKey", index * 2),
-                button("Key2", (200, 0), (130, 36), "#6C3FA0", "", 22, "SettingsScript.RebindKey", index * 2 + 1),
+                label("Label", (-130, 0), (250, 40), caption, 22, "#D8E6FF", 0),
+                button("Key1", (62, 0), (116, 36), "#8E44C9", "", 22, "SettingsScript.RebindKey", index * 2),
+                button("Key2", (196, 0), (116, 36), "#6C3FA0", "", 22, "SettingsScript.RebindKey", index * 2 + 1),
             ]}
 
 

@@ -105,7 +105,7 @@ std::string GameSettings::Describe(Setting setting) {
     case Setting::SpeedUnits:
       return value >= 0.5f ? "MPH" : "KM/H";
     case Setting::FieldOfView:
-      return std::to_string(static_cast<int>(std::lround(value))) + "\xC2\xB0";
+      return std::to_string(static_cast<int>(std::lround(value)));  // degrees
     case Setting::SteerSensitivity:
     case Setting::CameraDistance:
       return Number(std::round(value * 10.0f) / 10.0f) + "x";

@@ -81,7 +81,7 @@ TEST_F(SettingsTest, EachRowSavesItsValueAndSetsTheEngine) {
   EXPECT_NEAR(InputBindings::ApplyDeadZone(0.25f + 0.75f * 0.5f), 0.75f, 1e-4f);
 
   Press("FieldOfView", "Plus", 2);
-  EXPECT_EQ(Value("FieldOfView"), "70\xC2\xB0");
+  EXPECT_EQ(Value("FieldOfView"), "70");
   Press("SpeedUnits", "Minus", 1);
   EXPECT_EQ(Value("SpeedUnits"), "MPH");
   Press("PauseOnFocusLoss", "Plus", 1);
@@ -149,7 +149,7 @@ TEST_F(SettingsTest, SavedValuesTheGameCannotUseFallBackToTheirDefaults) {
       {"pref int Shadows 7", Setting::Shadows, "ON"},
       {"pref float DrawDistance 0.01", Setting::DrawDistance, "100%"},
       {"pref float StickDeadZone 0.9", Setting::StickDeadZone, "15%"},
-      {"pref float FieldOfView 170", Setting::FieldOfView, "60\xC2\xB0"},
+      {"pref float FieldOfView 170", Setting::FieldOfView, "60"},
       {"pref int SpeedUnits -1", Setting::SpeedUnits, "KM/H"},
       {"pref int PauseOnFocusLoss 3", Setting::PauseOnFocusLoss, "ON"},
   };
