@@ -6,12 +6,15 @@
 #include <fstream>
 
 #include "MenuFixture.h"
+#include "level/CameraViewScript.h"
 #include "level/PauseMenuScript.h"
 #include "menus/SettingsScript.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioVolumes.h"
 #include "platform/input/InputBindings.h"
+#include "platform/render/Camera.h"
 #include "platform/render/GraphicsQuality.h"
+#include "platform/vehicle/VehicleCameraController.h"
 #include "state/GameSettings.h"
 
 namespace menus_test {
@@ -223,6 +226,30 @@ TEST_F(SettingsTest, LosingTheWindowFocusPausesTheRunUnlessTurnedOff) {
     Frames(2);
     EXPECT_EQ(IsActive("HUD/pausedialouge"), pauses);
   }
+}
+
+TEST_F(SettingsTest, TheSpeedometerAndTheCameraFollowTheSettings) {
+  GameSettings::Set(Setting::SpeedUnits, 1.0f);
+  GameSettings::Set(Setting::FieldOfView, 75.0f);
+  GameSettings::Set(Setting::CameraDistance, 1.5f);
+  Ok("pref int SelectedBus 1");
+  Open("DrivingTest");
+  Object("Cars")->SetActive(false);                  // no bus publishes over the speed set here
+  engine::Preferences::SetFloat("BusSpeed", 20.0f);  // 60 on the dial in km/h
+  Frames(1);
+  EXPECT_EQ(TextOf("Canvas/Controls/SpeedMeter/SpeedText"), "37");
+  EXPECT_EQ(TextOf("Canvas/Controls/SpeedMeter/Unit"), "MPH");
+
+  Ok("pref int SelectedMode 2");
+  Open("Level1");
+  auto* view = engine::FindObjectOfType<game::CameraViewScript>();
+  ASSERT_NE(view, nullptr);
+  auto* follow = view->GetGameObject()->GetComponent<engine::VehicleCameraController>();
+  ASSERT_NE(follow, nullptr);
+  EXPECT_EQ(view->GetGameObject()->GetComponent<engine::Camera>()->fieldOfView, 75.0f);
+  view->SetView(static_cast<int>(game::CameraView::Chase));
+  EXPECT_NEAR(follow->distance, view->busDistance * 1.5f, 1e-4f);
+  EXPECT_NEAR(follow->height, view->busHeight * 1.5f, 1e-4f);
 }
 
 // Two runs of the real game: what the first set, the second shows and uses.
