@@ -16,6 +16,7 @@ SETTINGS = [
     ("EffectsVolume", "EFFECTS VOLUME"),
     ("Shadows", "SHADOWS"),
     ("DrawDistance", "DRAW DISTANCE"),
+    ("RenderScale", "RENDER SCALE"),
     ("Fullscreen", "FULLSCREEN"),
     ("SteerSensitivity", "STICK SENSITIVITY"),
     ("StickDeadZone", "STICK DEAD ZONE"),

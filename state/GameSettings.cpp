@@ -18,6 +18,8 @@ constexpr std::array<SettingInfo, kSettingCount> kSettings = {{
     {Setting::Shadows, keys::kShadows, "SHADOWS", true, 1.0f, 0.0f, 1.0f, 1.0f},
     {Setting::DrawDistance, keys::kDrawDistance, "DRAW DISTANCE", false, 1.0f,
      engine::GraphicsQuality::kMinDrawDistance, 1.0f, 0.1f},
+    {Setting::RenderScale, keys::kRenderScale, "RENDER SCALE", false, 1.0f, engine::GraphicsQuality::kMinRenderScale,
+     1.0f, 0.1f},
     {Setting::Fullscreen, keys::kFullscreen, "FULLSCREEN", true, 0.0f, 0.0f, 1.0f, 1.0f},
     {Setting::SteerSensitivity, keys::kSteerSensitivity, "STICK SENSITIVITY", false, 1.0f, engine::kMinStickSensitivity,
      engine::kMaxStickSensitivity, 0.1f},
@@ -130,6 +132,9 @@ void GameSettings::Apply(Setting setting) {
       break;
     case Setting::DrawDistance:
       engine::GraphicsQuality::SetDrawDistance(value);
+      break;
+    case Setting::RenderScale:
+      engine::GraphicsQuality::SetRenderScale(value);
       break;
     case Setting::Fullscreen:
       Application::SetFullscreen(value >= 0.5f);

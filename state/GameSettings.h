@@ -12,6 +12,7 @@ enum class Setting {
   EffectsVolume,
   Shadows,
   DrawDistance,
+  RenderScale,
   Fullscreen,
   SteerSensitivity,
   StickDeadZone,

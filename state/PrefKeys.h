@@ -22,6 +22,7 @@ inline constexpr const char* kMusicVolume = "MusicVolume";
 inline constexpr const char* kEffectsVolume = "EffectsVolume";
 inline constexpr const char* kShadows = "Shadows";
 inline constexpr const char* kDrawDistance = "DrawDistance";
+inline constexpr const char* kRenderScale = "RenderScale";
 inline constexpr const char* kFullscreen = "Fullscreen";
 inline constexpr const char* kSteerSensitivity = "SteerSensitivity";
 inline constexpr const char* kStickDeadZone = "StickDeadZone";

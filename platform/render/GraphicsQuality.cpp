@@ -11,6 +11,7 @@ namespace {
 struct Quality {
   bool shadows = true;
   float drawDistance = 1.0f;
+  float renderScale = 1.0f;
 };
 
 class QualityState : public EngineService {
@@ -39,6 +40,13 @@ float GraphicsQuality::GetDrawDistance() {
 }
 void GraphicsQuality::SetDrawDistance(float share) {
   Current().drawDistance = std::isfinite(share) ? std::clamp(share, kMinDrawDistance, 1.0f) : 1.0f;
+}
+
+float GraphicsQuality::GetRenderScale() {
+  return Current().renderScale;
+}
+void GraphicsQuality::SetRenderScale(float scale) {
+  Current().renderScale = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
 }
 
 }  // namespace engine

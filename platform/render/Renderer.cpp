@@ -221,6 +221,7 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
   SceneView view = CollectSceneView(scenes, pixelSize);
   Prepare(scenes);
   plan_.pixelSize = pixelSize;
+  plan_.renderScale = GraphicsQuality::GetRenderScale();
   plan_.light = view.light;
   plan_.instances.clear();
   plan_.cameras.clear();

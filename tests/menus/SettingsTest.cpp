@@ -71,6 +71,9 @@ TEST_F(SettingsTest, EachRowSavesItsValueAndSetsTheEngine) {
   Press("DrawDistance", "Minus", 20);
   EXPECT_EQ(Value("DrawDistance"), "30%");
   EXPECT_NEAR(engine::GraphicsQuality::GetDrawDistance(), 0.3f, 1e-5f);
+  Press("RenderScale", "Minus", 3);
+  EXPECT_EQ(Value("RenderScale"), "70%");
+  EXPECT_NEAR(engine::GraphicsQuality::GetRenderScale(), 0.7f, 1e-5f);
 
   Press("Fullscreen", "Plus", 1);
   EXPECT_TRUE(GetEngine().IsFullscreen());
@@ -151,6 +154,7 @@ TEST_F(SettingsTest, SavedValuesTheGameCannotUseFallBackToTheirDefaults) {
       {"pref float EffectsVolume -0.5", Setting::EffectsVolume, "100%"},
       {"pref int Shadows 7", Setting::Shadows, "ON"},
       {"pref float DrawDistance 0.01", Setting::DrawDistance, "100%"},
+      {"pref float RenderScale 4", Setting::RenderScale, "100%"},
       {"pref float StickDeadZone 0.9", Setting::StickDeadZone, "15%"},
       {"pref float FieldOfView 170", Setting::FieldOfView, "60"},
       {"pref int SpeedUnits -1", Setting::SpeedUnits, "KM/H"},

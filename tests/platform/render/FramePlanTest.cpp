@@ -243,6 +243,13 @@ TEST_F(FramePlanTest, TheGraphicsQualityTurnsShadowsOffAndShortensTheView) {
   GraphicsQuality::SetDrawDistance(1.0f);
   GraphicsQuality::SetShadows(true);
   EXPECT_EQ(Instances(Draw().cameras[0].opaque), 3);
+
+  // The render scale goes to the backend with the plan, within its range.
+  EXPECT_EQ(Draw().renderScale, 1.0f);
+  GraphicsQuality::SetRenderScale(0.1f);
+  EXPECT_EQ(Draw().renderScale, GraphicsQuality::kMinRenderScale);
+  GraphicsQuality::SetRenderScale(0.75f);
+  EXPECT_EQ(Draw().renderScale, 0.75f);
 }
 
 }  // namespace
