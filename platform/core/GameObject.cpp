@@ -28,10 +28,15 @@ void Transform::SetLocalScale(Vec3 scale) {
 }
 
 Mat4 Transform::GetLocalToWorld() const {
-  Mat4 local =
+  // Up the parents in a loop, not by recursion: a hierarchy built in code may be very deep.
+  Mat4 world =
       glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
-  if (const GameObject* parent = owner_.parent_) return parent->transform_.GetLocalToWorld() * local;
-  return local;
+  for (const GameObject* p = owner_.parent_; p != nullptr; p = p->parent_) {
+    const Transform& t = p->transform_;
+    world = glm::translate(Mat4(1.0f), t.localPosition_) * glm::mat4_cast(t.localRotation_) *
+            glm::scale(Mat4(1.0f), t.localScale_) * world;
+  }
+  return world;
 }
 
 Vec3 Transform::GetPosition() const {
@@ -48,8 +53,10 @@ void Transform::SetPosition(Vec3 position) {
 }
 
 Quat Transform::GetRotation() const {
-  if (const GameObject* parent = owner_.parent_) return parent->transform_.GetRotation() * localRotation_;
-  return localRotation_;
+  Quat rotation = localRotation_;
+  for (const GameObject* p = owner_.parent_; p != nullptr; p = p->parent_)
+    rotation = p->transform_.localRotation_ * rotation;
+  return rotation;
 }
 
 void Transform::SetRotation(Quat rotation) {
@@ -179,12 +186,20 @@ GameObject* GameObject::FindChild(std::string_view name) const {
 }
 
 std::string GameObject::GetPath() const {
-  if (parent_ == nullptr) return name_;
-  return parent_->GetPath() + "/" + name_;
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = this; o != nullptr; o = o->parent_) chain.push_back(o);
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (it != chain.rbegin()) path += "/";
+    path += (*it)->name_;
+  }
+  return path;
 }
 
 Vec3 GameObject::ParentLossyScale() const {
-  return parent_ ? parent_->transform_.GetLossyScale() : Vec3(1.0f);
+  Vec3 scale(1.0f);
+  for (const GameObject* p = parent_; p != nullptr; p = p->parent_) scale *= p->transform_.localScale_;
+  return scale;
 }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
