@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct ManifestLevel {
   bool onFoot = false;
   std::vector<ManifestStop> stops;
 };
+
+/// A level prints as its scene name (in test names and failure messages).
+inline void PrintTo(const ManifestLevel& level, std::ostream* os) {
+  *os << level.scene;
+}
 
 /// Every level of the manifest, in build order, the free city last; empty when the file is missing.
 inline std::vector<ManifestLevel> ReadLevelManifest() {
