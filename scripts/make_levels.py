@@ -12,7 +12,8 @@ LEVELS below and built from the same pieces:
           is planned over the junctions here, so a description only says where the stops are.
   fine    a route whose last stop leads on to the police check (the fine scene on foot).
   hotel   a route whose last stop leads on to the hotel's bay (the valet on foot).
-  stunt   a course of pieces (decks, jumps, turns) over the sea.
+  stunt   a course of pieces (decks, jumps, turns) over the sea; a course with a stop deck
+          ("stunt-stop" in the manifest) opens its finish gate once the stop is served.
 
 Each stop carries its own clear zone: the shared city prefab stays as it is, and a level's
 scene switches off the city's buildings, trees and lamps that stand where its stops are.
@@ -81,6 +82,11 @@ def turn(side):
     return ("turn", side)
 
 
+def stop(length=60.0, width=20.0):
+    """A wide deck with a bus stop on it: the finish gate opens once its passenger is aboard."""
+    return ("stop", length, width)
+
+
 LEVELS = {
     11: route([("ns0", 130, "N"), ("ew200", 120, "E")]),
     12: route([("ns0", 100, "N"), ("ns0", 300, "N"), ("ew400", 110, "E")]),
@@ -103,7 +109,7 @@ LEVELS = {
     22: route([("ns200", 120, "N"), ("ns200", 300, "N"), ("ew400", 110, "W"), ("ns0", 290, "S")],
               start=("ns200", 24), look=1),
     23: route([("ew200", 90, "E"), ("ns200", 320, "N"), ("ew400", 100, "W"), ("ns0", 300, "S")], traffic=100),
-    24: course([deck(80, width=10, speed=12, cans=(25,)), jump(12, 2.5, 14, width=10, nitro=True),
+    24: course([deck(60, width=10, speed=12), stop(), deck(60, width=10, speed=12, cans=(25,)), jump(12, 2.5, 14, width=10, nitro=True),
                 deck(50, width=9, speed=10, barriers=(25,)), turn(-1), deck(60, width=9, speed=12, cans=(20,)),
                 jump(14, 3.0, 18, width=9, nitro=True), deck(50, width=10, speed=12)]),
     25: route([("ns0", 330, "N"), ("ew400", 80, "E"), ("ew400", 150, "E"), ("ns200", 260, "S"),
@@ -136,7 +142,7 @@ LEVELS = {
                 jump(14, 4.0, 26, width=8, nitro=True, approach=25), deck(50, width=9, speed=12)]),
     36: route([("ns0", 110, "N"), ("ew200", 80, "E"), ("ew200", 150, "E"), ("ns200", 320, "N"), ("ew400", 90, "W"),
                ("ns0", 320, "S"), ("ns0", 250, "S")], traffic=90),
-    37: course([deck(50, width=8, speed=10, cans=(20,)), jump(12, 3.0, 18, width=8, nitro=True, approach=25),
+    37: course([deck(50, width=8, speed=10), stop(), deck(50, width=8, speed=10, cans=(20,)), jump(12, 3.0, 18, width=8, nitro=True, approach=25),
                 deck(40, width=7, speed=10, barriers=(18,)), turn(+1), deck(40, width=7, speed=10, cans=(15,)),
                 jump(14, 3.5, 22, width=8, nitro=True, approach=25), deck(40, width=7, speed=10, barriers=(15, 28)),
                 turn(-1), deck(50, width=8, speed=12)]),
@@ -376,6 +382,9 @@ def objective_of(number, desc):
     if kind == "fine":
         return ("Serve %d stops%s%s, then pull up at the" % (stops, busy, when),
                 "police check and walk to the officer for your fine.")
+    if kind == "stunt" and any(p[0] == "stop" for p in desc["pieces"]):
+        return ("Pick up the passenger at the stop on the course:",
+                "the finish gate opens once the passenger is aboard.")
     if kind == "hotel":
         return ("Serve %d stops%s%s, then park at the hotel" % (stops, busy, when),
                 "and hand your key to the parking attendant.")
@@ -459,8 +468,28 @@ def on_foot_scene(name, desc, limit, city_prefab):
     return scene, rt
 
 
+STOP_DECK_SPEED = 10.0
+
+
+def stop_deck(c, length, width):
+    """Lays a deck wide enough for a bay and its shelter, the bay on its centre line."""
+    if width < 2 * (city.SHELTER_X + 2.5):
+        raise LevelError("%s: a stop deck needs room for the shelter" % c.name)
+    name = c.next_name("StopDeck")
+    c.slab(name, length / 2, length, width)
+    c.after_turn = False
+    c.point(length * 0.2, STOP_DECK_SPEED)
+    along = length * 0.6
+    x, z = c.at(along)
+    c.points.append((x, z, 0.0))
+    c.stops.append((x, c.y, z, c.yaw))
+    c.point(length, STOP_DECK_SPEED)
+    c.advance(length)
+
+
 def build_course(name, desc):
     c = stunt.Course(name)
+    c.stops = []
     can_ready = False
     for piece in desc["pieces"]:
         if piece[0] == "deck":
@@ -474,6 +503,8 @@ def build_course(name, desc):
             c.jump(piece[1], piece[2], piece[3], **piece[4])
         elif piece[0] == "turn":
             c.turn(piece[1])
+        elif piece[0] == "stop":
+            stop_deck(c, piece[1], piece[2])
         else:
             raise LevelError("%s: unknown piece %r" % (name, piece[0]))
     c.finish()
@@ -488,6 +519,19 @@ def stunt_scene(name, desc, limit):
         scene, _ = stunt.stunt_scene(number)
     finally:
         del stunt.LEVELS[number]
+    if c.stops:
+        # The stops in order, each opening the next; the last opens the finish gate.
+        pieces = find(scene["objects"], "Course")["children"]
+        find(pieces, "FinishGate")["active"] = False
+        at = next(i for i, o in enumerate(scene["objects"]) if o.get("name") == "Route")
+        for k, (x, y, z, yaw) in enumerate(c.stops):
+            opens = "Stop%d" % (k + 2) if k + 1 < len(c.stops) else "Course/FinishGate"
+            entry = {"prefab": "BusStop", "name": "Stop%d" % (k + 1), "position": vec(x, y, z),
+                     "rotation": vec(0, yaw, 0),
+                     "overrides": {"": {"ParkingPositionScript": {"FinalPosition": opens}}}}
+            if k > 0:
+                entry["active"] = False
+            scene["objects"].insert(at + k, entry)
     scene["//"] = "A stunt course: jump the gaps to the finish gate; generated by scripts/make_levels.py."
     return scene
 
@@ -608,6 +652,8 @@ def generate(out, times):
                 raise SystemExit("%s: %s" % (name, e))
             city.write(os.path.join(city.SCENES, name + ".json"), scene)
             kind = desc["kind"]
+            if kind == "stunt" and any(p[0] == "stop" for p in desc["pieces"]):
+                kind = "stunt-stop"
         else:
             with open(os.path.join(city.SCENES, name + ".json")) as f:
                 scene = json.load(f)
