@@ -21,10 +21,10 @@ Before writing, every level is checked: stops lie on lanes between junctions, wi
 up, each route can be driven from the start without turning round, and each course's nitro
 jumps have a can before them.
 
-Time limits are fair ones: `--measure` lets the game's test driver play every timed level
-headless (build/coachline must be built) and writes its times into scripts/level_times.json;
-a level's limit is 1.6 times that, rounded up to 5 s. Without a measured time the description's
-own limit is used.
+Time limits are fair ones: `--measure` lets the game's test driver play every level headless
+(build/coachline must be built) and writes its times into scripts/level_times.json; every timed
+level's limit, levels 1 to 10 included, is 1.6 times that, rounded up to 5 s
+(make_city_levels.fair_limit). Without a measured time the description's own limit is used.
 
 Run it from anywhere after changing a level:  python3 scripts/make_levels.py
 `--out DIR` writes into another assets folder (used by the check that the committed files are
@@ -46,8 +46,7 @@ import make_stunt_levels as stunt  # noqa: E402
 from make_city_levels import vec  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TIMES = os.path.join(HERE, "level_times.json")
-LIMIT_FACTOR = 1.6
+TIMES = city.LEVEL_TIMES
 
 # ---- Level descriptions ---------------------------------------------------------------------
 
@@ -536,17 +535,9 @@ def stunt_scene(name, desc, limit):
     return scene
 
 
-def round_limit(seconds):
-    return int(math.ceil(seconds * LIMIT_FACTOR / 5.0) * 5)
-
-
-MEASURING_LIMIT = 900  # while measuring: no level is lost on time
-
-
-def level_limit(name, desc, times):
-    if times is None:
-        return MEASURING_LIMIT
-    return round_limit(times[name]) if name in times else desc["limit"]
+def level_limit(name, desc):
+    # The limit in the scene is the fair one (city.level_scene): 1.6 times the measured time.
+    return city.fair_limit(name, desc["limit"])
 
 
 # ---- The manifest ---------------------------------------------------------------------------
@@ -620,7 +611,7 @@ def load_times():
     return {}
 
 
-def generate(out, times):
+def generate(out):
     """Writes the city and stunt scripts' files, then levels 11 to 45, the build list and the
     manifest into the assets folder `out`."""
     city.PREFABS, city.SCENES = os.path.join(out, "prefabs"), os.path.join(out, "scenes")
@@ -640,7 +631,7 @@ def generate(out, times):
         name = "Level%d" % number
         if number in LEVELS:
             desc = LEVELS[number]
-            limit = level_limit(name, desc, times)
+            limit = level_limit(name, desc)
             try:
                 if desc["kind"] == "route":
                     scene, _ = route_scene(name, desc, limit, city_prefab)
@@ -697,15 +688,17 @@ def main():
     times = load_times()
     if args.measure is not None:
         # Measure on scenes without a time limit that matters (the limit does not change the drive).
-        generate(out, None)
-        names = args.measure or ["Level%d" % n for n in sorted(LEVELS)]
+        city.MEASURING = True
+        generate(out)
+        city.MEASURING = False
+        names = args.measure or ["Level%d" % n for n in range(1, LAST_LEVEL + 1)]
         for name, t in measure(args.game, names, args.dt).items():
             if t is None:
                 raise SystemExit("%s was not won by the test driver" % name)
             times[name] = t
         with open(TIMES, "w") as f:
             f.write(json.dumps(dict(sorted(times.items(), key=lambda kv: int(kv[0][5:]))), indent=2) + "\n")
-    generate(out, times)
+    generate(out)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -31,6 +32,13 @@ struct ManifestLevel {
   bool onFoot = false;
   std::vector<ManifestStop> stops;
 };
+
+/// The HUD's countdown text for a whole number of seconds: "2 : 05".
+inline std::string ClockText(int seconds) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d : %02d", seconds / 60, seconds % 60);
+  return text;
+}
 
 /// A level prints as its scene name (in test names and failure messages).
 inline void PrintTo(const ManifestLevel& level, std::ostream* os) {
