@@ -370,30 +370,50 @@ def city_clear(scene, city_prefab, spots):
 # ---- Scenes ---------------------------------------------------------------------------------
 
 
-def objective_of(number, desc):
-    if desc.get("objective"):
-        return desc["objective"]
+def clock(seconds):
+    return "%d : %02d" % (seconds // 60, seconds % 60)
+
+
+OBJECTIVE_LINE = 42  # characters the objective dialog shows on one line
+
+
+def plural(n, word):
+    return "%d %s%s" % (n, word, "" if n == 1 else "s")
+
+
+def objective_of(desc, limit):
+    """The objective dialog's two lines: what this level asks, its stops, its limit."""
+    lines = desc.get("objective") or objective_lines(desc, limit)
+    for line in lines:
+        if len(line) > OBJECTIVE_LINE:
+            raise LevelError("the objective line %r is longer than the dialog shows" % line)
+    return lines
+
+
+def objective_lines(desc, limit):
     kind = desc["kind"]
     stops = len(desc.get("stops", []))
     when = {1: " before sunset", 2: " at night"}.get(desc.get("look", 0), "")
-    busy = ", through the traffic" if desc.get("traffic") else ""
+    busy = " in traffic" if desc.get("traffic") else ""
     if kind == "route":
-        return ("Serve %d stops in order%s%s," % (stops - 1, busy, when), "then reach the last stop in time.")
+        return ("Serve %s%s%s," % (plural(stops - 1, "stop"), busy, when),
+                "then reach the last stop within %s." % clock(limit))
     if kind == "fine":
-        return ("Serve %d stops%s%s, then pull up at the" % (stops, busy, when),
-                "police check and walk to the officer for your fine.")
-    if kind == "stunt" and any(p[0] == "stop" for p in desc["pieces"]):
-        return ("Pick up the passenger at the stop on the course:",
-                "the finish gate opens once the passenger is aboard.")
+        return ("Serve %s%s%s," % (plural(stops, "stop"), busy, when),
+                "then get out at the police check, %s." % clock(limit))
     if kind == "hotel":
-        return ("Serve %d stops%s%s, then park at the hotel" % (stops, busy, when),
-                "and hand your key to the parking attendant.")
-    jumps = sum(1 for p in desc["pieces"] if p[0] == "jump")
+        return ("Serve %s%s%s," % (plural(stops, "stop"), busy, when),
+                "then valet-park at the hotel in %s." % clock(limit))
+    jumps = [p for p in desc["pieces"] if p[0] == "jump"]
     turns = sum(1 for p in desc["pieces"] if p[0] == "turn")
     narrow = min([p[2].get("width", 14.0) for p in desc["pieces"] if p[0] == "deck"] +
                  [p[4].get("width", 12.0) for p in desc["pieces"] if p[0] == "jump"])
-    return ("Jump %d gaps and take %d turns on decks %d m wide," % (jumps, turns, round(narrow)),
-            "then drive through the finish gate in time.")
+    widest = max(p[3] for p in jumps)
+    if any(p[0] == "stop" for p in desc["pieces"]):
+        return ("Pick up the passenger to open the gate,",
+                "jump %s (up to %d m) within %s." % (plural(len(jumps), "gap"), widest, clock(limit)))
+    return ("Jump %s up to %d m on %d m decks," % (plural(len(jumps), "gap"), widest, round(narrow)),
+            "%s, reach the finish within %s." % (plural(turns, "turn"), clock(limit)))
 
 
 def add_look(scene, look):
@@ -410,7 +430,7 @@ def add_traffic(scene, rt, spacing, stop_button=False):
 
 def route_scene(name, desc, limit, city_prefab):
     rt = build_route(desc)
-    scene = city.level_scene(name, rt, limit, True, objective_of(int(name[5:]), desc))
+    scene = city.level_scene(name, rt, limit, True, objective_of(desc, limit))
     add_look(scene, desc["look"])
     if desc["traffic"]:
         add_traffic(scene, rt, desc["traffic"])
@@ -441,7 +461,7 @@ def on_foot_scene(name, desc, limit, city_prefab):
     rt.stops.pop()
     for p, speed in end.points[1:]:
         rt.go(p, speed)
-    scene = city.level_scene(name, rt, limit, True, objective_of(int(name[5:]), desc))
+    scene = city.level_scene(name, rt, limit, True, objective_of(desc, limit))
     # Every stop is an ordinary one; the last opens the on-foot part.
     for entry in scene["objects"]:
         if entry.get("name") == "Stop%d" % len(stops):
@@ -514,7 +534,7 @@ def build_course(name, desc):
 def stunt_scene(name, desc, limit):
     number = int(name[5:])
     c = build_course(name, desc)
-    stunt.LEVELS[number] = lambda: (c, limit, objective_of(number, desc))
+    stunt.LEVELS[number] = lambda: (c, limit, objective_of(desc, limit))
     try:
         scene, _ = stunt.stunt_scene(number)
     finally:
@@ -552,7 +572,7 @@ PARK_RAMPS = [(260.0, 60.0, 90, 1.6, 10.0), (340.0, 60.0, 270, 1.6, 10.0), (300.
 TOWN_STOPS = [("ns0", 110, "N"), ("ew200", 100, "E"), ("ns200", 100, "S"), ("ew0", 100, "W"),
               ("ns0", 330, "N"), ("ew400", 150, "E"), ("ew400", 300, "E"), ("ns400", 300, "S"),
               ("ns400", 110, "S"), ("ew0", 300, "W")]
-TOWN_OBJECTIVE = ("Drive round the town and serve every stop; fly off", "the park's ramps on unlimited nitro. No time limit.")
+TOWN_OBJECTIVE = ("Drive round the town and serve every stop;", "fly off the park's ramps. No time limit.")
 
 
 class TownRoads:
@@ -585,7 +605,7 @@ def town_scene():
         town = city.city_prefab(spots)
     town["name"] = "Town"
     town["//"] = "The city mode's town: the levels' city with a district more to the east and a park with ramps."
-    scene = city.level_scene("CityStuntMode", rt, 600, False, TOWN_OBJECTIVE)
+    scene = city.level_scene("CityStuntMode", rt, 600, False, objective_of({"objective": TOWN_OBJECTIVE}, 600))
     for k, entry in enumerate(scene["objects"]):
         if entry.get("prefab") == "City":
             scene["objects"][k] = {"prefab": "Town", "name": "City"}

@@ -3,7 +3,9 @@
 // their order, and Next leads to the following level (after the last, to the main menu); a timed
 // level in which nothing is driven is lost when its clock runs out. One CTest case per level, so
 // CTest runs them side by side.
+#include <cctype>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "CityLevel.h"
@@ -102,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Manifest, AllLevelsTest, testing::ValuesIn(ManifestOrPl
 
 class BuildListTest : public CityLevel {};
 
-TEST_F(BuildListTest, HoldsEveryLevelInOrderAndEveryOneLoadsCleanly) {
+TEST_F(BuildListTest, HoldsEveryLevelInOrderEachLoadsCleanlyAndSaysWhatItAsks) {
   std::ifstream in(std::string(COACHLINE_ASSETS_DIR) + "/scenes/build.json");
   const engine::Json build = engine::Json::parse(in);
   std::vector<std::string> scenes = build["scenes"].get<std::vector<std::string>>();
@@ -117,12 +119,20 @@ TEST_F(BuildListTest, HoldsEveryLevelInOrderAndEveryOneLoadsCleanly) {
   std::set<std::string> listed;
   for (const ManifestLevel& level : levels) listed.insert(level.scene);
   EXPECT_TRUE(listed.count(scenes::kCityStuntMode));
+  // Every level says what it asks: no two objectives read the same.
+  std::map<std::string, std::string> objectives;
   for (const std::string& scene : scenes) {
     SCOPED_TRACE(scene);
     StartEngine();
     Load(scene);
     Frames(2);
     EXPECT_EQ(DrainErrors(), std::vector<std::string>{});
+    const bool level = scene.rfind("Level", 0) == 0 && scene.size() > 5 && std::isdigit(scene[5]) != 0;
+    if (!level) continue;
+    const std::string objective =
+        TextOf("HUD/ObjectiveDialog/Panel/Message") + " " + TextOf("HUD/ObjectiveDialog/Panel/Message2");
+    EXPECT_FALSE(objectives.count(objective)) << "the same objective as " << objectives[objective];
+    objectives[objective] = scene;
   }
 }
 
