@@ -14,16 +14,19 @@ namespace engine {
 void Transform::SetLocalPosition(Vec3 position) {
   localPosition_ = position;
   ++changeCount_;
+  owner_.NoteMoved();
 }
 
 void Transform::SetLocalRotation(Quat rotation) {
   localRotation_ = glm::normalize(rotation);
   ++changeCount_;
+  owner_.NoteMoved();
 }
 
 void Transform::SetLocalScale(Vec3 scale) {
   localScale_ = scale;
   ++changeCount_;
+  owner_.NoteMoved();
 }
 
 Mat4 Transform::GetLocalToWorld() const {
@@ -113,12 +116,19 @@ void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) {
 GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene), transform_(*this) {}
 
 GameObject::~GameObject() {
+  if (moveNoted_ && scene_) scene_->ForgetMoved(this);
   // Children first, then components, so no component outlives the objects it may point into.
   children_.clear();
   for (auto& c : components_) {
     if (scene_) scene_->Unregister(c.get());
   }
   components_.clear();
+}
+
+void GameObject::NoteMoved() {
+  if (moveNoted_ || scene_ == nullptr || !scene_->trackMoves_) return;
+  moveNoted_ = true;
+  scene_->moved_.push_back(this);
 }
 
 bool GameObject::IsActiveInHierarchy() const {
@@ -211,6 +221,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     transform_.SetRotation(worldRotation);
   }
   ++transform_.changeCount_;
+  NoteMoved();
   const bool nowActive = IsActiveInHierarchy();
   if (wasActive != nowActive) {
     // Re-run the propagation as if our own flag had just changed.

@@ -69,8 +69,26 @@ void Scene::CompactComponents() {
   componentsHaveGaps_ = false;
 }
 
+std::vector<GameObject*> Scene::TakeMoved() {
+  std::vector<GameObject*> moved;
+  moved.swap(moved_);
+  for (GameObject* o : moved) o->moveNoted_ = false;
+  return moved;
+}
+
+void Scene::ForgetMoved(GameObject* object) {
+  object->moveNoted_ = false;
+  if (tearingDown_) return;
+  moved_.erase(std::remove(moved_.begin(), moved_.end(), object), moved_.end());
+}
+
 void Scene::SetSceneRecursive(GameObject* object) {
   Scene* old = object->scene_;
+  if (object->moveNoted_ && old != this) {
+    if (old) old->ForgetMoved(object);
+    object->scene_ = this;
+    object->NoteMoved();
+  }
   for (auto& c : object->components_) {
     if (old && old != this) old->Unregister(c.get());
     if (old != this) Register(c.get());

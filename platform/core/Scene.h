@@ -62,6 +62,14 @@ class Scene {
   /// True once the scene's objects have had their first Awake/OnEnable pass.
   bool IsActivated() const { return activated_; }
 
+  /// Starts keeping the list of objects whose transform is set (a system that follows what
+  /// moves, such as the physics, turns it on). Off by default: then nothing is kept.
+  void TrackMoves() { trackMoves_ = true; }
+  /// The objects whose own transform was set (position, rotation, scale, parent) since the last
+  /// call, each once, in the order they first moved; the list starts again empty. A moved
+  /// object's children moved with it but are not listed.
+  std::vector<GameObject*> TakeMoved();
+
   /// Takes a root object from another scene (used for objects kept across loads).
   void AdoptRoot(std::unique_ptr<GameObject> root);
   std::unique_ptr<GameObject> ReleaseRoot(GameObject* root);
@@ -74,6 +82,7 @@ class Scene {
   void Unregister(Component* component);
   void CompactComponents();
   void SetSceneRecursive(GameObject* object);
+  void ForgetMoved(GameObject* object);
 
   std::string name_;
   int buildIndex_;
@@ -83,6 +92,8 @@ class Scene {
   bool componentsHaveGaps_ = false;
   bool activated_ = false;
   bool tearingDown_ = false;
+  bool trackMoves_ = false;
+  std::vector<GameObject*> moved_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::unordered_map<std::type_index, SceneSystem*> systemByType_;
 };

@@ -256,11 +256,21 @@ void PhysicsWorld::Add(Collider* collider) {
 }
 
 void PhysicsWorld::Remove(Collider* collider) {
-  if (collider->proxy_) collider->proxy_->collider = nullptr;
+  if (collider->proxy_) {
+    std::erase(impl_->reshaped, collider->proxy_);
+    collider->proxy_->collider = nullptr;
+  }
   collider->proxy_ = nullptr;
   collider->world_ = nullptr;
   impl_->hasDead = true;
   impl_->structureDirty = true;
+}
+
+void PhysicsWorld::Reshaped(Collider* collider) {
+  if (collider->proxy_ &&
+      std::find(impl_->reshaped.begin(), impl_->reshaped.end(), collider->proxy_) == impl_->reshaped.end()) {
+    impl_->reshaped.push_back(collider->proxy_);
+  }
 }
 
 void PhysicsWorld::Add(Rigidbody* body) {
@@ -295,10 +305,10 @@ void PhysicsWorld::Remove(VehicleBackend* vehicle) {
 
 // ---- The step ------------------------------------------------------------------------------------
 
-void PhysicsWorld::PhysicsStep(Scene& /*scene*/, float dt) {
+void PhysicsWorld::PhysicsStep(Scene& scene, float dt) {
   if (dt <= 0.0f) return;
   Impl& m = *impl_;
-  m.Sync(dt);
+  m.Sync(scene);
   for (auto& v : m.vehicles) {
     if (v->controller && v->vehicle) v->PreStep(dt);
   }
@@ -314,37 +324,81 @@ void PhysicsWorld::PhysicsStep(Scene& /*scene*/, float dt) {
   for (auto& v : m.vehicles) {
     if (v->controller && v->vehicle) v->PostStep(dt);
   }
+  // The poses just written are the simulation's own, not moves to pick up.
+  scene.TakeMoved();
   m.previousContacts.swap(m.contacts);
   m.CollectContacts();
   m.Dispatch(m.previousContacts);
 }
 
-void PhysicsWorld::Impl::Sync(float dt) {
-  (void)dt;
-  if (hasDead) RemoveDead();
-  if (structureDirty) Attach();
-
-  for (auto& p : colliders) {
-    ColliderProxy& proxy = *p;
-    if (proxy.collider == nullptr) continue;
-    if (proxy.trigger != proxy.collider->IsTrigger()) Attach();  // solid and trigger live apart
-    GameObject* object = proxy.collider->GetGameObject();
-    const GameObject* stopAt = proxy.body ? proxy.body->rigidbody->GetGameObject() : nullptr;
-    const uint64_t stamp = PoseStamp(object, stopAt);
-    const bool moved = stamp != proxy.poseStamp;
-    proxy.poseStamp = stamp;
-    bool rebuild = !proxy.built || proxy.shapeVersion != proxy.collider->GetShapeVersion();
-    if (!rebuild && moved) rebuild = object->GetTransform().GetLossyScale() != proxy.scale;
-    if (rebuild) {
-      BuildCollider(proxy);
-    } else if (moved) {
-      if (proxy.body) {
-        proxy.body->shapeDirty = true;  // a part moved on its body
-      } else {
-        SyncStatic(proxy);
-      }
+void PhysicsWorld::Impl::CheckCollider(ColliderProxy& proxy) {
+  GameObject* object = proxy.collider->GetGameObject();
+  const GameObject* stopAt = proxy.body ? proxy.body->rigidbody->GetGameObject() : nullptr;
+  const uint64_t stamp = PoseStamp(object, stopAt);
+  const bool moved = stamp != proxy.poseStamp;
+  proxy.poseStamp = stamp;
+  bool rebuild = !proxy.built || proxy.shapeVersion != proxy.collider->GetShapeVersion();
+  if (!rebuild && moved) rebuild = object->GetTransform().GetLossyScale() != proxy.scale;
+  if (rebuild) {
+    BuildCollider(proxy);
+  } else if (moved) {
+    if (proxy.body) {
+      proxy.body->shapeDirty = true;  // a part moved on its body
+    } else {
+      SyncStatic(proxy);
     }
   }
+}
+
+void PhysicsWorld::Impl::CheckStaticBelow(const GameObject& object) {
+  if (auto it = staticByObject.find(&object); it != staticByObject.end()) {
+    for (ColliderProxy* proxy : it->second) {
+      if (proxy->collider && !proxy->body) CheckCollider(*proxy);
+    }
+  }
+  for (const auto& child : object.GetChildren()) CheckStaticBelow(*child);
+}
+
+void PhysicsWorld::Impl::Sync(Scene& scene) {
+  if (hasDead) RemoveDead();
+  if (structureDirty) {
+    Attach();
+    checkAllStatic = true;
+  }
+  // Solid and trigger colliders live apart: a switch between them changes the make-up.
+  for (ColliderProxy* proxy : reshaped) {
+    if (proxy->collider && proxy->trigger != proxy->collider->IsTrigger()) {
+      Attach();
+      checkAllStatic = true;
+      break;
+    }
+  }
+  scene.TrackMoves();
+  const std::vector<GameObject*> moved = scene.TakeMoved();
+  if (checkAllStatic) {
+    checkAllStatic = false;
+    staticByObject.clear();
+    attached.clear();
+    for (auto& p : colliders) {
+      if (p->collider == nullptr) continue;
+      CheckCollider(*p);
+      if (p->body) {
+        attached.push_back(p.get());
+      } else {
+        staticByObject[p->collider->GetGameObject()].push_back(p.get());
+      }
+    }
+  } else {
+    // The parts of bodies are few: looked at every step, in the order they were switched on.
+    for (ColliderProxy* proxy : attached) {
+      if (proxy->collider && proxy->body) CheckCollider(*proxy);
+    }
+    for (ColliderProxy* proxy : reshaped) {
+      if (proxy->collider && !proxy->body) CheckCollider(*proxy);
+    }
+    for (const GameObject* object : moved) CheckStaticBelow(*object);
+  }
+  reshaped.clear();
   for (auto& b : bodies) {
     if (b->rigidbody) SyncBody(*b);
   }
@@ -482,7 +536,10 @@ void PhysicsWorld::Impl::BuildCollider(ColliderProxy& proxy) {
     if (old && proxy.body->body) RebuildBody(*proxy.body);
     return;
   }
-  if (proxy.object && proxy.inWorld) world.removeCollisionObject(proxy.object.get());
+  if (proxy.object && proxy.inWorld) {
+    WakeTouching(*proxy.object);  // what rests on the old shape must notice the new one
+    world.removeCollisionObject(proxy.object.get());
+  }
   proxy.inWorld = false;
   if (proxy.trigger) {
     proxy.object = std::make_unique<btCollisionObject>();
