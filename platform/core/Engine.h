@@ -157,7 +157,7 @@ class Engine {
   std::optional<std::string> SwapTo(const std::string& name);
   void UnloadActiveScene();
   void RunStarts();
-  void RunPhase(void (Component::*hook)());
+  void RunPhase(Scene::Hook which, void (Component::*hook)());
   void RunScheduler();
   void ProcessDestroyQueue();
   void DispatchPointers();

@@ -159,7 +159,7 @@ void GameObject::PropagateActivation(bool becameActive, bool isRoot) {
         c->Awake();
       }
       if (c->enabled_ && !c->live_ && IsActiveInHierarchy()) {
-        c->live_ = true;
+        c->GoLive();
         c->OnEnable();
       }
     } else if (c->live_) {
@@ -248,7 +248,7 @@ Component* GameObject::AddComponent(const ClassInfo& info) {
     raw->awoken_ = true;
     raw->Awake();
     if (raw->enabled_ && !raw->destroyed_) {
-      raw->live_ = true;
+      raw->GoLive();
       raw->OnEnable();
     }
   }

@@ -51,6 +51,16 @@ class Scene {
   /// Every live component, in the order they were added.
   const std::vector<Component*>& GetComponents() const { return components_; }
 
+  /// The per-frame hooks, each with the list of the components whose class overrides it.
+  enum class Hook { FixedUpdate, Update, LateUpdate };
+  /// The components whose class overrides `hook`, in the order they were added (gaps of null
+  /// where one has gone since the end of the last frame; live or not, started or not).
+  const std::vector<Component*>& GetHookList(Hook hook) const { return hookLists_[static_cast<size_t>(hook)]; }
+  /// Runs Start on the components that have gone live and not started yet, in the order they
+  /// were added; one that goes live meanwhile starts in this pass when it was added after the
+  /// one starting now, else in the next.
+  void RunStarts();
+
   /// The scene's system of type T, created on first use.
   template <class T>
   T& GetSystem();
@@ -75,20 +85,26 @@ class Scene {
   std::unique_ptr<GameObject> ReleaseRoot(GameObject* root);
 
  private:
+  friend class Component;
   friend class GameObject;
   friend class Engine;
 
-  void Register(Component* component) { components_.push_back(component); }
+  void Register(Component* component);
   void Unregister(Component* component);
   void CompactComponents();
   void SetSceneRecursive(GameObject* object);
   void ForgetMoved(GameObject* object);
+  void QueueStart(Component* component);
 
   std::string name_;
   int buildIndex_;
   std::filesystem::path file_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;
+  std::vector<Component*> hookLists_[3];
+  std::vector<Component*> waitingToStart_;  // gone live, not started; any order
+  std::vector<Component*> starting_;        // the pass of RunStarts under way, by order
+  uint64_t nextOrder_ = 1;
   bool componentsHaveGaps_ = false;
   bool activated_ = false;
   bool tearingDown_ = false;
