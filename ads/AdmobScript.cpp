@@ -1,48 +1,399 @@
 #include "ads/AdmobScript.h"
 
+#include <cstdio>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "menus/BusSelectionScriptNew.h"
 
 namespace game {
+namespace {
+
+using mobileads::Position;
+
+// Written directly before the handlers' log texts.
+constexpr const char* kClassName = "AdmobScript";
+
+std::thread::id& MainThread() {
+  static std::thread::id id;
+  return id;
+}
+
+std::string Fired(const char* what) {
+  return std::string(kClassName) + what;
+}
+
+/// A number as the debug log writes it: no trailing zeros, no exponent for ordinary amounts.
+std::string GeneralNumber(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+mobileads::Request DefaultRequest() {
+  return mobileads::RequestBuilder().Build();
+}
+
+}  // namespace
 
 AdmobScript::~AdmobScript() {
-  // The pointer must not outlive the manager (the engine going down frees kept objects too).
-  if (instance == this) instance = nullptr;
+  if (!Serves()) return;
+  // The SDK may outlive the manager: nothing of ours may be called once we are gone.
+  Attached<mobileads::Banner> banner;
+  Attached<mobileads::Interstitial> interstitial;
+  {
+    std::lock_guard lock(adsMutex_);
+    handlersWanted_ = false;
+    banner = std::move(bannerView);
+    interstitial = std::move(intertstitialAd);
+  }
+  DetachBannerHandlers(banner);
+  DetachInterstitialHandlers(interstitial);
+  DetachRewardedHandlers();
+  instance = nullptr;
 }
 
 void AdmobScript::Awake() {
   if (instance == nullptr) {
     instance = this;
+    MainThread() = std::this_thread::get_id();
     GetGameObject()->DontDestroyOnLoad();
   } else if (instance != this) {
+    // The first manager keeps serving; this one goes without touching the SDK.
     GameObject::Destroy(GetGameObject());
   }
 }
 
+void AdmobScript::OnEnable() {
+  if (!Serves()) return;
+  {
+    std::lock_guard lock(adsMutex_);
+    handlersWanted_ = true;
+  }
+  RequestIntestitial();
+}
+
+void AdmobScript::Start() {
+  if (!Serves()) return;
+  RequestRewaredVideo();
+  if (!rewardBasedEventHandlersSet) {
+    auto& video = *mobileads::RewardedVideo::Shared();
+    rewardedHandlerIds_ = {
+        video.OnAdLoaded.Attach([this] { HandleRewardBasedVideoLoaded(); }),
+        video.OnAdFailedToLoad.Attach([this](const std::string& m) { HandleRewardBasedVideoFailedToLoad(m); }),
+        video.OnAdOpening.Attach([this] { HandleRewardBasedVideoOpened(); }),
+        video.OnAdStarted.Attach([this] { HandleRewardBasedVideoStarted(); }),
+        video.OnAdRewarded.Attach([this](const mobileads::Reward& r) { HandleRewardBasedVideoRewarded(r); }),
+        video.OnAdClosed.Attach([this] { HandleRewardBasedVideoClosed(); })};
+    rewardBasedEventHandlersSet = true;
+  }
+}
+
+void AdmobScript::Update() {
+  if (rewardedLogPending_.exchange(false)) StartCoroutine(RewardedLoadLog());
+}
+
+void AdmobScript::OnDisable() {
+  if (!Serves()) return;
+  Attached<mobileads::Banner> banner;
+  Attached<mobileads::Interstitial> interstitial;
+  {
+    std::lock_guard lock(adsMutex_);
+    handlersWanted_ = false;
+    if (isbannerLoaded) std::swap(banner.ids, bannerView.ids);
+    banner.ad = bannerView.ad;
+    std::swap(interstitial.ids, intertstitialAd.ids);
+    interstitial.ad = intertstitialAd.ad;
+  }
+  // Outside the lock: detaching waits for a delivery under way, whose handler may want it.
+  DetachBannerHandlers(banner);
+  DetachInterstitialHandlers(interstitial);
+}
+
+// ---- Banners ------------------------------------------------------------------------------------
+
 void AdmobScript::ShowBanner(int position) {
-  Log::Info("AdmobScript: banner at position " + std::to_string(position));
+  if (isbannerLoaded) HideBannerView();
+  switch (position) {
+    case Top:
+      RequestBannerAdTC();
+      break;
+    case Bottom:
+      RequestBannerAdBC();
+      break;
+    case TopLeft:
+      RequestBannerAdTL();
+      break;
+    case TopRight:
+      RequestBannerAdTR();
+      break;
+    case BottomLeft:
+      RequestBannerAdBL();
+      break;
+    case BottomRight:
+      RequestBannerAdBR();
+      break;
+    default:
+      break;  // the old banner stays hidden
+  }
+}
+
+void AdmobScript::RequestBannerAdTL() {
+  RequestBanner(Position::TopLeft);
+}
+void AdmobScript::RequestBannerAdTR() {
+  RequestBanner(Position::TopRight);
+}
+void AdmobScript::RequestBannerAdTC() {
+  RequestBanner(Position::Top);
+}
+void AdmobScript::RequestBannerAdBL() {
+  RequestBanner(Position::BottomLeft);
+}
+void AdmobScript::RequestBannerAdBR() {
+  RequestBanner(Position::BottomRight);
+}
+void AdmobScript::RequestBannerAdBC() {
+  RequestBanner(Position::Bottom);
+}
+
+void AdmobScript::RequestBanner(Position position) {
+  Attached<mobileads::Banner> fresh;
+  fresh.ad = mobileads::Banner::Create(admobAndroidBannerID, mobileads::kStandardBanner, position);
+  mobileads::Banner& banner = *fresh.ad;
+  fresh.ids = {banner.OnAdLoaded.Attach([this] { BannerViewHandleOnAdLoaded(); }),
+               banner.OnAdFailedToLoad.Attach([this](const std::string& m) { BannerViewHandleOnAdFailedToLoad(m); }),
+               banner.OnAdOpening.Attach([this] { BannerViewHandleOnAdOpened(); }),
+               banner.OnAdClosed.Attach([this] { BannerViewHandleOnAdClosed(); }),
+               banner.OnAdLeavingApplication.Attach([this] { BannerViewHandleOnAdLeavingApplication(); })};
+  Attached<mobileads::Banner> replaced;
+  {
+    std::lock_guard lock(adsMutex_);
+    replaced = std::exchange(bannerView, fresh);
+  }
+  // The replaced view is never shown again: its handlers go and so does the view, so a
+  // direct request cannot leave two banners on screen.
+  DetachBannerHandlers(replaced);
+  if (replaced.ad) replaced.ad->Destroy();
+  banner.Load(DefaultRequest());
+  isbannerLoaded = true;
+  banner.Show();
 }
 
 void AdmobScript::HideBannerView() {
   Log::Info("AdmobScript: hide banner");
+  if (auto banner = GetBannerView()) banner->Hide();
+  isbannerLoaded = false;
+}
+
+void AdmobScript::Destroybanner() {
+  if (auto banner = GetBannerView()) banner->Destroy();
+}
+
+// ---- Interstitial ---------------------------------------------------------------------------------
+
+void AdmobScript::RequestIntestitial() {
+  Attached<mobileads::Interstitial> fresh;
+  fresh.ad = mobileads::Interstitial::Create(admobAndroidIntertestialID);
+  mobileads::Interstitial& ad = *fresh.ad;
+  fresh.ids = {ad.OnAdLoaded.Attach([this] { IntertstitialAdHandleOnAdLoaded(); }),
+               ad.OnAdFailedToLoad.Attach([this](const std::string& m) { IntertstitialAdHandleOnAdFailedToLoad(m); }),
+               ad.OnAdOpening.Attach([this] { IntertstitialAdHandleOnAdOpened(); }),
+               ad.OnAdClosed.Attach([this] { IntertstitialAdHandleOnAdClosed(); }),
+               ad.OnAdLeavingApplication.Attach([this] { IntertstitialAdHandleOnAdLeavingApplication(); })};
+  Attached<mobileads::Interstitial> dropped;
+  bool wanted = false;
+  {
+    // The check and the swap in one step: a manager being disabled meanwhile gets no new ad.
+    std::lock_guard lock(adsMutex_);
+    wanted = handlersWanted_;
+    dropped = wanted ? std::exchange(intertstitialAd, fresh) : fresh;
+  }
+  DetachInterstitialHandlers(dropped);
+  if (wanted) ad.Load(DefaultRequest());
 }
 
 void AdmobScript::ShowInterstital() {
-  Log::Info("AdmobScript: no interstitial loaded");
+  auto ad = GetInterstitial();
+  if (ad && ad->IsLoaded()) ad->Show();
+}
+
+// ---- Rewarded video -------------------------------------------------------------------------------
+
+void AdmobScript::RequestRewaredVideo() {
+  auto video = mobileads::RewardedVideo::Shared();
+  {
+    std::lock_guard lock(adsMutex_);
+    rewardBasedVideo = video;
+  }
+  video->Load(DefaultRequest(), m_androidAdmobRewardedAdID);
+  // The routine belongs to the engine, which only the main thread may touch.
+  if (std::this_thread::get_id() == MainThread()) {
+    StartCoroutine(RewardedLoadLog());
+  } else {
+    rewardedLogPending_ = true;
+  }
+}
+
+Routine AdmobScript::RewardedLoadLog() {
+  const double start = Time::GetTime();
+  while (true) {
+    co_await WaitForSeconds{0.1f};
+    std::shared_ptr<mobileads::RewardedVideo> video;
+    {
+      std::lock_guard lock(adsMutex_);
+      video = rewardBasedVideo;
+    }
+    if (video && video->IsLoaded()) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.1f", Time::GetTime() - start);
+      Log::Info(std::string(" Admob Rewarded Video was Initailized in ") + seconds + " Seconds");
+      co_return;
+    }
+  }
 }
 
 void AdmobScript::ShowVideo() {
-  Log::Info("AdmobScript: no rewarded video loaded");
+  std::shared_ptr<mobileads::RewardedVideo> video;
+  {
+    std::lock_guard lock(adsMutex_);
+    video = rewardBasedVideo;
+  }
   BusSelectionScriptNew* garage = BusSelectionScriptNew::instance;
-  if (garage != nullptr && garage->RewardFailed != nullptr) garage->RewardFailed->SetActive(true);
+  if (video && video->IsLoaded()) {
+    video->Show();
+    // Paid at once: the reward does not wait for the video to be watched.
+    if (garage != nullptr) {
+      garage->GiveReward();
+      if (garage->RewardSuccess != nullptr) garage->RewardSuccess->SetActive(true);
+    }
+  } else if (garage != nullptr && garage->RewardFailed != nullptr) {
+    garage->RewardFailed->SetActive(true);
+  }
+}
+
+std::shared_ptr<mobileads::Banner> AdmobScript::GetBannerView() const {
+  std::lock_guard lock(adsMutex_);
+  return bannerView.ad;
+}
+
+std::shared_ptr<mobileads::Interstitial> AdmobScript::GetInterstitial() const {
+  std::lock_guard lock(adsMutex_);
+  return intertstitialAd.ad;
+}
+
+// ---- Handlers (the SDK's thread) ------------------------------------------------------------------
+
+void AdmobScript::BannerViewHandleOnAdLoaded() {
+  Log::Info(Fired("BannerViewHandleOnAdLoaded() was fired"));
+}
+void AdmobScript::BannerViewHandleOnAdFailedToLoad(const std::string& message) {
+  Log::Info(message);
+}
+void AdmobScript::BannerViewHandleOnAdOpened() {
+  Log::Info(Fired("BannerViewHandleOnAdOpened() was fired"));
+}
+void AdmobScript::BannerViewHandleOnAdClosed() {
+  Log::Info(Fired("BannerViewHandleOnAdClosed() was fired"));
+}
+void AdmobScript::BannerViewHandleOnAdLeavingApplication() {
+  Log::Info(Fired("BannerViewHandleOnAdLeavingApplication() was fired"));
+}
+
+void AdmobScript::IntertstitialAdHandleOnAdLoaded() {
+  Log::Info(Fired("IntertstitialAdHandleOnAdLoaded() was fired"));
+}
+void AdmobScript::IntertstitialAdHandleOnAdFailedToLoad(const std::string& message) {
+  Log::Info("Interstitial Failed to load: " + message);
+}
+void AdmobScript::IntertstitialAdHandleOnAdOpened() {
+  Log::Info(Fired("IntertstitialAdHandleOnAdOpened() was fired"));
+}
+void AdmobScript::IntertstitialAdHandleOnAdClosed() {
+  Log::Info(Fired("IntertstitialAdHandleOnAdClosed was fired"));
+  RequestIntestitial();
+}
+void AdmobScript::IntertstitialAdHandleOnAdLeavingApplication() {
+  Log::Info(Fired("IntertstitialAdHandleOnAdLeavingApplication() was fired"));
+}
+
+void AdmobScript::HandleRewardBasedVideoLoaded() {
+  Log::Info(Fired("HandleRewardBasedVideoLoaded Was Fires"));
+}
+void AdmobScript::HandleRewardBasedVideoFailedToLoad(const std::string&) {
+  Log::Info(Fired("HandleRewardBasedVideoFailedToLoad Was Fires"));
+}
+void AdmobScript::HandleRewardBasedVideoOpened() {
+  Log::Info(Fired("HandleRewardBasedVideoOpened Was Fires"));
+}
+void AdmobScript::HandleRewardBasedVideoStarted() {
+  Log::Info(Fired("HandleRewardBasedVideoStarted Was Fires"));
+}
+void AdmobScript::HandleRewardBasedVideoRewarded(const mobileads::Reward& reward) {
+  Log::Info("User rewarded with: " + GeneralNumber(reward.amount) + " " + reward.type);
+}
+void AdmobScript::HandleRewardBasedVideoClosed() {
+  Log::Info("Rewarded Ad was successfully Shown");
+  RequestRewaredVideo();
+  Log::Info(Fired("HandleRewardBasedVideoClosed Was Fires"));
+}
+
+// ---- Detaching ------------------------------------------------------------------------------------
+
+void AdmobScript::DetachBannerHandlers(Attached<mobileads::Banner>& attached) {
+  if (attached.ad == nullptr || attached.ids.size() != 5) return;
+  mobileads::Banner& b = *attached.ad;
+  b.OnAdLoaded.Detach(attached.ids[0]);
+  b.OnAdFailedToLoad.Detach(attached.ids[1]);
+  b.OnAdOpening.Detach(attached.ids[2]);
+  b.OnAdClosed.Detach(attached.ids[3]);
+  b.OnAdLeavingApplication.Detach(attached.ids[4]);
+  attached.ids.clear();
+}
+
+void AdmobScript::DetachInterstitialHandlers(Attached<mobileads::Interstitial>& attached) {
+  if (attached.ad == nullptr || attached.ids.size() != 5) return;
+  mobileads::Interstitial& i = *attached.ad;
+  i.OnAdLoaded.Detach(attached.ids[0]);
+  i.OnAdFailedToLoad.Detach(attached.ids[1]);
+  i.OnAdOpening.Detach(attached.ids[2]);
+  i.OnAdClosed.Detach(attached.ids[3]);
+  i.OnAdLeavingApplication.Detach(attached.ids[4]);
+  attached.ids.clear();
+}
+
+void AdmobScript::DetachRewardedHandlers() {
+  if (rewardedHandlerIds_.size() != 6) return;
+  auto& v = *mobileads::RewardedVideo::Shared();
+  v.OnAdLoaded.Detach(rewardedHandlerIds_[0]);
+  v.OnAdFailedToLoad.Detach(rewardedHandlerIds_[1]);
+  v.OnAdOpening.Detach(rewardedHandlerIds_[2]);
+  v.OnAdStarted.Detach(rewardedHandlerIds_[3]);
+  v.OnAdRewarded.Detach(rewardedHandlerIds_[4]);
+  v.OnAdClosed.Detach(rewardedHandlerIds_[5]);
+  rewardedHandlerIds_.clear();
 }
 
 void AdmobScript::Reflect(ClassBuilder<AdmobScript>& c) {
-  c.COACHLINE_STATIC_FIELD(AdmobScript, instance)
+  c.StaticField("instance", &AdmobScript::instance)
+      .COACHLINE_FIELD(AdmobScript, admobAndroidBannerID)
+      .COACHLINE_FIELD(AdmobScript, admobAndroidIntertestialID)
+      .COACHLINE_FIELD(AdmobScript, m_androidAdmobRewardedAdID)
+      .COACHLINE_FIELD(AdmobScript, isbannerLoaded)
+      .COACHLINE_FIELD(AdmobScript, rewardBasedEventHandlersSet)
       .COACHLINE_OP(AdmobScript, ShowBanner)
+      .COACHLINE_OP(AdmobScript, RequestBannerAdTL)
+      .COACHLINE_OP(AdmobScript, RequestBannerAdTR)
+      .COACHLINE_OP(AdmobScript, RequestBannerAdTC)
+      .COACHLINE_OP(AdmobScript, RequestBannerAdBL)
+      .COACHLINE_OP(AdmobScript, RequestBannerAdBR)
+      .COACHLINE_OP(AdmobScript, RequestBannerAdBC)
       .COACHLINE_OP(AdmobScript, HideBannerView)
+      .COACHLINE_OP(AdmobScript, Destroybanner)
+      .COACHLINE_OP(AdmobScript, RequestIntestitial)
       .COACHLINE_OP(AdmobScript, ShowInterstital)
+      .COACHLINE_OP(AdmobScript, RequestRewaredVideo)
       .COACHLINE_OP(AdmobScript, ShowVideo);
 }
 

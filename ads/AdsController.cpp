@@ -1,13 +1,21 @@
 #include "ads/AdsController.h"
 
-#include <string_view>
+#include "ads/AdmobScript.h"
 
 namespace game {
-
 namespace {
-void LogRequest(std::string_view what) {
-  Log::Info("AdsController: " + std::string(what));
+
+// Each request leaves a trace in the debug log, so a tester sees what a screen asked for even
+// when no ad was there to show.
+void Trace(const std::string& what) {
+  Log::Info("AdsController: " + what);
 }
+
+void Banner(AdmobScript::BannerPosition position, const char* where) {
+  Trace(std::string("banner requested at the ") + where);
+  if (AdmobScript::instance != nullptr) AdmobScript::instance->ShowBanner(position);
+}
+
 }  // namespace
 
 AdsController::~AdsController() {
@@ -20,35 +28,37 @@ void AdsController::Awake() {
 }
 
 void AdsController::ShowIntertestial() {
-  LogRequest("interstitial requested");
+  Trace("interstitial requested");
+  if (AdmobScript::instance != nullptr) AdmobScript::instance->ShowInterstital();
 }
+
 void AdsController::ShowBannerTL() {
-  LogRequest("banner requested at the top left");
+  Banner(AdmobScript::TopLeft, "top left");
 }
 void AdsController::ShowBannerTC() {
-  LogRequest("banner requested at the top centre");
+  Banner(AdmobScript::Top, "top centre");
 }
 void AdsController::ShowBannerTR() {
-  LogRequest("banner requested at the top right");
+  Banner(AdmobScript::TopRight, "top right");
 }
 void AdsController::ShowBannerBC() {
-  LogRequest("banner requested at the bottom centre");
+  Banner(AdmobScript::Bottom, "bottom centre");
 }
 void AdsController::ShowBannerBT() {
-  LogRequest("banner requested at the bottom left");
+  Banner(AdmobScript::BottomLeft, "bottom left");
 }
 void AdsController::ShowBannerBR() {
-  LogRequest("banner requested at the bottom right");
+  Banner(AdmobScript::BottomRight, "bottom right");
 }
 void AdsController::ShowVexloAds() {
-  LogRequest("ShowVexloAds (does nothing)");
+  Trace("ShowVexloAds (does nothing)");
 }
 void AdsController::ShowRewardedVideoAds() {
-  LogRequest("ShowRewardedVideoAds (does nothing)");
+  Trace("ShowRewardedVideoAds (does nothing)");
 }
 
 void AdsController::Reflect(ClassBuilder<AdsController>& c) {
-  c.COACHLINE_STATIC_FIELD(AdsController, instance)
+  c.StaticField("instance", &AdsController::instance)
       .COACHLINE_OP(AdsController, ShowIntertestial)
       .COACHLINE_OP(AdsController, ShowBannerTL)
       .COACHLINE_OP(AdsController, ShowBannerTC)

@@ -4,11 +4,9 @@
 
 namespace game {
 
-/// The ad facade that screens and level components ask for banners and interstitials.
-/// Callers reach it through `instance` and never wait for or look at the outcome; with no
-/// facade in the scene nobody asks and nothing is shown.
-///
-/// This build serves no ads: every request is written to the debug log and the caller goes on.
+/// The facade through which screens and level components ask for banners and interstitials.
+/// Every request goes to the AdMob manager (`AdmobScript::instance`) and returns at once;
+/// callers never wait for or look at the outcome. With no manager alive nothing is shown.
 class AdsController : public Component {
  public:
   /// The facade created last; null when none lives.
@@ -18,14 +16,16 @@ class AdsController : public Component {
 
   void Awake() override;
 
+  /// The interstitial if one is loaded, else nothing.
   void ShowIntertestial();
-  /// Banners at the top left, top centre, top right, bottom centre, bottom left, bottom right.
+  /// A banner at the top left, top centre, top right, bottom centre, bottom left, bottom right.
   void ShowBannerTL();
   void ShowBannerTC();
   void ShowBannerTR();
   void ShowBannerBC();
   void ShowBannerBT();
   void ShowBannerBR();
+  /// Kept for the screens that call them; they show nothing.
   void ShowVexloAds();
   void ShowRewardedVideoAds();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "level/BusSounds.h"
 #include "platform/core/Animator.h"
 #include "platform/packages/pathfollower/PathFollower.h"
 #include "platform/physics/Collider.h"
@@ -41,6 +42,8 @@ void ReleaseBuses(const std::vector<GameObject*>& buses) {
 }
 
 void StartFirstPassenger(GameObject& bayObject, const char* who) {
+  // The doors open as the first passenger sets off.
+  if (BusSounds* sounds = FindObjectOfType<BusSounds>()) sounds->PlayDoor();
   GameObject* characters = bayObject.FindChild("Characters");
   GameObject* passenger = characters != nullptr ? characters->GetChild(0) : nullptr;
   if (passenger == nullptr) {

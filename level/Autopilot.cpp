@@ -4,7 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "level/AutopilotOnFoot.h"
+#include "level/AutopilotOnFootRoute.h"
 #include "level/AutopilotRoute.h"
+#include "level/AutopilotStunt.h"
+#include "level/AutopilotTraffic.h"
 #include "level/GameplayScript.h"
 #include "platform/core/OpBinding.h"
 #include "platform/physics/Rigidbody.h"
@@ -99,6 +103,7 @@ bool Autopilot::FindBus() {
 
 void Autopilot::Start() {
   route_ = FindObjectOfType<AutopilotRoute>();
+  stunt_ = FindObjectOfType<AutopilotStunt>();
   SetPhase(Phase::WaitingForStart);
   segment_ = 0;
   if (route_ == nullptr || route_->points.size() < 2 || !FindBus()) return;
@@ -181,6 +186,7 @@ void Autopilot::LateUpdate() {
   if (!FindBus()) return;
   if (phase_ == Phase::Finished) return;
   if (GameplayScript::isGameComplete && GameplayScript::isGameStarted) {
+    if (stunt_ != nullptr) stunt_->LetGo();
     Drive(0.0f, 0.0f);
     SetPhase(Phase::Finished);
     return;
@@ -236,8 +242,10 @@ void Autopilot::DriveAlongRoute() {
     wanted = std::min(wanted, allowed);
   }
   if (isStop) wanted = std::max(wanted, kApproachSpeed);
+  wanted = std::min(wanted, AutopilotTraffic::SpeedLimit(*bus_, deceleration));
   float race = std::clamp((wanted - speed) * 0.45f, -1.0f, 1.0f);
   if (race < 0.0f && speed < kCreepSpeed) race = 0.0f;
+  if (stunt_ != nullptr) race = stunt_->Race(*route_, segment_ + 1, speed, wanted, race);
 
   // Pure pursuit: the wheel angle that brings the bus onto a circle through the aim point.
   const float lookAhead = minLookAhead + lookAheadPerSpeed * std::abs(speed);
@@ -309,7 +317,10 @@ std::optional<std::string> Autopilot::Switch(bool on) {
   }
   if (running != nullptr) return std::nullopt;
   if (FindObjectOfType<AutopilotRoute>() == nullptr) return "scene " + scene->GetName() + " has no route to drive";
-  scene->CreateObject("Autopilot")->AddComponent<Autopilot>();
+  GameObject* pilot = scene->CreateObject("Autopilot");
+  pilot->AddComponent<Autopilot>();
+  // Levels with parts on foot: the same driver gets out and walks them.
+  if (FindObjectOfType<AutopilotOnFootRoute>() != nullptr) pilot->AddComponent<AutopilotOnFoot>();
   return std::nullopt;
 }
 

@@ -13,6 +13,7 @@ class VehicleController;
 namespace game {
 
 class AutopilotRoute;
+class AutopilotStunt;
 
 /// The test driver. Switched on by the automation command `autopilot on` (never in normal
 /// play), it drives the selected bus along the scene's AutopilotRoute with the player's own
@@ -64,6 +65,7 @@ class Autopilot : public Component {
   Vec3 LookAheadPoint(Vec3 position, float distance, size_t stop) const;
 
   AutopilotRoute* route_ = nullptr;
+  AutopilotStunt* stunt_ = nullptr;  // the stunt course's skills; null elsewhere
   GameObject* bus_ = nullptr;
   VehicleController* vehicle_ = nullptr;
   Rigidbody* body_ = nullptr;

@@ -24,12 +24,9 @@ void GameCompleteScript::NextButtonClicked() {
   const std::string scene = scenes::LevelScene(next);
   if (next > scenes::kLastLevel) {
     SceneManager::LoadScene(scenes::kMainMenu);
-  } else if (Engine::Get().BuildIndexOf(scene) < 0) {
-    // A level this build does not have would leave the player on a dead Next button: back to
-    // the menu instead, as after the last level.
-    Log::Info("GameCompleteScript: no scene " + scene + " in this build, back to the main menu");
-    SceneManager::LoadScene(scenes::kMainMenu);
   } else {
+    // A level this build cannot open sends the player to a working screen with the game's
+    // could-not-open dialog (LoadFailedNotice), never to a dead Next button.
     SceneManager::LoadScene(scene);
   }
 }

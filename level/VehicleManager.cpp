@@ -1,6 +1,8 @@
 #include "level/VehicleManager.h"
 
 #include "controls/VehicleStandardInput.h"
+#include "level/BusSounds.h"
+#include "level/CameraViewScript.h"
 #include "state/PrefKeys.h"
 
 namespace game {
@@ -43,6 +45,8 @@ void VehicleManager::SelectVehicle(int index) {
   if (current_ >= 0 && current_ != index) DisableVehicle(vehicles[static_cast<size_t>(current_)]);
   current_ = index;
   vehicle->brakeInput = 0.0f;
+  GameObject* bus = vehicle->GetGameObject();
+  if (bus->GetComponent<BusSounds>() == nullptr) bus->AddComponent<BusSounds>();
   if (standardInput != nullptr) standardInput->target = vehicle;
   if (cameraController != nullptr) {
     cameraController->target = &vehicle->GetTransform();
@@ -51,7 +55,18 @@ void VehicleManager::SelectVehicle(int index) {
       cameraController->height = view->viewHeight;
     }
     cameraController->ResetCamera();
+    UseCameraViews(*vehicle);
   }
+}
+
+void VehicleManager::UseCameraViews(VehicleController& vehicle) {
+  GameObject* camera = cameraController->GetGameObject();
+  auto* views = camera->GetComponent<CameraViewScript>();
+  if (views == nullptr) views = camera->AddComponent<CameraViewScript>();
+  views->bus = &vehicle.GetTransform();
+  views->busDistance = cameraController->distance;
+  views->busHeight = cameraController->height;
+  views->Refresh();
 }
 
 VehicleController* VehicleManager::GetCurrentVehicle() const {

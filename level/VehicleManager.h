@@ -36,6 +36,8 @@ class VehicleManager : public Component {
   static void Reflect(ClassBuilder<VehicleManager>& c);
 
  private:
+  /// The player's driving view (chase, close, cockpit, above) on the vehicle camera.
+  void UseCameraViews(VehicleController& vehicle);
   /// Stops feeding the vehicle and holds it with full brake.
   void DisableVehicle(VehicleController* vehicle);
 

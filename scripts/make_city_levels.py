@@ -17,6 +17,8 @@ import math
 import os
 import random
 
+import city_traffic
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 PREFABS = os.path.join(ROOT, "prefabs")
 SCENES = os.path.join(ROOT, "scenes")
@@ -105,6 +107,54 @@ def tree_prefab():
              "components": [mesh("sphere", (3.4, 3.0, 3.4), "#3f8a3a", texture="grass")]},
         ],
     }
+
+
+def lamp_post_prefab():
+    return {
+        "//": "A street lamp at the kerb, its arm over the road; the glow lights at night (LevelLighting).",
+        "name": "LampPost",
+        "components": [{"type": "BoxCollider", "size": [0.3, 6, 0.3], "center": [0, 3, 0]}],
+        "children": [
+            {"name": "Pole", "components": [mesh("cylinder", (0.18, 6.0, 0.18), "#4a5058", center=(0, 3.0, 0))]},
+            {"name": "Arm", "components": [mesh("box", (0.1, 0.1, 1.5), "#4a5058", center=(0, 5.9, 0.7))]},
+            {"name": "Head", "components": [mesh("box", (0.34, 0.14, 0.6), "#fff2c8", center=(0, 5.82, 1.35),
+                                                 unlit=True, shadows=False)]},
+            {"name": "LampGlow", "position": [0, 5.62, 1.35],
+             "components": [{"type": "LensFlare", "enabled": False, "color": [1.0, 0.86, 0.55, 1.0],
+                             "brightness": 1.4}]},
+        ],
+    }
+
+
+def street_lamps(keep_clear):
+    """Lamp posts at the kerb of every pavement, every 36 m, between the trees and away from
+    junctions and stops; their arms reach over the road."""
+    lamps = []
+    kerb = ROAD_HALF + 0.6
+
+    def clear(x, z):
+        return all(math.hypot(x - cx, z - cz) > 2 + cr for cx, cz, cr in keep_clear)
+
+    def add(x, z, yaw):
+        if clear(x, z):
+            lamps.append({"prefab": "LampPost", "name": "Lamp%d" % (len(lamps) + 1), "position": vec(x, 0.12, z),
+                          "rotation": [0, yaw, 0]})
+
+    for x in NS_ROADS:
+        for (z0, z1) in spans(Z_RANGE[0], Z_RANGE[1], EW_ROADS, ROAD_HALF + PAVEMENT + 4):
+            z = z0 + 15
+            while z < z1 - 4:
+                add(x - kerb, z, 90)
+                add(x + kerb, z, 270)
+                z += 36
+    for z in EW_ROADS:
+        for (x0, x1) in spans(X_RANGE[0], X_RANGE[1], NS_ROADS, ROAD_HALF + PAVEMENT + 4):
+            x = x0 + 15
+            while x < x1 - 4:
+                add(x, z - kerb, 0)
+                add(x, z + kerb, 180)
+                x += 36
+    return lamps
 
 
 def person_prefab():
@@ -439,6 +489,7 @@ def city_prefab(stop_spots):
             {"name": "Pavements", "children": pavements()},
             {"name": "Buildings", "children": buildings},
             {"name": "Trees", "children": trees},
+            {"name": "Lamps", "children": street_lamps(stop_spots)},
         ],
     }
 
@@ -549,6 +600,10 @@ def bus_prefab_instances(start, yaw):
              "position": vec(*start), "rotation": [0, yaw, 0]} for n in range(1, BUS_COUNT + 1)]
 
 
+# The time of day of a level (LevelLighting: 1 late afternoon, 2 night); the others play by day.
+LOOKS = {"Level2": 2}
+
+
 def level_scene(name, route, level_time, timed, objective):
     stops = route.stops
     start = route.points[0][0]
@@ -583,6 +638,11 @@ def level_scene(name, route, level_time, timed, objective):
         if not last:
             entry["overrides"] = {"": {"ParkingPositionScript": {"FinalPosition": "Stop%d" % (i + 2)}}}
         objects.append(entry)
+    if name == "CityStuntMode":
+        # The city mode's ramps and unlimited nitro are the stunt courses' pieces.
+        import make_stunt_levels
+        make_stunt_levels.add_kit(next(o for o in objects if o.get("name") == "Cars"), unlimited=True)
+        objects.append(make_stunt_levels.city_ramps())
     objects.append({"name": "Route", "components": [{
         "type": "AutopilotRoute",
         "points": [vec(*p) for p, _ in route.points],
@@ -620,11 +680,524 @@ def level_scene(name, route, level_time, timed, objective):
             "objects": objects}
 
 
+# Levels with traffic on the city's lanes (city_traffic.py), kept clear of where the bus starts:
+# the blocks whose roads carry it (counted from the south; None: all). The city mode keeps to
+# the first block, whose roads have no ramps on them.
+TRAFFIC_LEVELS = {"Level2": None, "CityStuntMode": [0]}
+TRAFFIC_CLEAR_OF_START = 50.0
+
+
+def city_roads():
+    return city_traffic.Roads(NS_ROADS, EW_ROADS, LANE)
+
+
+def add_traffic(scene, route, stop_button=False, blocks=None):
+    """Adds the city's traffic to a level scene; `stop_button` for a level whose driver gets out."""
+    start = route.points[0][0]
+    clear = [(start[0], start[2] - 12, TRAFFIC_CLEAR_OF_START)]
+    scene["objects"] += city_traffic.traffic_objects(city_roads(), keep_clear=clear, stop_button=stop_button,
+                                                     blocks=blocks)
+    return scene
+
+
 LEVELS = [
     ("Level1", 150, True, ("Pick up the passenger at the bus stop,", "then reach the last stop in time.")),
     ("Level2", 240, True, ("Pick up a passenger at each of two stops,", "then reach the last stop in time.")),
     ("CityStuntMode", 600, False, ("Drive round the city and serve every stop.", "No time limit: take it easy.")),
 ]
+
+
+# ---- On foot: the fine scene (Level3) and the hotel valet (Level5) ---------------------------
+#
+# Both levels put the driver on foot: each bus gets a "DoorSpot" beside its front door (where the
+# walker steps out) and a "CameraPoint" (what the chase camera follows while driving), and the
+# scene gets the walker, the joystick and the on-foot buttons and dialogs on a canvas of its own
+# ("OnFootHUD"), under the HUD's own dialogs.
+
+WALKER_GAP = 1.2  # from the bus's side to the walker's centre when stepping out
+FINE_STOP = (LANE, 0, 118)  # Level3: where the bus pulls up beside the police check
+HOTEL_BAY = (LANE, 0, 152)  # Level5: the hotel's bay on the right lane
+FINAL_BAY = (LANE, 0, 184)  # Level5: the valet's bay further up the road
+# Keep-clear spots in the city for the two levels' roadside scenes (x, z, radius).
+ON_FOOT_CLEAR = [(8.0, 130.0, 10.0), (24.0, 160.0, 24.0)]
+
+SKIN = "#e0b58f"
+
+
+def bus_geometry(n):
+    """Half width and door position (bus frame) of bus `n`, read from its prefab."""
+    with open(os.path.join(PREFABS, "Bus%02d.json" % n)) as f:
+        bus = json.load(f)
+    box = [c for c in bus["components"] if c["type"] == "BoxCollider"][0]
+    body = [c for c in bus["children"] if c["name"] == "body"][0]
+    door = [c for c in body["children"] if c["name"] == "Door1"][0]
+    return box["size"][0] / 2, door["position"][2]
+
+
+def on_foot_bus_instances(start, yaw):
+    buses = bus_prefab_instances(start, yaw)
+    for n, bus in enumerate(buses, start=1):
+        half, door_z = bus_geometry(n)
+        bus["children"] = [
+            {"name": "DoorSpot", "position": vec(half + WALKER_GAP, 0, door_z)},
+            {"name": "CameraPoint", "position": [0, 1.0, 0]},
+        ]
+    return buses
+
+
+def per_bus(path, first=4):
+    """The four numbered references and the list for buses 5 onwards, of `path` % n."""
+    refs = [path % n for n in range(1, BUS_COUNT + 1)]
+    return refs[:first], refs[first:]
+
+
+def limb(name, at, size, color, hang):
+    # A pivot at the joint with the limb hanging below it.
+    return {"name": name, "position": vec(*at),
+            "children": [{"name": "Mesh", "components": [mesh("box", size, color, center=(0, -hang / 2, 0))]}]}
+
+
+def figure_prefab():
+    """A person whose arms and legs swing (CharacterLimbs): 1.8 m tall, facing +z. Instances
+    colour it and may put a cap on it."""
+    return {
+        "//": "A walking person: legs and arms hang from hip and shoulder pivots that CharacterLimbs swings.",
+        "name": "Figure",
+        "components": [{"type": "CharacterLimbs", "legL": "LegL", "legR": "LegR", "armL": "ArmL", "armR": "ArmR",
+                        "body": "Torso"}],
+        "children": [
+            {"name": "Torso", "position": [0, 0.9, 0], "children": [
+                {"name": "Chest", "position": [0, 0.32, 0],
+                 "components": [mesh("capsule", (0.46, 0.66, 0.26), "#3f6fb5")]},
+                {"name": "Head", "position": [0, 0.8, 0], "components": [mesh("sphere", (0.26, 0.28, 0.26), SKIN)]},
+                {"name": "Cap", "active": False, "position": [0, 0.95, 0.02],
+                 "components": [mesh("cylinder", (0.3, 0.1, 0.32), "#101a33")]},
+            ]},
+            limb("LegL", (-0.11, 0.9, 0), (0.17, 0.88, 0.2), "#2b2f3a", 0.88),
+            limb("LegR", (0.11, 0.9, 0), (0.17, 0.88, 0.2), "#2b2f3a", 0.88),
+            limb("ArmL", (-0.3, 1.48, 0), (0.12, 0.64, 0.13), "#3f6fb5", 0.64),
+            limb("ArmR", (0.3, 1.48, 0), (0.12, 0.64, 0.13), "#3f6fb5", 0.64),
+        ],
+    }
+
+
+def figure(name, shirt, trousers, hat=None, animator=None, state="idle"):
+    """An instance of the figure; `animator` is the scene path of the Animator it follows."""
+    color = lambda c: {"MeshRenderer": {"material": {"mainColor": c}}}
+    overrides = {"Torso/Chest": color(shirt), "ArmL/Mesh": color(shirt), "ArmR/Mesh": color(shirt),
+                 "LegL/Mesh": color(trousers), "LegR/Mesh": color(trousers),
+                 "": {"CharacterLimbs": {"state": state}}}
+    if hat:
+        overrides["Torso/Cap"] = {"active": True, **color(hat)}
+    if animator:
+        overrides[""]["CharacterLimbs"]["animator"] = animator
+    return {"prefab": "Figure", "name": name, "overrides": overrides}
+
+
+def walker_body(name, tag, position, model, extra_children=(), yaw=0):
+    """A walking character: capsule body, the character and its stick control, a camera point."""
+    return {
+        "name": name, "tag": tag, "active": False, "position": vec(*position), "rotation": [0, yaw, 0],
+        "components": [
+            {"type": "Rigidbody", "mass": 70, "angularDrag": 10},
+            {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
+            {"type": "WalkingCharacter", "animator": name + "/" + model["name"]},
+            {"type": "WalkingCharacterControl"},
+        ],
+        "children": [
+            {"name": name + "Com", "position": [0, 1.0, 0],
+             "components": [{"type": "VehicleViewConfig", "viewDistance": 4.6, "viewHeight": 2.4}]},
+            model,
+        ] + list(extra_children),
+    }
+
+
+def boarding_zone(player):
+    first, more = per_bus("Cars/Bus%02d/CameraPoint")
+    fields = {"type": "PlayerSitInCar", "player": player, "enterCarButton": "OnFootHUD/enterCarButton",
+              "joystick": "OnFootHUD/Joystick", "exitButton": "OnFootHUD/exitCarButton", "extraCarCom": more}
+    for i, ref in enumerate(first, start=1):
+        fields["carCom%d" % i] = ref
+    # Held clear of the ground, so that only the bus beside the walker reaches into it.
+    return {"name": "BoardingZone", "position": [0, 1.3, 0],
+            "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.1}, fields]}
+
+
+def animated_model(walker, name, shirt, trousers, hat=None):
+    """The animated figure of a walker: an Animator the character feeds, and the figure below it."""
+    return {"name": name, "components": [{"type": "Animator"}],
+            "children": [figure("Harry", shirt, trousers, hat=hat, animator=walker + "/" + name)]}
+
+
+def flat_arrows(name, points, color="#ffd400", active=False):
+    """Chevrons on the ground from point to point: a walking or driving guide."""
+    quads = []
+    for i in range(len(points) - 1):
+        (x0, _, z0), (x1, _, z1) = points[i], points[i + 1]
+        length = math.hypot(x1 - x0, z1 - z0)
+        yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
+        quads.append({"name": "Arrow%d" % (i + 1), "position": vec((x0 + x1) / 2, 0.16, (z0 + z1) / 2),
+                      "rotation": vec(90, yaw, 0),
+                      "components": [mesh("quad", (1.2, length, 1), color, texture="arrow",
+                                          scale=(1, max(1, length / 2)), unlit=True, shadows=False)]})
+    return {"name": name, "active": active, "children": quads}
+
+
+def beacon(name, position, color, active=True, radius=1.4):
+    return {"name": name, "active": active, "position": vec(*position),
+            "components": [mesh("cylinder", (radius, 4, radius), color, center=(0, 2, 0), unlit=True,
+                                shadows=False)]}
+
+
+def ui_text(name, text, size, anchor=(0.5, 0.5), pos=(0, 0), box=(600, 40), color="#ffffff", active=True):
+    return {"name": name, "active": active,
+            "components": [rect(anchor, anchor, (0.5, 0.5), pos, box),
+                           {"type": "Text", "text": text, "fontSize": size, "color": color, "alignment": 1,
+                            "bold": True}]}
+
+
+def ui_button(name, label, op, target, anchor, pivot, pos, size, color="#2eb872", active=False):
+    return {"name": name, "active": active,
+            "components": [rect(anchor, anchor, pivot, pos, size),
+                           {"type": "Image", "color": color, "cornerRadius": 26},
+                           {"type": "Button", "onClick": {"target": target, "op": op}}],
+            "children": [{"name": "Label", "components": [
+                rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
+                {"type": "Text", "text": label, "fontSize": 28, "color": "#ffffff", "alignment": 1, "bold": True}]}]}
+
+
+def ui_dialog(name, title, lines, buttons):
+    """A centred dialog over a dimmed screen; `buttons` are (name, label, op, target, colour)."""
+    panel = [ui_text("Title", title, 40, anchor=(0.5, 1), pos=(0, -56), box=(600, 56), color="#ffc61a")]
+    for i, line in enumerate(lines):
+        panel.append(ui_text("Message%d" % (i + 1), line, 26, pos=(0, 40 - 40 * i), box=(620, 36)))
+    for i, (button, label, op, target, color) in enumerate(buttons):
+        x = (i - (len(buttons) - 1) / 2) * 280
+        panel.append(ui_button(button, label, op, target, (0.5, 0), (0.5, 0), (x, 30), (220, 72), color=color,
+                               active=True))
+    return {"name": name, "active": False,
+            "components": [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), {"type": "Image", "color": "#00000080"}],
+            "children": [{"name": "Panel",
+                          "components": [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (700, 380)),
+                                         {"type": "Image", "color": "#1e2d40", "cornerRadius": 36}],
+                          "children": panel}]}
+
+
+def joystick(hint):
+    children = [
+        {"name": "Ring", "components": [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
+                                        {"type": "Image", "sprite": "ring", "color": "#ffffffa0",
+                                         "raycastTarget": False}]},
+        {"name": "Knob", "components": [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (110, 110)),
+                                        {"type": "Image", "sprite": "circle", "color": "#ffd400e0",
+                                         "raycastTarget": False}]},
+    ]
+    if hint:
+        # The walking objective, on screen while the walker is.
+        children.append(ui_text(hint[0], hint[1], 30, anchor=(0, 1), pos=(520, 330), box=(760, 44),
+                                color="#ffd400"))
+    return {"name": "Joystick", "active": False,
+            "components": [rect((0, 0), (0, 0), (0.5, 0.5), (190, 190), (240, 240)),
+                           {"type": "Image", "sprite": "circle", "color": "#ffffff40"},
+                           {"type": "OnScreenJoystick", "knob": "OnFootHUD/Joystick/Knob", "dragRadius": 80}],
+            "children": children}
+
+
+def gauge(name):
+    return {"name": name, "components": [
+        rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -116), (132, 132)),
+        {"type": "Image", "sprite": "gauge", "color": "#2eb872", "fillMethod": 3, "raycastTarget": False,
+         "fillAmount": 0, "enabled": False}]}
+
+
+def on_foot_hud(extra, hint, boarding):
+    children = [
+        joystick(hint),
+        # Under the top-right buttons, clear of the pedals and the nitro bar; never shown together.
+        ui_button("exitCarButton", "EXIT BUS", "ExitCarScript.ExitCarClicked", "Driver", (1, 1), (1, 1),
+                  (-40, -128), (196, 72), color="#d9822b"),
+        ui_button("enterCarButton", "ENTER BUS", "PlayerSitInCar.EnterButtonClicked", boarding, (1, 1), (1, 1),
+                  (-40, -128), (196, 72)),
+    ] + extra
+    return {"name": "OnFootHUD",
+            "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1},
+                           {"type": "RectTransform"}],
+            "children": children}
+
+
+def driver_component(extra_fields):
+    first_pos, more_pos = per_bus("Cars/Bus%02d/DoorSpot")
+    first_body, more_body = per_bus("Cars/Bus%02d")
+    fields = {"type": "ExitCarScript", "player": "Player", "joystick": "OnFootHUD/Joystick",
+              "playerCom": "Player/PlayerCom", "exitCarButton": "OnFootHUD/exitCarButton",
+              "PlayerAnimator": "Player/PlayerAnimator", "MyJoystick": "OnFootHUD/Joystick",
+              "GPsound": "Sounds/GPSound", "speedmeter": "HUD/Meter",
+              "extraPlayerPos": more_pos, "extraCarKinematic": more_body}
+    for i in range(4):
+        fields["playerPos%d" % (i + 1)] = first_pos[i]
+        fields["carKinematic%d" % (i + 1)] = first_body[i]
+    fields.update(extra_fields)
+    return {"name": "Driver", "components": [fields]}
+
+
+def door_of(stop):
+    """Where the walker steps out of bus 1 standing at `stop` facing north."""
+    return (stop[0] + 1.275 + WALKER_GAP, 0, stop[2] + 4.2)
+
+
+def fine_route():
+    rt = Route()
+    rt.go(lane_point("ns", 0, "N", 24), 9)
+    rt.go(lane_point("ns", 0, "N", 96), 8)
+    rt.go(lane_point("ns", 0, "N", 110), 3)
+    rt.go(FINE_STOP, 0.0)  # pull up beside the police check (not a bus stop)
+    return rt
+
+
+def police_car(position):
+    return {"name": "PoliceCar", "position": vec(*position),
+            "components": [{"type": "BoxCollider", "size": [2.0, 1.6, 4.6], "center": [0, 0.8, 0]}],
+            "children": [
+                {"name": "Body", "components": [mesh("box", (2.0, 0.9, 4.6), "#f4f4f4", center=(0, 0.75, 0))]},
+                {"name": "Stripe", "components": [mesh("box", (2.02, 0.22, 4.2), "#1f4fbf", center=(0, 0.8, 0))]},
+                {"name": "Cabin", "components": [mesh("box", (1.8, 0.6, 2.4), "#22324a", center=(0, 1.5, -0.2))]},
+                {"name": "LightBar", "components": [mesh("box", (1.2, 0.14, 0.3), "#e8322b",
+                                                         center=(0, 1.88, -0.2), unlit=True)]},
+            ]}
+
+
+def fine_objects():
+    """Level3: a police check at the roadside. Pulling up beside it offers the exit button and
+    shows the walking guide; the driver walks it to the officer, is fined, and is asked to dance."""
+    door = door_of(FINE_STOP)
+    fine_at = (7.0, 0, 132.0)
+    guide = [(door[0] + 0.3, 0, door[2] + 1.0), (6.4, 0, 127.0), (fine_at[0], 0, fine_at[2] - 0.3)]
+    officer = figure("Officer", "#1c2f5e", "#16213d", hat="#101a33")
+    officer.update({"position": vec(fine_at[0] - 0.3, 0, fine_at[2] + 1.6), "rotation": [0, 180, 0]})
+    witness = figure("Witness", "#d9534f", "#3b3b3b", animator="Witness")
+    witness["components"] = [{"type": "Animator", "enabled": False}]
+    witness.update({"active": False, "position": vec(9.0, 0, 129.0), "rotation": [0, 240, 0]})
+    dancer = figure("Figure", "#1c2f5e", "#16213d", hat="#101a33", state="dance")
+    dancer.update({"position": [1.1, 0, 0.3], "rotation": [0, 250, 0]})
+    hud = [
+        ui_dialog("challandialouge", "TRAFFIC POLICE", [
+            "You stopped where stopping is not allowed.", "The officer writes you a fine."],
+            [("OkButton", "OK", "ExitCarScript.OkButtonclicked", "Driver", "#2eb872")]),
+        ui_dialog("DanceDialog", "NO HARD FEELINGS?", [
+            "The officer is in a good mood today.", "Will you dance with him?"],
+            [("YesButton", "YES", "ExitCarScript.DanceDialogYesButtonClicked", "Driver", "#2eb872"),
+             ("NoButton", "NO", "ExitCarScript.DanceDialogNoButtonClicked", "Driver", "#d9534f")]),
+    ]
+    walker = walker_body("Player", "challan", door, animated_model("Player", "PlayerAnimator", "#3f6fb5", "#2b2f3a"),
+                         extra_children=[boarding_zone("Player")])
+    guide_object = flat_arrows("FineGuide", guide, active=False)
+    guide_object["children"].append(beacon("Goal", fine_at, "#4aa3ff50"))
+    return [
+        police_car((8.2, 0.0, 138.0)),
+        officer,
+        witness,
+        {"name": "PoliceCheck", "position": vec(LANE, 0, FINE_STOP[2] - 2),
+         "components": [trigger((5, 4, 6), (0, 2, 0)),
+                        {"type": "TriggerEnterActivate", "BallsToApear": ["OnFootHUD/exitCarButton", "FineGuide"]}]},
+        guide_object,
+        {"name": "ChallanPosition", "position": vec(*fine_at),
+         "components": [trigger((1.6, 2, 1.6), (0, 1, 0)),
+                        {"type": "ChallanPositionScript", "challanobjectivetext": "OnFootHUD/Joystick/FineObjective",
+                         "challandialouge": "OnFootHUD/challandialouge", "passengercharacter": "Witness",
+                         "parkingpath": "FineGuide"}]},
+        walker,
+        {"name": "FakePoliceMan", "active": False, "children": [dancer]},
+        {"name": "Dancesound", "components": [{"type": "AudioSource", "clip": "dance", "loop": True,
+                                               "enabled": False}]},
+        driver_component({"FakePoliceMan": "FakePoliceMan", "Dancesound": "Dancesound",
+                          "DanceDialog": "OnFootHUD/DanceDialog", "DancerAnimator": "Dance"}),
+        on_foot_hud(hud, ("FineObjective", "Walk to the police officer"), "Player/BoardingZone"),
+        {"name": "OnFootRoute", "components": [{
+            "type": "AutopilotOnFootRoute",
+            "steps": ["tap TrafficStop.StopCarClicked|ExitCarScript.ExitCarClicked", "walk 0",
+                      "tap ExitCarScript.OkButtonclicked", "tap ExitCarScript.DanceDialogYesButtonClicked"],
+            "walks": [[vec(*p) for p in guide]]}]},
+    ]
+
+
+def valet_route():
+    rt = Route()
+    rt.go(lane_point("ns", 0, "N", 24), 9)
+    rt.go(lane_point("ns", 0, "N", 120), 8)
+    rt.go(lane_point("ns", 0, "N", 140), 3)
+    rt.go(HOTEL_BAY, 0.0)  # the hotel's bay: stand in it until the attendant has the key
+    rt.go(lane_point("ns", 0, "N", 166), 4)
+    rt.go(FINAL_BAY, 0.0)  # the valet's bay
+    return rt
+
+
+def bay_object(name, position, components, children):
+    # The volume covers the front of the marked bay: the bus counts as parked once its nose is in
+    # it, that is once the whole bus is inside the markings.
+    return {"name": name, "position": vec(*position),
+            "components": [trigger((BAY_WIDTH, 4, 4.0), (0, 2, 6.0))] + components, "children": children}
+
+
+def valet_bay_marker(name, color):
+    marker = bay_marker()
+    marker["name"] = name
+    marker["children"][1]["components"][0]["material"]["mainColor"] = color
+    return marker
+
+
+def hotel():
+    """The hotel on the east side of the road: a tall block, a canopy over its door, a red carpet."""
+    return {"name": "Hotel", "position": [27, 0, 157], "children": [
+        {"name": "Block", "components": [
+            {"type": "BoxCollider", "size": [24, 26, 34], "center": [0, 13, 0]},
+            mesh("box", (24, 26, 34), "#e9dcc7", texture="facade", scale=(7, 8), center=(0, 13, 0))]},
+        {"name": "Sign", "position": [-12.1, 20, 0],
+         "components": [mesh("box", (0.3, 2.2, 12), "#7a1f3d", center=(0, 0, 0), unlit=True)]},
+        {"name": "SignLight", "position": [-12.3, 20, 0],
+         "components": [mesh("box", (0.1, 1.2, 10), "#ffd400", unlit=True)]},
+        {"name": "Canopy", "position": [-14, 3.2, 0],
+         "components": [mesh("box", (4.4, 0.25, 7), "#7a1f3d")]},
+        {"name": "PoleN", "position": [-16, 0, 3.2], "components": [mesh("cylinder", (0.12, 3.2, 0.12), "#c9a227",
+                                                                         center=(0, 1.6, 0))]},
+        {"name": "PoleS", "position": [-16, 0, -3.2], "components": [mesh("cylinder", (0.12, 3.2, 0.12), "#c9a227",
+                                                                          center=(0, 1.6, 0))]},
+        {"name": "Door", "position": [-12.05, 1.4, 0], "components": [mesh("box", (0.1, 2.8, 3.2), "#2b2f3a")]},
+        {"name": "Carpet", "position": [-16.5, 0.14, 1], "components": [mesh("box", (9, 0.02, 2.4), "#b02a37",
+                                                                             shadows=False)]},
+    ]}
+
+
+def valet_objects():
+    """Level5: park in the hotel's bay, walk to the attendant, hand him the key, then walk him to
+    the bus and let him park it in the valet's bay, where the camera circles the bus."""
+    door = door_of(HOTEL_BAY)
+    zone_at = (9.6, 0, 158.0)
+    to_attendant = [(door[0] + 0.4, 0, door[2] + 0.4), (zone_at[0] - 0.2, 0, zone_at[2])]
+    valet_start = (10.2, 0.05, 160.4)
+    to_bus = [(8.0, 0, 158.6)]  # and on to the bus's door, wherever it stands
+    attendant_look = ("#7a1f3d", "#1b1b22", "#c9a227")  # burgundy uniform, gold cap
+    fake_boy = figure("fakeparkingboy", *attendant_look)
+    fake_boy.update({"position": [1.2, 0, 0.4], "rotation": [0, 270, 0]})
+    shot_driver = figure("ShotDriver", "#3f6fb5", "#2b2f3a")
+    shot_driver.update({"position": [-0.55, 0, 0], "rotation": [0, 90, 0]})
+    shot_valet = figure("ShotValet", *attendant_look)
+    shot_valet.update({"position": [0.55, 0, 0], "rotation": [0, 270, 0]})
+    shot_at = (10.0, 0, 163.6)  # on the pavement just north of the canopy
+    camera_at = (10.6, 1.75, 167.4)  # from the side, the two figures face to face
+    # The key held out between the two, in the right hand of its holder.
+    key = lambda name: {"name": name, "active": False, "position": [0.22, 1.0, 0.42],
+                        "components": [mesh("box", (0.1, 0.08, 0.24), "#ffd400", unlit=True)]}
+    first_body, more_body = per_bus("Cars/Bus%02d")
+    first_com, more_com = per_bus("Cars/Bus%02d/CameraPoint")
+    final_fields = {"type": "Hotelfinallparking", "parkingimage": "OnFootHUD/FinalGauge",
+                    "extraCars": more_body, "extraCarComs": more_com}
+    hotel_fields = {"type": "HotelParkingScript", "parkingimage": "OnFootHUD/HotelGauge",
+                    "parkingimageobject": "HotelBay/Marker", "exitcarbutton": "OnFootHUD/exitCarButton",
+                    "hotelparkingpath": "HotelGuide", "parkingboypath": "ParkingboyGuide",
+                    "hotelparkingobjectivedialouge": "OnFootHUD/hotelparkingobjectivedialouge",
+                    "extraCars": more_body}
+    for i in range(4):
+        final_fields["car%d" % (i + 1)] = first_body[i]
+        final_fields["car%dcom" % (i + 1)] = first_com[i]
+        hotel_fields["car%d" % (i + 1)] = first_body[i]
+    valet = walker_body("Valet", "Untagged", valet_start, animated_model("Valet", "ValetAnimator", *attendant_look),
+                        extra_children=[boarding_zone("Valet")], yaw=225)
+    hud = [
+        gauge("HotelGauge"),
+        gauge("FinalGauge"),
+        ui_dialog("hotelparkingobjectivedialouge", "WELL PARKED", [
+            "Get out of the bus and hand your key", "to the hotel's parking attendant."],
+            [("OkButton", "OK", "HotelParkingScript.OKhotelparkingobjectivedialougeclicked", "HotelBay", "#2eb872")]),
+        ui_dialog("parkingboydialouge", "PARKING ATTENDANT", [
+            "Good evening, sir! Welcome to the hotel.", "May I park your bus for you?"],
+            [("OkButton", "HAND OVER THE KEY", "ParkingboyScript.parkingboyokbuttonclicked", "ParkingBoy",
+              "#2eb872")]),
+    ]
+    balloons = []
+    for i, (dx, dz, color) in enumerate([(-2.6, -6, "#e8322b"), (-2.9, -2, "#ffd400"), (-2.6, 2, "#2d6cdf"),
+                                         (-2.9, 6, "#2eb872")]):
+        balloons.append({"name": "Balloon%d" % (i + 1), "position": vec(FINAL_BAY[0] + 8.0 + dx, 0.12, FINAL_BAY[2] + dz),
+                         "children": [{"name": "String", "components": [mesh("cylinder", (0.03, 2.4, 0.03), "#dddddd",
+                                                                               center=(0, 1.2, 0))]},
+                                      {"name": "Ball", "position": [0, 2.8, 0],
+                                       "components": [mesh("sphere", (0.7, 0.85, 0.7), color)]}]})
+    return [
+        hotel(),
+        bay_object("HotelBay", HOTEL_BAY, [hotel_fields], [valet_bay_marker("Marker", "#ffd54a40")]),
+        flat_arrows("HotelGuide", [(LANE, 0, 126), (LANE, 0, 143)], active=True),
+        flat_arrows("ParkingboyGuide", to_attendant, active=False),
+        {"name": "ParkingBoy", "position": vec(*zone_at),
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [2.2, 2, 2.2], "center": [0, 1, 0],
+                         "enabled": False},
+                        {"type": "ParkingboyScript", "fakeparkingboy": "ParkingBoy/fakeparkingboy",
+                         "parkingboyoriginal": "Valet", "myplayer": "Player",
+                         "parkingboydialouge": "OnFootHUD/parkingboydialouge",
+                         "parkingboycamerapivot": "Valet/ValetCom", "parkingboypath": "ParkingboyGuide",
+                         "finalparkingpath": "FinalGuide", "parkingboyoriginalcom": "Valet/ValetCom",
+                         "arrow": "ParkingBoy/arrow", "parkingcharacters": "ParkingCharacters",
+                         "parkingcamera": "ParkingCamera", "maincamerahandle": "Main Camera",
+                         "businessmankey": "ParkingCharacters/ShotDriver/businessmankey",
+                         "valletboykey": "ParkingCharacters/ShotValet/valletboykey"}],
+         "children": [fake_boy,
+                      {"name": "arrow", "active": False, "position": [1.2, 2.5, 0.4],
+                       "components": [{"type": "Arrow", "quad": "ParkingBoy/arrow/Quad", "scrollSpeed": -0.5}],
+                       "children": [{"name": "Quad", "rotation": [0, 90, 180],
+                                     "components": [mesh("quad", (0.9, 1.2, 1), "#ffd400", texture="arrow",
+                                                         unlit=True, shadows=False)]}]}]},
+        {"name": "ParkingCharacters", "active": False, "position": vec(*shot_at), "children": [
+            dict(shot_driver, children=[key("businessmankey")]),
+            dict(shot_valet, children=[key("valletboykey")])]},
+        {"name": "ParkingCamera", "active": False, "position": vec(*camera_at),
+         "rotation": look_rotation(camera_at, (shot_at[0], 1.3, shot_at[2])),
+         "components": [{"type": "Camera", "fieldOfView": 40}]},
+        walker_body("Player", "parkingboy", door, animated_model("Player", "PlayerAnimator", "#3f6fb5", "#2b2f3a")),
+        valet,
+        flat_arrows("FinalGuide", [(LANE, 0, 160), (LANE, 0, 172)], active=False),
+        bay_object("FinalBay", FINAL_BAY, [final_fields], [
+            {"name": "parking path", "children": [valet_bay_marker("Marker", "#b06ad940")]}]),
+        {"name": "Celebration", "position": vec(*FINAL_BAY),
+         "components": [trigger((3, 4, 4), (0, 2, 0)),
+                        {"type": "TriggerEnterActivate", "BallsToApear": ["Balloons"]}]},
+        {"name": "Balloons", "active": False, "children": balloons},
+        driver_component({}),
+        on_foot_hud(hud, ("WalkObjective", "Follow the arrows"), "Valet/BoardingZone"),
+        {"name": "OnFootRoute", "components": [{
+            "type": "AutopilotOnFootRoute",
+            "steps": ["tap HotelParkingScript.OKhotelparkingobjectivedialougeclicked",
+                      "tap ExitCarScript.ExitCarClicked", "walk 0", "tap ParkingboyScript.parkingboyokbuttonclicked",
+                      "walk 1 bus", "tap PlayerSitInCar.EnterButtonClicked"],
+            "walks": [[vec(*p) for p in to_attendant], [vec(*p) for p in to_bus]]}]},
+    ]
+
+
+# (name, route, objects, time limit, traffic with the stop-car button, objective)
+ON_FOOT_LEVELS = [
+    ("Level3", fine_route, fine_objects, 180, True, ("Pull up at the police check and get out,",
+                                               "then walk to the officer: you will be fined.")),
+    ("Level5", valet_route, valet_objects, 300, False, ("Park in the hotel's bay and hand your key to the",
+                                                 "attendant; he parks the bus in the valet bay.")),
+]
+
+
+def on_foot_scene(name, make_route, make_objects, level_time, traffic, objective):
+    route = make_route()
+    scene = level_scene(name, route, level_time, True, objective)
+    for entry in scene["objects"]:
+        if entry.get("name") == "Cars":
+            start = entry["children"][0]["position"]
+            entry["children"] = on_foot_bus_instances(start, 0)
+    scene["objects"] += make_objects()
+    if traffic:
+        # A car that stops behind the bus offers the stop-car button: another way out to the fine.
+        add_traffic(scene, route, stop_button=True)
+    scene["//"] = "A city level played partly on foot; generated by scripts/make_city_levels.py."
+    return scene
+
+
+def write_on_foot_levels():
+    for name, make_route, make_objects, level_time, traffic, objective in ON_FOOT_LEVELS:
+        write(os.path.join(SCENES, name + ".json"),
+              on_foot_scene(name, make_route, make_objects, level_time, traffic, objective))
 
 
 def main():
@@ -640,14 +1213,24 @@ def main():
     for rt in routes.values():
         for p, _ in rt.stops:
             spots.append((p[0], p[2], 12.0))
+    spots += ON_FOOT_CLEAR
     write(os.path.join(PREFABS, "Building.json"), building_prefab())
     write(os.path.join(PREFABS, "Tree.json"), tree_prefab())
+    write(os.path.join(PREFABS, "LampPost.json"), lamp_post_prefab())
     write(os.path.join(PREFABS, "Person.json"), person_prefab())
+    write(os.path.join(PREFABS, "Figure.json"), figure_prefab())
     write(os.path.join(PREFABS, "BusStop.json"), bus_stop_prefab())
     write(os.path.join(PREFABS, "FinalStop.json"), final_stop_prefab())
     write(os.path.join(PREFABS, "City.json"), city_prefab(spots))
+    city_traffic.write_prefabs(PREFABS, write)
     for name, level_time, timed, objective in LEVELS:
-        write(os.path.join(SCENES, name + ".json"), level_scene(name, routes[name], level_time, timed, objective))
+        scene = level_scene(name, routes[name], level_time, timed, objective)
+        if name in LOOKS:
+            scene["objects"].insert(1, {"name": "Lighting", "components": [{"type": "LevelLighting", "look": LOOKS[name]}]})
+        if name in TRAFFIC_LEVELS:
+            add_traffic(scene, routes[name], blocks=TRAFFIC_LEVELS[name])
+        write(os.path.join(SCENES, name + ".json"), scene)
+    write_on_foot_levels()
 
 
 if __name__ == "__main__":

@@ -1,12 +1,47 @@
 #include "stunt/StuntFinalPosition.h"
 
+#include "controls/VehicleStandardInput.h"
+#include "level/GameplayScript.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "stunt/StuntCourse.h"
+
 namespace game {
 
 void StuntFinalPosition::Start() {
   isOver = false;
 }
 
-void StuntFinalPosition::Reflect(ClassBuilder<StuntFinalPosition>&) {}
+void StuntFinalPosition::OnTriggerEnter(Collider& other) {
+  if (!other.GetGameObject()->CompareTag(stunt::kFinishTag) || isOver) return;
+  if (GameplayScript::instance != nullptr) GameplayScript::instance->check = false;
+  stunt::ReleaseCamera();
+  if (auto* controller = FindObjectOfType<GameplayScript>()) controller->HideGameButtons();
+  isOver = true;
+  if (completeText != nullptr) completeText->SetActive(true);
+  if (auto* input = FindObjectOfType<VehicleStandardInput>()) input->SetSteerInput(-1.0f);
+  // The fail zone under the finish gate must not undo a finished run.
+  if (GameObject* failShow = GameObject::Find(stunt::kFailShowName)) {
+    if (auto* box = failShow->GetComponent<BoxCollider>()) box->SetEnabled(false);
+  }
+  Invoke("GameComplete", 1.0f);
+}
+
+void StuntFinalPosition::OnCollisionEnter(const Collision& collision) {
+  if (collision.gameObject == nullptr || !collision.gameObject->CompareTag(stunt::kBarrierTag)) return;
+  if (collision.rigidbody != nullptr) collision.rigidbody->SetIsKinematic(false);
+  collision.gameObject->SetTag(stunt::kUntagged);
+}
+
+void StuntFinalPosition::GameComplete() {
+  if (auto* controller = FindObjectOfType<GameplayScript>()) controller->ShowAdGameComplete();
+}
+
+void StuntFinalPosition::Reflect(ClassBuilder<StuntFinalPosition>& c) {
+  c.StaticField("isOver", &StuntFinalPosition::isOver)
+      .Field("completeText", &StuntFinalPosition::completeText)
+      .Op("GameComplete", &StuntFinalPosition::GameComplete);
+}
 
 COACHLINE_COMPONENT(StuntFinalPosition);
 

@@ -4,16 +4,25 @@
 
 namespace game {
 
-/// The stunt course's finish zone. For now only the part the bus input relies on: the
-/// process-wide `isOver` flag, set at the stunt finish and cleared whenever a finish component
-/// starts, so that a finished course does not hold the bus in the next level. The finish, the
-/// barriers and the hand-over to the level controller come with the stunt course itself.
+/// On the player's bus: the stunt course's finish. Entering a zone tagged "stuntfinalposition"
+/// ends the run as won (once): the countdown stops, the camera lets the bus go, the HUD goes,
+/// the bus is held (see `isOver`), the completion banner shows and, a second later, the level
+/// controller opens the win screen. A barrier ("barrier") the bus runs into is knocked loose.
 class StuntFinalPosition : public Component {
  public:
   /// The stunt course is finished: the bus input holds full left lock and the handbrake.
+  /// Lives for the whole run of the app; cleared whenever a finish component starts.
   static inline bool isOver = false;
 
+  /// The level-complete banner shown at the finish; may be null.
+  GameObject* completeText = nullptr;
+
   void Start() override;
+  void OnTriggerEnter(Collider& other) override;
+  void OnCollisionEnter(const Collision& collision) override;
+
+  /// Hands the win to the level controller (delayed call after the finish).
+  void GameComplete();
 
   static void Reflect(ClassBuilder<StuntFinalPosition>& c);
 };

@@ -36,16 +36,25 @@ class GameFixture : public ::testing::Test {
     automation_.reset();
     engine_.reset();
     engine::EngineConfig config;
-    config.assetsDir = COACHLINE_ASSETS_DIR;
+    config.assetsDir = assetsDir_;
     config.prefsFile = prefsFile;
     config.seed = 1234;
     engine_ = std::make_unique<engine::Engine>(config);
     automation_ = std::make_unique<engine::Automation>(
         *engine_, [this] { engine_->Frame(kFrameTime); }, output_);
+    // The ad networks fill nothing unless a test asks for ads: an interstitial would otherwise
+    // cover the screen at every transition, as it does for a player.
+    for (const char* quiet :
+         {"admob banner", "admob interstitial", "admob rewarded", "vexlo video", "vexlo rewardedVideo"}) {
+      automation_->RunLine(std::string("ads fill ") + quiet + " 0");
+    }
+    output_.str("");
     engine::Log::Drain();
   }
 
   engine::Engine& GetEngine() { return *engine_; }
+  /// The assets the next StartEngine uses: the game's own unless a test gives a modified copy.
+  void UseAssets(const std::filesystem::path& dir) { assetsDir_ = dir; }
 
   /// Loads a scene at once; fails the test when it does not load.
   void Load(const std::string& scene) {
@@ -96,6 +105,7 @@ class GameFixture : public ::testing::Test {
   }
 
  private:
+  std::filesystem::path assetsDir_ = COACHLINE_ASSETS_DIR;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Automation> automation_;
   std::ostringstream output_;

@@ -1,10 +1,11 @@
 #include "platform/app/Automation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
-#include <regex>
+#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -22,12 +23,10 @@ namespace engine {
 namespace {
 
 constexpr double kDefaultUntilSeconds = 10.0;
-
-Json Fail(Json reply, const std::string& error) {
-  reply["ok"] = false;
-  reply["error"] = error;
-  return reply;
-}
+// Faster than this, one frame would run thousands of physics steps.
+constexpr double kMaxTimeScale = 100.0;
+// Longest first word quoted back as "cmd" of a line that was too long.
+constexpr size_t kMaxQuotedCommand = 64;
 
 Json Vec3Json(Vec3 v) {
   return Json::array({v.x, v.y, v.z});
@@ -98,42 +97,521 @@ Component* FirstComponentOfType(Engine& engine, std::string_view type) {
   return found;
 }
 
+// ---- Paths, without recursion ------------------------------------------------------------
+
+// The end of the identifier ([A-Za-z_][A-Za-z0-9_]*) that starts at `pos`; `pos` when none does.
+size_t IdentifierEnd(std::string_view text, size_t pos) {
+  auto isStart = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (pos >= text.size() || !isStart(text[pos])) return pos;
+  size_t end = pos + 1;
+  while (end < text.size() && (isStart(text[end]) || (text[end] >= '0' && text[end] <= '9'))) ++end;
+  return end;
+}
+
+// `@Type`, `@Type.field` or `@Type.field[i]`, read in one pass.
+struct ComponentRef {
+  std::string type;
+  std::string field;  // empty: the component's own object
+  int index = 0;
+};
+
+std::optional<ComponentRef> ParseComponentRef(std::string_view path) {
+  if (path.empty() || path[0] != '@') return std::nullopt;
+  ComponentRef ref;
+  size_t end = IdentifierEnd(path, 1);
+  if (end == 1) return std::nullopt;
+  ref.type = path.substr(1, end - 1);
+  if (end == path.size()) return ref;
+  if (path[end] != '.') return std::nullopt;
+  const size_t fieldStart = end + 1;
+  end = IdentifierEnd(path, fieldStart);
+  if (end == fieldStart) return std::nullopt;
+  ref.field = path.substr(fieldStart, end - fieldStart);
+  if (end == path.size()) return ref;
+  if (path[end] != '[' || path.back() != ']' || end + 2 >= path.size()) return std::nullopt;
+  const char* first = path.data() + end + 1;
+  const char* last = path.data() + path.size() - 1;
+  if (!std::all_of(first, last, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  const auto [ptr, ec] = std::from_chars(first, last, ref.index);
+  if (ec != std::errc() || ptr != last) return std::nullopt;
+  return ref;
+}
+
+// `op:Type.Method` or `op:Type.Method(arg)`, read in one pass.
+struct OpRef {
+  std::string name;  // "Type.Method"
+  std::optional<std::string> arg;
+};
+
+std::optional<OpRef> ParseOpRef(std::string_view target) {
+  constexpr std::string_view kPrefix = "op:";
+  if (!target.starts_with(kPrefix)) return std::nullopt;
+  const size_t typeEnd = IdentifierEnd(target, kPrefix.size());
+  if (typeEnd == kPrefix.size() || typeEnd >= target.size() || target[typeEnd] != '.') return std::nullopt;
+  const size_t methodEnd = IdentifierEnd(target, typeEnd + 1);
+  if (methodEnd == typeEnd + 1) return std::nullopt;
+  OpRef ref{std::string(target.substr(kPrefix.size(), methodEnd - kPrefix.size())), std::nullopt};
+  if (methodEnd == target.size()) return ref;
+  if (target[methodEnd] != '(' || target.back() != ')') return std::nullopt;
+  ref.arg = std::string(target.substr(methodEnd + 1, target.size() - methodEnd - 2));
+  return ref;
+}
+
+// The first object named `name`, depth first in scene order, inactive ones included.
+GameObject* FindNamed(Scene& scene, std::string_view name) {
+  std::vector<GameObject*> stack;
+  const auto& roots = scene.GetRoots();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* object = stack.back();
+    stack.pop_back();
+    if (object->GetName() == name) return object;
+    const auto& children = object->GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+  }
+  return nullptr;
+}
+
+// "Root/Child/Object", built once from the top down.
+std::string PathOf(const GameObject* object) {
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = object; o != nullptr; o = o->GetParent()) chain.push_back(o);
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!path.empty()) path += '/';
+    path += (*it)->GetName();
+  }
+  return path;
+}
+
+// ---- Replies -------------------------------------------------------------------------------
+
 // Keys that lead an object, in this order, as the automation reference writes its replies;
 // the rest follow alphabetically.
 constexpr const char* kLeadingKeys[] = {"cmd",  "ok",    "error", "name",   "path",       "op",      "arg",
                                         "rect", "level", "text",  "active", "components", "children"};
 
+std::string KeyText(const std::string& key) {
+  return Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Writes a reply with an explicit stack, so a tree of any depth costs its size and no
+// recursion: each entry is a value to write or a piece of text that follows one.
 void WriteJson(const Json& value, std::string& out) {
-  if (value.is_object()) {
-    out += '{';
-    bool first = true;
-    auto emit = [&](const std::string& key, const Json& item) {
-      if (!first) out += ", ";
-      first = false;
-      out += Json(key).dump();
-      out += ": ";
-      WriteJson(item, out);
-    };
-    for (const char* key : kLeadingKeys) {
-      if (value.contains(key)) emit(key, value[key]);
+  struct Item {
+    const Json* value;  // null: write `text`
+    std::string text;
+  };
+  std::vector<Item> stack{{&value, {}}};
+  std::vector<std::pair<const std::string*, const Json*>> members;
+  while (!stack.empty()) {
+    Item item = std::move(stack.back());
+    stack.pop_back();
+    if (item.value == nullptr) {
+      out += item.text;
+      continue;
     }
-    for (const auto& [key, item] : value.items()) {
-      if (std::find(std::begin(kLeadingKeys), std::end(kLeadingKeys), key) == std::end(kLeadingKeys)) emit(key, item);
+    const Json& v = *item.value;
+    if (v.is_object()) {
+      const auto& object = v.get_ref<const Json::object_t&>();
+      members.clear();
+      for (const char* key : kLeadingKeys) {
+        const auto it = object.find(key);
+        if (it != object.end()) members.emplace_back(&it->first, &it->second);
+      }
+      for (const auto& [key, member] : object) {
+        if (std::find(std::begin(kLeadingKeys), std::end(kLeadingKeys), key) == std::end(kLeadingKeys)) {
+          members.emplace_back(&key, &member);
+        }
+      }
+      // Pushed in reverse, so that they come off the stack in order.
+      stack.push_back({nullptr, "}"});
+      for (size_t i = members.size(); i-- > 0;) {
+        stack.push_back({members[i].second, {}});
+        stack.push_back({nullptr, (i > 0 ? ", " : "") + KeyText(*members[i].first) + ": "});
+      }
+      out += '{';
+    } else if (v.is_array()) {
+      stack.push_back({nullptr, "]"});
+      for (size_t i = v.size(); i-- > 0;) {
+        stack.push_back({&v[i], {}});
+        if (i > 0) stack.push_back({nullptr, ", "});
+      }
+      out += '[';
+    } else {
+      out += v.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
-    out += '}';
-  } else if (value.is_array()) {
-    out += '[';
-    for (size_t i = 0; i < value.size(); ++i) {
-      if (i > 0) out += ", ";
-      WriteJson(value[i], out);
-    }
-    out += ']';
-  } else {
-    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
 }
 
+// Reads one line into `line`, at most Automation::kMaxLineLength bytes of it; the rest of a
+// longer line is skipped and `tooLong` set. False at the end of the input.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* buffer = in.rdbuf();
+  if (buffer == nullptr) return false;
+  bool any = false;
+  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() < Automation::kMaxLineLength)
+      line.push_back(static_cast<char>(c));
+    else
+      tooLong = true;
+  }
+  return any;
+}
+
+std::vector<AutomationCommand>& CommandTable();
+
 }  // namespace
+
+// ---- The built-in commands -------------------------------------------------------------------
+
+struct BuiltInCommands {
+  using A = Automation;
+  using Args = CommandArgs;
+
+  static Json Load(A& a, const Args& w) {
+    if (auto loadError = a.engine_.LoadSceneNow(w[0])) return A::Fail({}, *loadError);
+    return A::Ok({{"scene", w[0]}});
+  }
+
+  static Json Frames(A& a, const Args& w) {
+    long long n = 0;
+    if (!ParseInt(w[0], n) || n < 0) return A::Fail({}, A::UsageError("frames"));
+    long long run = 0;
+    for (; run < n && !a.engine_.IsQuitRequested(); ++run) a.stepFrame_();
+    return A::Ok({{"frames", run}, {"time", a.engine_.GetClock().time}});
+  }
+
+  static Json Seconds(A& a, const Args& w) {
+    double s = 0;
+    if (!ParseDouble(w[0], s) || s < 0) return A::Fail({}, A::UsageError("seconds"));
+    Json reply = a.RunFramesUntil([] { return false; }, s, {});
+    reply["ok"] = true;
+    reply.erase("error");
+    return reply;
+  }
+
+  static bool ParseSeconds(const Args& w, size_t index, double& seconds) {
+    seconds = kDefaultUntilSeconds;
+    return w.size() <= index || ParseDouble(w[index], seconds);
+  }
+
+  static Json Until(A& a, const Args& w) {
+    if (w[1] != "active" && w[1] != "inactive") return A::Fail({}, A::UsageError("until"));
+    double s = 0;
+    if (!ParseSeconds(w, 2, s)) return A::Fail({}, "bad seconds");
+    const bool wantActive = w[1] == "active";
+    return a.RunFramesUntil(
+        [&] {
+          std::string ignored;
+          GameObject* o = a.ResolvePath(w[0], ignored);
+          // An object that is gone (destroyed this frame or before) is inactive.
+          return o ? o->IsActiveInHierarchy() == wantActive : !wantActive;
+        },
+        s, {});
+  }
+
+  static Json UntilScene(A& a, const Args& w) {
+    double s = 0;
+    if (!ParseSeconds(w, 1, s)) return A::Fail({}, "bad seconds");
+    Engine& engine = a.engine_;
+    return a.RunFramesUntil(
+        [&] {
+          Scene* scene = engine.GetActiveScene();
+          if (scene == nullptr || scene->GetName() != w[0] || engine.IsLoadPending()) return false;
+          // The screen as the player first sees it: every Start of the new scene has run.
+          engine.StartPendingComponents();
+          return true;
+        },
+        s, {});
+  }
+
+  static Json UntilField(A& a, const Args& w) {
+    static const std::vector<std::string> kOps = {"==", "!=", "<", "<=", ">", ">="};
+    if (std::find(kOps.begin(), kOps.end(), w[3]) == kOps.end())
+      return A::Fail({}, "OP must be one of == != < <= > >=");
+    double s = 0;
+    if (!ParseSeconds(w, 5, s)) return A::Fail({}, "bad seconds");
+    const Json expected = WordToJson(w[4]);
+    Json last = nullptr;
+    Json result = a.RunFramesUntil(
+        [&] {
+          std::string ignored;
+          GameObject* o = a.ResolvePath(w[0], ignored);
+          Component* c = o ? o->GetComponentByName(w[1]) : nullptr;
+          const FieldInfo* f = c ? c->GetClass().FindField(w[2]) : nullptr;
+          if (!f) return false;
+          last = f->get(*c);
+          return Compare(last, w[3], expected);
+        },
+        s, {});
+    result["value"] = last;
+    return result;
+  }
+
+  static Json Tap(A& a, const Args& w) { return a.Tap(w[0]); }
+
+  static Json PointerCommand(A& a, const std::string& kind, const Args& w) {
+    std::string error;
+    GameObject* o = a.ResolvePath(w[0], error);
+    if (!o) return A::Fail({}, error);
+    return a.PointerAt(kind, o);
+  }
+  static Json Down(A& a, const Args& w) { return PointerCommand(a, "down", w); }
+  static Json Up(A& a, const Args& w) { return PointerCommand(a, "up", w); }
+
+  static Json Pointer(A& a, const Args& w) {
+    double x = 0, y = 0;
+    if (!ParseDouble(w[1], x) || !ParseDouble(w[2], y)) return A::Fail({}, A::UsageError("pointer"));
+    PointerEvent event;
+    event.position = Vec2(static_cast<float>(x), static_cast<float>(y));
+    if (w[0] == "down") {
+      event.kind = PointerEvent::Kind::Down;
+    } else if (w[0] == "drag") {
+      event.kind = PointerEvent::Kind::Drag;
+    } else if (w[0] == "up") {
+      event.kind = PointerEvent::Kind::Up;
+    } else {
+      return A::Fail({}, A::UsageError("pointer"));
+    }
+    a.engine_.StartPendingComponents();
+    GameObject* hit = UiEvents::Dispatch(event);
+    return A::Ok({{"hit", hit ? Json(PathOf(hit)) : Json(nullptr)}});
+  }
+
+  static Json KeyCommand(A& a, const Args& w) {
+    if (w[0] != "down" && w[0] != "up" && w[0] != "press") return A::Fail({}, A::UsageError("key"));
+    std::optional<Key> key = KeyFromName(w[1]);
+    if (!key) return A::Fail({}, "unknown key '" + w[1] + "'");
+    if (w[0] == "down" || w[0] == "press") Input::SetKey(*key, true);
+    if (w[0] == "press") a.stepFrame_();  // held for one frame, so GetKey and GetKeyDown both see it
+    if (w[0] == "up" || w[0] == "press") Input::SetKey(*key, false);
+    return A::Ok();
+  }
+
+  static Json Get(A& a, const Args& w) {
+    std::string error;
+    GameObject* o = a.ResolvePath(w[0], error);
+    if (!o) return A::Fail({}, error);
+    return a.Get(o);
+  }
+
+  // The component field that `field` and `set-field` name; null with the reply's error.
+  static const FieldInfo* FindField(A& a, const Args& w, Component*& component, Json& failure) {
+    std::string error;
+    GameObject* o = a.ResolvePath(w[0], error);
+    if (!o) {
+      failure = A::Fail({}, error);
+      return nullptr;
+    }
+    component = o->GetComponentByName(w[1]);
+    if (!component) {
+      failure = A::Fail({}, "'" + PathOf(o) + "' has no component " + w[1]);
+      return nullptr;
+    }
+    const FieldInfo* f = component->GetClass().FindField(w[2]);
+    if (!f) failure = A::Fail({}, w[1] + " has no field " + w[2]);
+    return f;
+  }
+
+  static Json Field(A& a, const Args& w) {
+    Component* c = nullptr;
+    Json failure;
+    const FieldInfo* f = FindField(a, w, c, failure);
+    if (!f) return failure;
+    return A::Ok({{"value", f->get(*c)}});
+  }
+
+  static Json SetField(A& a, const Args& w) {
+    Component* c = nullptr;
+    Json failure;
+    const FieldInfo* f = FindField(a, w, c, failure);
+    if (!f) return failure;
+    auto setError = f->set(*c, WordToJson(w[3]), nullptr);
+    if (setError && !WordToJson(w[3]).is_string()) setError = f->set(*c, Json(w[3]), nullptr);
+    if (setError) return A::Fail({}, w[2] + ": " + *setError);
+    return A::Ok();
+  }
+
+  static Json Call(A& a, const Args& w) {
+    std::string error;
+    GameObject* o = a.ResolvePath(w[0], error);
+    if (!o) return A::Fail({}, error);
+    const Value arg = w.size() > 3 ? ValueFromWord(w[3]) : Value{};
+    if (auto callError = CallOperation(*o, w[1], w[2], arg)) return A::Fail({}, *callError);
+    return A::Ok();
+  }
+
+  static Json Set(A& a, const Args& w) {
+    double x = 0, y = 0, z = 0;
+    if (w[1] != "position" || !ParseDouble(w[2], x) || !ParseDouble(w[3], y) || !ParseDouble(w[4], z)) {
+      return A::Fail({}, A::UsageError("set"));
+    }
+    std::string error;
+    GameObject* o = a.ResolvePath(w[0], error);
+    if (!o) return A::Fail({}, error);
+    o->GetTransform().SetPosition(Vec3(x, y, z));
+    return A::Ok();
+  }
+
+  static Json PrefGet(A&, const Args& w) { return A::Ok({{"value", Preferences::Store().GetJson(w[0])}}); }
+  static Json PrefInt(A&, const Args& w) {
+    long long i = 0;
+    if (!ParseInt(w[1], i) || i < INT32_MIN || i > INT32_MAX) return A::Fail({}, "expected a 32-bit integer");
+    Preferences::SetInt(w[0], static_cast<int32_t>(i));
+    return A::Ok();
+  }
+  static Json PrefFloat(A&, const Args& w) {
+    double v = 0;
+    if (!ParseDouble(w[1], v)) return A::Fail({}, "expected a number");
+    Preferences::SetFloat(w[0], static_cast<float>(v));
+    return A::Ok();
+  }
+  static Json PrefClear(A&, const Args&) {
+    Preferences::DeleteAll();
+    return A::Ok();
+  }
+
+  static Json State(A& a, const Args&) { return a.State(); }
+
+  static Json LogCommand(A&, const Args&) {
+    Json lines = Json::array();
+    for (const LogLine& l : Log::Drain()) {
+      lines.push_back({{"level", l.level == LogLine::Level::Error ? "error" : "info"}, {"text", l.text}});
+    }
+    return A::Ok({{"lines", std::move(lines)}});
+  }
+
+  static Json TreeCommand(A& a, const Args& w) {
+    Json tree;
+    if (!w.empty()) {
+      std::string error;
+      GameObject* o = a.ResolvePath(w[0], error);
+      if (!o) return A::Fail({}, error);
+      tree = a.Tree(o);
+    } else {
+      tree = Json::array();
+      if (Scene* scene = a.engine_.GetActiveScene()) {
+        for (const auto& root : scene->GetRoots()) tree.push_back(a.Tree(root.get()));
+      }
+      for (const auto& root : a.engine_.GetPersistentScene().GetRoots()) tree.push_back(a.Tree(root.get()));
+    }
+    return A::Ok({{"tree", std::move(tree)}});
+  }
+
+  static Json ButtonsCommand(A& a, const Args&) { return A::Ok({{"buttons", a.Buttons()}}); }
+
+  static Json Autopilot(A& a, const Args& w) {
+    if (w[0] != "on" && w[0] != "off") return A::Fail({}, A::UsageError("autopilot"));
+    if (!a.engine_.autopilot) return A::Fail({}, "no autopilot in this build");
+    if (auto apError = a.engine_.autopilot(w[0] == "on")) return A::Fail({}, *apError);
+    return A::Ok();
+  }
+
+  static Json Screenshot(A& a, const Args& w) {
+    if (a.engine_.display == nullptr) return A::Fail({}, "screenshot needs a window (not available with --headless)");
+    if (auto shotError = a.engine_.display->Screenshot(w[0], a.stepFrame_)) return A::Fail({}, *shotError);
+    return A::Ok({{"file", w[0]}});
+  }
+
+  static Json TimeScale(A& a, const Args& w) {
+    double scale = 0;
+    if (!ParseDouble(w[0], scale) || scale < 0 || scale > kMaxTimeScale) {
+      return A::Fail({}, "expected a time scale from 0 to " + std::to_string(static_cast<int>(kMaxTimeScale)));
+    }
+    Time::SetTimeScale(static_cast<float>(scale));
+    return A::Ok({{"timeScale", a.engine_.GetClock().timeScale}});
+  }
+
+  static Json Quit(A& a, const Args&) {
+    a.quit_ = true;
+    a.engine_.Quit();
+    return A::Ok();
+  }
+
+  static std::vector<AutomationCommand> Table() {
+    return {
+        {"load", "", 1, 1, "load NAME", Load},
+        {"frames", "", 1, 1, "frames N", Frames},
+        {"seconds", "", 1, 1, "seconds S", Seconds},
+        {"until", "", 2, 3, "until PATH active|inactive [S]", Until},
+        {"until-scene", "", 1, 2, "until-scene NAME [S]", UntilScene},
+        {"until-field", "", 5, 6, "until-field PATH Type FIELD OP VALUE [S]", UntilField},
+        {"tap", "", 1, 1, "tap PATH | tap op:Type.Method", Tap},
+        {"down", "", 1, 1, "down PATH", Down},
+        {"up", "", 1, 1, "up PATH", Up},
+        {"pointer", "", 3, 3, "pointer down|drag|up X Y", Pointer},
+        {"key", "", 2, 2, "key down|up|press NAME", KeyCommand},
+        {"get", "", 1, 1, "get PATH", Get},
+        {"field", "", 3, 3, "field PATH Type FIELD", Field},
+        {"set-field", "", 4, 4, "set-field PATH Type FIELD VALUE", SetField},
+        {"call", "", 3, 4, "call PATH Type METHOD [ARG]", Call},
+        {"set", "", 5, 5, "set PATH position X Y Z", Set},
+        {"pref", "get", 1, 1, "pref get KEY", PrefGet},
+        {"pref", "int", 2, 2, "pref int KEY V", PrefInt},
+        {"pref", "float", 2, 2, "pref float KEY V", PrefFloat},
+        {"pref", "clear", 0, 0, "pref clear", PrefClear},
+        {"state", "", 0, 0, "state", State},
+        {"log", "", 0, 0, "log", LogCommand},
+        {"tree", "", 0, 1, "tree [PATH]", TreeCommand},
+        {"buttons", "", 0, 0, "buttons", ButtonsCommand},
+        {"autopilot", "", 1, 1, "autopilot on|off", Autopilot},
+        {"screenshot", "", 1, 1, "screenshot FILE", Screenshot},
+        {"timescale", "", 1, 1, "timescale S", TimeScale},
+        {"quit", "", 0, 0, "quit", Quit},
+    };
+  }
+};
+
+namespace {
+
+std::vector<AutomationCommand>& CommandTable() {
+  static std::vector<AutomationCommand> table = BuiltInCommands::Table();
+  return table;
+}
+
+}  // namespace
+
+bool Automation::AddCommands(std::vector<AutomationCommand> group) {
+  auto& table = CommandTable();
+  for (AutomationCommand& command : group) table.push_back(std::move(command));
+  return true;
+}
+
+const std::vector<AutomationCommand>& Automation::Commands() {
+  return CommandTable();
+}
+
+std::string Automation::UsageText() {
+  std::string text;
+  for (const AutomationCommand& command : Commands()) text += "  " + command.usage + "\n";
+  return text;
+}
+
+std::string Automation::UsageError(const std::string& name) {
+  std::string usage;
+  for (const AutomationCommand& command : Commands()) {
+    if (command.name != name) continue;
+    if (!usage.empty()) usage += " | ";
+    usage += command.usage;
+  }
+  return "usage: " + usage;
+}
+
+Json Automation::Ok(Json reply) {
+  reply["ok"] = true;
+  return reply;
+}
+
+Json Automation::Fail(Json reply, const std::string& error) {
+  reply["ok"] = false;
+  reply["error"] = error;
+  return reply;
+}
 
 std::string Automation::FormatReply(const Json& reply) {
   std::string out;
@@ -172,31 +650,29 @@ GameObject* Automation::ResolvePath(const std::string& path, std::string& error)
     return nullptr;
   }
   if (path[0] == '#') {
-    const std::string name = path.substr(1);
+    const std::string_view name = std::string_view(path).substr(1);
     engine_.ForEachScene([&](Scene& scene) {
-      if (!found) found = scene.FindByName(name, true);
+      if (!found) found = FindNamed(scene, name);
     });
   } else if (path[0] == '@') {
-    static const std::regex kForm(R"(@([A-Za-z_][A-Za-z0-9_]*)(?:\.([A-Za-z_][A-Za-z0-9_]*)(?:\[(\d+)\])?)?)");
-    std::smatch m;
-    if (!std::regex_match(path, m, kForm)) {
+    const std::optional<ComponentRef> ref = ParseComponentRef(path);
+    if (!ref) {
       error = "bad path '" + path + "'";
       return nullptr;
     }
-    Component* component = FirstComponentOfType(engine_, m[1].str());
+    Component* component = FirstComponentOfType(engine_, ref->type);
     if (component == nullptr) {
-      error = "no component " + m[1].str();
+      error = "no component " + ref->type;
       return nullptr;
     }
-    if (!m[2].matched) return component->GetGameObject();
-    const FieldInfo* field = component->GetClass().FindField(m[2].str());
+    if (ref->field.empty()) return component->GetGameObject();
+    const FieldInfo* field = component->GetClass().FindField(ref->field);
     if (field == nullptr) {
-      error = m[1].str() + " has no field " + m[2].str();
+      error = ref->type + " has no field " + ref->field;
       return nullptr;
     }
-    const int index = m[3].matched ? std::stoi(m[3].str()) : 0;
-    found = field->objectAt(*component, index);
-    if (found == nullptr) error = "field " + m[2].str() + " refers to no object";
+    found = field->objectAt(*component, ref->index);
+    if (found == nullptr) error = "field " + ref->field + " refers to no object";
     return found;
   } else {
     Scene* active = engine_.GetActiveScene();
@@ -210,12 +686,19 @@ GameObject* Automation::ResolvePath(const std::string& path, std::string& error)
 bool Automation::RunLine(const std::string& line) {
   const size_t first = line.find_first_not_of(" \t\r");
   if (first == std::string::npos || line[first] == '#') return true;
-  const std::vector<std::string> words = SplitWords(line);
   Json reply;
-  try {
-    reply = Execute(words);
-  } catch (const std::exception& e) {
-    reply = Fail(Json{{"cmd", words.empty() ? "" : words[0]}}, e.what());
+  if (line.size() > kMaxLineLength) {
+    const size_t end = std::min(line.find_first_of(" \t\r", first), first + kMaxQuotedCommand);
+    reply = Fail(Json{{"cmd", line.substr(first, end - first)}},
+                 "line longer than " + std::to_string(kMaxLineLength) + " characters");
+  } else {
+    const std::vector<std::string> words = SplitWords(line);
+    try {
+      reply = Execute(words);
+    } catch (const std::exception& e) {
+      reply = Fail(Json::object(), e.what());
+    }
+    reply["cmd"] = words.empty() ? "" : words[0];
   }
   out_ << FormatReply(reply) << std::endl;  // flushed: a checker reads each line as it comes
   return reply.value("ok", false);
@@ -224,13 +707,44 @@ bool Automation::RunLine(const std::string& line) {
 int Automation::RunScript(std::istream& in) {
   bool allOk = true;
   std::string line;
-  while (!quit_ && std::getline(in, line)) {
+  bool tooLong = false;
+  while (ReadLine(in, line, tooLong)) {
+    // A line cut at the limit is answered as the too-long line it was.
+    if (tooLong) line.resize(kMaxLineLength + 1, ' ');
     if (!RunLine(line)) allOk = false;
   }
   return allOk ? 0 : 1;
 }
 
-Json Automation::RunFramesUntil(const std::function<bool()>& condition, double seconds, Json& reply) {
+Json Automation::Execute(const std::vector<std::string>& words) {
+  if (IsQuitRequested()) return Fail(Json::object(), "quit");
+  const std::string& name = words[0];
+  const AutomationCommand* command = nullptr;
+  bool grouped = false;
+  for (const AutomationCommand& entry : Commands()) {
+    if (entry.name != name) continue;
+    if (entry.sub.empty()) {
+      command = &entry;
+      break;
+    }
+    grouped = true;
+    if (words.size() > 1 && words[1] == entry.sub) {
+      command = &entry;
+      break;
+    }
+  }
+  if (command == nullptr) {
+    return Fail(Json::object(), grouped ? UsageError(name) : "unknown command '" + name + "'");
+  }
+  const size_t skip = command->sub.empty() ? 1 : 2;
+  const CommandArgs args(words.begin() + static_cast<std::ptrdiff_t>(skip), words.end());
+  if (args.size() < command->minArgs || args.size() > command->maxArgs) {
+    return Fail(Json::object(), "usage: " + command->usage);
+  }
+  return command->run(*this, args);
+}
+
+Json Automation::RunFramesUntil(const std::function<bool()>& condition, double seconds, Json reply) {
   const double start = engine_.GetClock().unscaledTime;
   int64_t frames = 0;
   bool met = condition();
@@ -247,9 +761,9 @@ Json Automation::RunFramesUntil(const std::function<bool()>& condition, double s
 }
 
 Json Automation::PointerAt(const std::string& kind, GameObject* object) {
-  Json reply{{"cmd", kind}};
+  Json reply = Json::object();
   const auto* rt = object->GetComponent<RectTransform>();
-  if (rt == nullptr) return Fail(reply, "'" + object->GetPath() + "' has no rectangle on screen");
+  if (rt == nullptr) return Fail(reply, "'" + PathOf(object) + "' has no rectangle on screen");
   engine_.StartPendingComponents();
   const Vec2 centre = rt->GetScreenRect().Center();
   PointerEvent event;
@@ -265,35 +779,32 @@ Json Automation::PointerAt(const std::string& kind, GameObject* object) {
     if (kind == "up") hit = upHit;
   }
   reply["ok"] = true;
-  reply["hit"] = hit ? Json(hit->GetPath()) : Json(nullptr);
+  reply["hit"] = hit ? Json(PathOf(hit)) : Json(nullptr);
   return reply;
 }
 
 Json Automation::Tap(const std::string& target) {
-  Json reply{{"cmd", "tap"}};
   engine_.StartPendingComponents();
-  if (target.rfind("op:", 0) != 0) {
+  if (!target.starts_with("op:")) {
     std::string error;
     GameObject* object = ResolvePath(target, error);
-    if (!object) return Fail(reply, error);
+    if (!object) return Fail(Json::object(), error);
     return PointerAt("tap", object);
   }
-  static const std::regex kOp(R"(op:([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)(?:\((.*)\))?)");
-  std::smatch m;
-  if (!std::regex_match(target, m, kOp)) return Fail(reply, "expected op:Type.Method or op:Type.Method(arg)");
-  const bool wantArg = m[3].matched;
-  const Json wantedArg = wantArg ? WordToJson(m[3].str()) : Json(nullptr);
+  const std::optional<OpRef> op = ParseOpRef(target);
+  if (!op) return Fail(Json::object(), "expected op:Type.Method or op:Type.Method(arg)");
+  const Json wantedArg = op->arg ? WordToJson(*op->arg) : Json(nullptr);
   for (const Json& b : Buttons()) {
-    if (b["op"] != m[1].str() + "." + m[2].str()) continue;
-    if (wantArg && !Compare(b["arg"], "==", wantedArg)) continue;
+    if (b["op"] != op->name) continue;
+    if (op->arg && !Compare(b["arg"], "==", wantedArg)) continue;
     std::string error;
     if (GameObject* object = ResolvePath(b["path"].get<std::string>(), error)) return PointerAt("tap", object);
   }
-  return Fail(reply, "no active button bound to " + target.substr(3));
+  return Fail(Json::object(), "no active button bound to " + target.substr(3));
 }
 
 Json Automation::Get(GameObject* object) const {
-  Json reply{{"cmd", "get"}, {"ok", true}};
+  Json reply{{"ok", true}};
   const Transform& t = object->GetTransform();
   reply["name"] = object->GetName();
   reply["tag"] = object->GetTag();
@@ -313,15 +824,29 @@ Json Automation::Get(GameObject* object) const {
   return reply;
 }
 
-Json Automation::Tree(GameObject* object) const {
-  Json node{{"name", object->GetName()}, {"active", object->IsActiveSelf()}};
-  Json components = Json::array();
-  for (const auto& c : object->GetAllComponents()) components.push_back(c->GetClass().name);
-  node["components"] = components;
-  Json children = Json::array();
-  for (const auto& child : object->GetChildren()) children.push_back(Tree(child.get()));
-  node["children"] = children;
-  return node;
+Json Automation::Tree(GameObject* top) const {
+  // Built top down with an explicit stack: each node is written once where it stays (its
+  // parent's child array is sized first, so the node does not move), whatever the depth.
+  auto node = [](GameObject* object) {
+    Json components = Json::array();
+    for (const auto& c : object->GetAllComponents()) components.push_back(c->GetClass().name);
+    Json children = Json::array();
+    children.get_ref<Json::array_t&>().reserve(object->GetChildren().size());
+    return Json{{"name", object->GetName()},
+                {"active", object->IsActiveSelf()},
+                {"components", std::move(components)},
+                {"children", std::move(children)}};
+  };
+  Json root = node(top);
+  std::vector<std::pair<GameObject*, Json*>> stack{{top, &root}};
+  while (!stack.empty()) {
+    auto [object, json] = stack.back();
+    stack.pop_back();
+    auto& children = (*json)["children"].get_ref<Json::array_t&>();
+    for (const auto& child : object->GetChildren()) children.push_back(node(child.get()));
+    for (size_t i = 0; i < children.size(); ++i) stack.emplace_back(object->GetChildren()[i].get(), &children[i]);
+  }
+  return root;
 }
 
 Json Automation::Buttons() const {
@@ -333,7 +858,7 @@ Json Automation::Buttons() const {
       const auto* rt = button->GetGameObject()->GetComponent<RectTransform>();
       if (rt == nullptr) continue;
       const ScreenRect r = rt->GetScreenRect();
-      list.push_back({{"path", button->GetGameObject()->GetPath()},
+      list.push_back({{"path", PathOf(button->GetGameObject())},
                       {"op", button->onClick.OpName()},
                       {"arg", ValueToJson(button->onClick.arg)},
                       {"rect", Json::array({r.x, r.y, r.width, r.height})}});
@@ -345,264 +870,15 @@ Json Automation::Buttons() const {
 Json Automation::State() const {
   Scene* scene = engine_.GetActiveScene();
   const Clock& clock = engine_.GetClock();
-  return Json{{"cmd", "state"},
-              {"ok", true},
+  return Json{{"ok", true},
               {"scene", scene ? Json(scene->GetName()) : Json(nullptr)},
               {"buildIndex", scene ? scene->GetBuildIndex() : -1},
               {"timeScale", clock.timeScale},
-              {"volume", engine_.GetListenerVolume()},
+              {"volume", engine_.GetOutputVolume()},
               {"time", clock.time},
               {"unscaledTime", clock.unscaledTime},
               {"frame", clock.frameCount},
               {"screenNeverSleeps", engine_.GetScreenNeverSleeps()}};
-}
-
-Json Automation::Execute(const std::vector<std::string>& w) {
-  const std::string& cmd = w[0];
-  Json reply{{"cmd", cmd}};
-  auto needs = [&](size_t count) { return w.size() >= count + 1; };
-  auto resolve = [&](const std::string& path, std::string& error) { return ResolvePath(path, error); };
-  std::string error;
-
-  if (cmd == "load") {
-    if (!needs(1)) return Fail(reply, "usage: load NAME");
-    if (auto loadError = engine_.LoadSceneNow(w[1])) return Fail(reply, *loadError);
-    reply["ok"] = true;
-    reply["scene"] = w[1];
-    return reply;
-  }
-  if (cmd == "frames") {
-    long long n = 0;
-    if (!needs(1) || !ParseInt(w[1], n) || n < 0) return Fail(reply, "usage: frames N");
-    long long run = 0;
-    for (; run < n && !engine_.IsQuitRequested(); ++run) stepFrame_();
-    reply["ok"] = true;
-    reply["frames"] = run;
-    reply["time"] = engine_.GetClock().time;
-    return reply;
-  }
-  if (cmd == "seconds") {
-    double s = 0;
-    if (!needs(1) || !ParseDouble(w[1], s) || s < 0) return Fail(reply, "usage: seconds S");
-    RunFramesUntil([] { return false; }, s, reply);
-    reply["ok"] = true;
-    reply.erase("error");
-    return reply;
-  }
-  if (cmd == "until") {
-    if (!needs(2) || (w[2] != "active" && w[2] != "inactive"))
-      return Fail(reply, "usage: until PATH active|inactive [S]");
-    double s = kDefaultUntilSeconds;
-    if (w.size() > 3 && !ParseDouble(w[3], s)) return Fail(reply, "bad seconds");
-    const bool wantActive = w[2] == "active";
-    return RunFramesUntil(
-        [&] {
-          std::string ignored;
-          GameObject* o = ResolvePath(w[1], ignored);
-          return o && o->IsActiveInHierarchy() == wantActive;
-        },
-        s, reply);
-  }
-  if (cmd == "until-scene") {
-    if (!needs(1)) return Fail(reply, "usage: until-scene NAME [S]");
-    double s = kDefaultUntilSeconds;
-    if (w.size() > 2 && !ParseDouble(w[2], s)) return Fail(reply, "bad seconds");
-    return RunFramesUntil([&] { return engine_.GetActiveScene() && engine_.GetActiveScene()->GetName() == w[1]; }, s,
-                          reply);
-  }
-  if (cmd == "until-field") {
-    if (!needs(5)) return Fail(reply, "usage: until-field PATH Type FIELD OP VALUE [S]");
-    static const std::vector<std::string> kOps = {"==", "!=", "<", "<=", ">", ">="};
-    if (std::find(kOps.begin(), kOps.end(), w[4]) == kOps.end())
-      return Fail(reply, "OP must be one of == != < <= > >=");
-    double s = kDefaultUntilSeconds;
-    if (w.size() > 6 && !ParseDouble(w[6], s)) return Fail(reply, "bad seconds");
-    const Json expected = WordToJson(w[5]);
-    Json last = nullptr;
-    Json result = RunFramesUntil(
-        [&] {
-          std::string ignored;
-          GameObject* o = ResolvePath(w[1], ignored);
-          Component* c = o ? o->GetComponentByName(w[2]) : nullptr;
-          const FieldInfo* f = c ? c->GetClass().FindField(w[3]) : nullptr;
-          if (!f) return false;
-          last = f->get(*c);
-          return Compare(last, w[4], expected);
-        },
-        s, reply);
-    result["value"] = last;
-    return result;
-  }
-  if (cmd == "tap") {
-    if (!needs(1)) return Fail(reply, "usage: tap PATH | tap op:Type.Method");
-    return Tap(w[1]);
-  }
-  if (cmd == "down" || cmd == "up") {
-    if (!needs(1)) return Fail(reply, "usage: " + cmd + " PATH");
-    GameObject* o = resolve(w[1], error);
-    if (!o) return Fail(reply, error);
-    return PointerAt(cmd, o);
-  }
-  if (cmd == "pointer") {
-    double x = 0, y = 0;
-    if (!needs(3) || !ParseDouble(w[2], x) || !ParseDouble(w[3], y))
-      return Fail(reply, "usage: pointer down|drag|up X Y");
-    engine_.StartPendingComponents();
-    PointerEvent event;
-    event.position = Vec2(static_cast<float>(x), static_cast<float>(y));
-    if (w[1] == "down") {
-      event.kind = PointerEvent::Kind::Down;
-    } else if (w[1] == "drag") {
-      event.kind = PointerEvent::Kind::Drag;
-    } else if (w[1] == "up") {
-      event.kind = PointerEvent::Kind::Up;
-    } else {
-      return Fail(reply, "usage: pointer down|drag|up X Y");
-    }
-    GameObject* hit = UiEvents::Dispatch(event);
-    reply["ok"] = true;
-    reply["hit"] = hit ? Json(hit->GetPath()) : Json(nullptr);
-    return reply;
-  }
-  if (cmd == "key") {
-    if (!needs(2) || (w[1] != "down" && w[1] != "up" && w[1] != "press"))
-      return Fail(reply, "usage: key down|up|press NAME");
-    std::optional<Key> key = KeyFromName(w[2]);
-    if (!key) return Fail(reply, "unknown key '" + w[2] + "'");
-    if (w[1] == "down" || w[1] == "press") Input::SetKey(*key, true);
-    if (w[1] == "press") stepFrame_();  // held for one frame, so GetKey and GetKeyDown both see it
-    if (w[1] == "up" || w[1] == "press") Input::SetKey(*key, false);
-    reply["ok"] = true;
-    return reply;
-  }
-  if (cmd == "get") {
-    if (!needs(1)) return Fail(reply, "usage: get PATH");
-    GameObject* o = resolve(w[1], error);
-    if (!o) return Fail(reply, error);
-    return Get(o);
-  }
-  if (cmd == "field" || cmd == "set-field" || cmd == "call") {
-    const size_t minArgs = cmd == "set-field" ? 4 : 3;
-    if (!needs(minArgs)) {
-      return Fail(reply, cmd == "field"  ? "usage: field PATH Type FIELD"
-                         : cmd == "call" ? "usage: call PATH Type METHOD [ARG]"
-                                         : "usage: set-field PATH Type FIELD VALUE");
-    }
-    GameObject* o = resolve(w[1], error);
-    if (!o) return Fail(reply, error);
-    if (cmd == "call") {
-      const Value arg = w.size() > 4 ? ValueFromWord(w[4]) : Value{};
-      if (auto callError = CallOperation(*o, w[2], w[3], arg)) return Fail(reply, *callError);
-      reply["ok"] = true;
-      return reply;
-    }
-    Component* c = o->GetComponentByName(w[2]);
-    if (!c) return Fail(reply, "'" + o->GetPath() + "' has no component " + w[2]);
-    const FieldInfo* f = c->GetClass().FindField(w[3]);
-    if (!f) return Fail(reply, w[2] + " has no field " + w[3]);
-    if (cmd == "field") {
-      reply["ok"] = true;
-      reply["value"] = f->get(*c);
-      return reply;
-    }
-    auto setError = f->set(*c, WordToJson(w[4]), nullptr);
-    if (setError && !WordToJson(w[4]).is_string()) setError = f->set(*c, Json(w[4]), nullptr);
-    if (setError) return Fail(reply, w[3] + ": " + *setError);
-    reply["ok"] = true;
-    return reply;
-  }
-  if (cmd == "set") {
-    double x = 0, y = 0, z = 0;
-    if (!needs(5) || w[2] != "position" || !ParseDouble(w[3], x) || !ParseDouble(w[4], y) || !ParseDouble(w[5], z)) {
-      return Fail(reply, "usage: set PATH position X Y Z");
-    }
-    GameObject* o = resolve(w[1], error);
-    if (!o) return Fail(reply, error);
-    o->GetTransform().SetPosition(Vec3(x, y, z));
-    reply["ok"] = true;
-    return reply;
-  }
-  if (cmd == "pref") {
-    if (!needs(1)) return Fail(reply, "usage: pref get KEY | pref int KEY V | pref float KEY V | pref clear");
-    if (w[1] == "clear") {
-      Preferences::DeleteAll();
-      reply["ok"] = true;
-      return reply;
-    }
-    if (w[1] == "get" && needs(2)) {
-      reply["ok"] = true;
-      reply["value"] = Preferences::Store().GetJson(w[2]);
-      return reply;
-    }
-    if ((w[1] == "int" || w[1] == "float") && needs(3)) {
-      double v = 0;
-      long long i = 0;
-      if (w[1] == "int") {
-        if (!ParseInt(w[3], i) || i < INT32_MIN || i > INT32_MAX) return Fail(reply, "expected a 32-bit integer");
-        Preferences::SetInt(w[2], static_cast<int32_t>(i));
-      } else {
-        if (!ParseDouble(w[3], v)) return Fail(reply, "expected a number");
-        Preferences::SetFloat(w[2], static_cast<float>(v));
-      }
-      reply["ok"] = true;
-      return reply;
-    }
-    return Fail(reply, "usage: pref get KEY | pref int KEY V | pref float KEY V | pref clear");
-  }
-  if (cmd == "state") return State();
-  if (cmd == "log") {
-    Json lines = Json::array();
-    for (const LogLine& l : Log::Drain()) {
-      lines.push_back({{"level", l.level == LogLine::Level::Error ? "error" : "info"}, {"text", l.text}});
-    }
-    reply["ok"] = true;
-    reply["lines"] = lines;
-    return reply;
-  }
-  if (cmd == "tree") {
-    Json tree;
-    if (needs(1)) {
-      GameObject* o = resolve(w[1], error);
-      if (!o) return Fail(reply, error);
-      tree = Tree(o);
-    } else {
-      tree = Json::array();
-      if (Scene* scene = engine_.GetActiveScene()) {
-        for (const auto& root : scene->GetRoots()) tree.push_back(Tree(root.get()));
-      }
-      for (const auto& root : engine_.GetPersistentScene().GetRoots()) tree.push_back(Tree(root.get()));
-    }
-    reply["ok"] = true;
-    reply["tree"] = tree;
-    return reply;
-  }
-  if (cmd == "buttons") {
-    reply["ok"] = true;
-    reply["buttons"] = Buttons();
-    return reply;
-  }
-  if (cmd == "autopilot") {
-    if (!needs(1) || (w[1] != "on" && w[1] != "off")) return Fail(reply, "usage: autopilot on|off");
-    if (!engine_.autopilot) return Fail(reply, "no autopilot in this build");
-    if (auto apError = engine_.autopilot(w[1] == "on")) return Fail(reply, *apError);
-    reply["ok"] = true;
-    return reply;
-  }
-  if (cmd == "screenshot") {
-    if (!needs(1)) return Fail(reply, "usage: screenshot FILE");
-    if (engine_.display == nullptr) return Fail(reply, "screenshot needs a window (not available with --headless)");
-    if (auto shotError = engine_.display->Screenshot(w[1], stepFrame_)) return Fail(reply, *shotError);
-    reply["ok"] = true;
-    reply["file"] = w[1];
-    return reply;
-  }
-  if (cmd == "quit") {
-    quit_ = true;
-    engine_.Quit();
-    reply["ok"] = true;
-    return reply;
-  }
-  return Fail(reply, "unknown command '" + cmd + "'");
 }
 
 }  // namespace engine

@@ -282,6 +282,8 @@ void GameWindow::Impl::HandleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERAXISMOTION: {
       const float value = static_cast<float>(e.caxis.value) / 32767.0f;
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) input_.SetStick(value);
+      // SDL counts the stick's y downwards; forward is up.
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) input_.SetStickForward(-value);
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) input_.SetTrigger(PadControl::LeftTrigger, value);
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) input_.SetTrigger(PadControl::RightTrigger, value);
       break;

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/app/App.h"
+#include "platform/app/Automation.h"
 #include "platform/core/Engine.h"
 #include "platform/save/PreferenceStore.h"
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
   app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_flag("--gles", options.gles, "Ask for an OpenGL ES 3.0 context");
   app.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
+  app.footer("Automation commands, one per line of the --script file (each prints one JSON line):\n" +
+             engine::Automation::UsageText());
   CLI11_PARSE(app, argc, argv);
 
   if (!ParseSize(size, options.size)) {

@@ -294,6 +294,49 @@ std::vector<float> Door(int rate) {
   return w.Take();
 }
 
+std::vector<float> BrakeHiss(int rate) {
+  // Air let out of the brakes: bright noise, quick attack, a long tail.
+  Writer w(rate, 0.9, false);
+  Noise noise(97);
+  float previous = 0.0f;
+  for (size_t i = 0; i < w.Size(); ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(rate);
+    const float n = noise.Next();
+    w.Add(i, (n - previous * 0.9f) * std::min(1.0f, t / 0.01f) * std::exp(-t / 0.3f));
+    previous = n;
+  }
+  w.Normalise(0.35f);
+  return w.Take();
+}
+
+std::vector<float> Squeal(int rate) {
+  // Tyres scrubbing: a wavering high tone over rough noise; loops while the bus slides.
+  Writer w(rate, 1.0, true);
+  Noise noise(61);
+  for (size_t i = 0; i < w.Size(); ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(rate);
+    // Whole cycles per second over the one-second loop keep the seam clean.
+    const float tone = std::sin(kTwoPi * 1100.0f * t + 2.0f * std::sin(kTwoPi * 7.0f * t));
+    w.Add(i, 0.7f * tone + 0.3f * noise.Next());
+  }
+  w.Normalise(0.3f);
+  return w.Take();
+}
+
+std::vector<float> Thump(int rate) {
+  // A body hitting something: a low falling thud with a knock of noise on top.
+  Writer w(rate, 0.35, false);
+  Noise noise(19);
+  float phase = 0.0f;
+  for (size_t i = 0; i < w.Size(); ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(rate);
+    phase += kTwoPi * (90.0f - 120.0f * t) / static_cast<float>(rate);
+    w.Add(i, (std::sin(phase) + 0.4f * noise.Next() * std::exp(-t / 0.02f)) * std::exp(-t / 0.08f));
+  }
+  w.Normalise(0.8f);
+  return w.Take();
+}
+
 std::vector<float> Blip(int rate) {
   Writer w(rate, 0.15, false);
   w.Tone(0.0f, 0.08f, 660.0f, 1.0f, Sine, 0.005f, 0.05f);
@@ -304,8 +347,9 @@ std::vector<float> Blip(int rate) {
 }  // namespace
 
 const std::vector<std::string_view>& KnownClipNames() {
-  static const std::vector<std::string_view> kNames = {
-      "click", "jingle_win", "jingle_lose", "level_bg", "nitro", "dance", "engine", "horn", "coin", "crash", "door"};
+  static const std::vector<std::string_view> kNames = {"click", "jingle_win", "jingle_lose", "level_bg", "nitro",
+                                                       "dance", "engine",     "horn",        "coin",     "crash",
+                                                       "door",  "brake_hiss", "squeal",      "thump"};
   return kNames;
 }
 
@@ -338,6 +382,13 @@ AudioClip SynthesiseClip(std::string_view name, int sampleRate) {
     clip.samples = Crash(sampleRate);
   } else if (name == "door") {
     clip.samples = Door(sampleRate);
+  } else if (name == "brake_hiss") {
+    clip.samples = BrakeHiss(sampleRate);
+  } else if (name == "squeal") {
+    clip.samples = Squeal(sampleRate);
+    clip.seamless = true;
+  } else if (name == "thump") {
+    clip.samples = Thump(sampleRate);
   } else {
     clip.samples = Blip(sampleRate);
     clip.known = false;
@@ -352,19 +403,26 @@ void MixVoices(std::vector<Voice>& voices, float* out, size_t frames) {
       continue;
     }
     const std::vector<float>& s = v.clip->samples;
+    const double size = static_cast<double>(s.size());
+    const double step = std::clamp(static_cast<double>(v.pitch), 0.05, 8.0);
     for (size_t f = 0; f < frames; ++f) {
-      if (v.position >= s.size()) {
+      if (v.position >= size) {
         if (!v.loop) {
           v.finished = true;
           break;
         }
-        v.position = 0;
+        v.position = std::fmod(v.position, size);
       }
-      const float sample = s[v.position++] * v.gain;
+      const auto index = static_cast<size_t>(v.position);
+      const float frac = static_cast<float>(v.position - static_cast<double>(index));
+      // A looping clip reads across its seam into its start; a one-shot fades into silence.
+      const float next = index + 1 < s.size() ? s[index + 1] : (v.loop ? s[0] : 0.0f);
+      const float sample = (s[index] + (next - s[index]) * frac) * v.gain;
       out[f * 2] += sample;
       out[f * 2 + 1] += sample;
+      v.position += step;
     }
-    if (!v.loop && v.position >= s.size()) v.finished = true;
+    if (!v.loop && v.position >= size) v.finished = true;
   }
   for (size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }

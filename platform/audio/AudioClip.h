@@ -23,7 +23,7 @@ struct AudioClip {
 
 /// Synthesises the game's sounds by clip name: "click", "jingle_win", "jingle_lose",
 /// "level_bg" (seamless), "nitro", "dance" (seamless), "engine" (seamless), "horn", "coin",
-/// "crash", "door". Any other name gives a short quiet blip with `known` false.
+/// "crash", "door", "brake_hiss", "squeal" (seamless), "thump". Any other name gives a short quiet blip with `known` false.
 AudioClip SynthesiseClip(std::string_view name, int sampleRate);
 
 /// The names SynthesiseClip knows.
@@ -32,14 +32,15 @@ const std::vector<std::string_view>& KnownClipNames();
 /// One sound being played.
 struct Voice {
   std::shared_ptr<const AudioClip> clip;
-  size_t position = 0;  // next sample
+  double position = 0.0;  // next sample, fractional when the pitch is not 1
   float gain = 1.0f;
+  float pitch = 1.0f;  // playback rate: 2 plays an octave up in half the time
   bool loop = false;
   bool finished = false;
 };
 
-/// Adds every voice into `out` (`frames` stereo frames, interleaved L R) at its gain and
-/// advances it; a voice that is not looping finishes at its clip's end. The sum is limited to -1..1.
+/// Adds every voice into `out` (`frames` stereo frames, interleaved L R) at its gain and pitch
+/// (linear interpolation between samples) and advances it; a voice that is not looping finishes at its clip's end. The sum is limited to -1..1.
 void MixVoices(std::vector<Voice>& voices, float* out, size_t frames);
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #include "platform/audio/AudioMixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioVolumes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -22,7 +24,9 @@ std::shared_ptr<const AudioClip> AudioMixer::GetClip(const std::string& name) {
 }
 
 void AudioMixer::Sync(Engine& engine, double realSeconds) {
-  const float listener = engine.GetListenerVolume();
+  const float listener = engine.GetOutputVolume();
+  const float music = AudioVolumes::GetMusic();
+  const float effects = AudioVolumes::GetEffects();
   std::set<const AudioSource*> seen;
   engine.ForEachScene([&](Scene& scene) {
     for (Component* c : scene.GetComponents()) {
@@ -38,7 +42,8 @@ void AudioMixer::Sync(Engine& engine, double realSeconds) {
         it = voices_.insert_or_assign(source, playing).first;
       }
       Voice& voice = it->second.voice;
-      voice.gain = std::clamp(source->volume, 0.0f, 1.0f) * listener;
+      voice.gain = std::clamp(source->volume, 0.0f, 1.0f) * listener * (source->music ? music : effects);
+      voice.pitch = std::isfinite(source->pitch) ? std::clamp(source->pitch, 0.05f, 8.0f) : 1.0f;
       voice.loop = source->loop;
       seen.insert(source);
       source->AdvancePlayhead(realSeconds, clip->GetLength());

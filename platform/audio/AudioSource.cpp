@@ -30,7 +30,9 @@ void AudioSource::Awake() {
 void AudioSource::Reflect(ClassBuilder<AudioSource>& c) {
   c.COACHLINE_FIELD(AudioSource, clip)
       .COACHLINE_FIELD(AudioSource, volume)
+      .COACHLINE_FIELD(AudioSource, pitch)
       .COACHLINE_FIELD(AudioSource, loop)
+      .COACHLINE_FIELD(AudioSource, music)
       .COACHLINE_FIELD(AudioSource, playOnAwake)
       .Property("playCount", &AudioSource::GetPlayCount, &AudioSource::SetPlayCount)
       .COACHLINE_OP(AudioSource, Play)

@@ -13,8 +13,12 @@ class AudioSource : public Component {
  public:
   std::string clip;
   float volume = 1.0f;
+  /// Playback rate, 1 as recorded; the mixer keeps it within 0.05..8.
+  float pitch = 1.0f;
   bool loop = false;
   bool playOnAwake = false;
+  /// Music plays at the music volume, everything else at the effects volume.
+  bool music = false;
 
   /// Plays the clip from its start.
   void Play();

@@ -1,9 +1,10 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
-#include <cassert>
+#include <cmath>
 #include <csignal>
 #include <fstream>
+#include "platform/core/Assert.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -36,7 +37,7 @@ std::vector<std::function<void(Engine&)>>& CreatedHooks() {
 }  // namespace
 
 bool RegisterEngineService(std::type_index type, ServiceFactory factory) {
-  assert(gEngine == nullptr && "services are registered before any Engine exists");
+  COACHLINE_ASSERT(gEngine == nullptr, "services are registered before any Engine exists");
   ServiceKinds().push_back({type, std::move(factory)});
   return true;
 }
@@ -66,21 +67,8 @@ void Engine::AddCreatedHook(std::function<void(Engine&)> hook) {
   CreatedHooks().push_back(std::move(hook));
 }
 
-struct Engine::Invoke {
-  Component* owner;
-  std::string op;
-  double due;  // scaled seconds
-  float rate;  // < 0: once
-  bool cancelled = false;
-};
-
-struct Engine::RoutineEntry {
-  Component* owner;
-  Routine::Handle handle;
-};
-
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
-  assert(gEngine == nullptr && "only one Engine may exist at a time");
+  COACHLINE_ASSERT(gEngine == nullptr, "only one Engine may exist at a time");
   gEngine = this;
   persistentScene_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
   persistentScene_->activated_ = true;
@@ -94,10 +82,6 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
 Engine::~Engine() {
   UnloadActiveScene();
   persistentScene_.reset();
-  for (RoutineEntry& r : routines_) {
-    if (r.handle) r.handle.destroy();
-  }
-  routines_.clear();
   ForEachService([](EngineService& s) { s.OnShutdown(); });
   // Dropped before the engine is: nothing writes to our progress file after we are gone.
   services_.clear();
@@ -106,7 +90,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Get() {
-  assert(gEngine && "no Engine exists");
+  COACHLINE_ASSERT(gEngine, "no Engine exists");
   return *gEngine;
 }
 
@@ -154,7 +138,9 @@ std::optional<std::string> Engine::LoadSceneNow(const std::string& name) {
 void Engine::RequestLoad(const std::string& name, bool async) {
   const int index = BuildIndexOf(name);
   if (index < 0 && !std::filesystem::exists(SceneFile(name))) {
-    Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build");
+    const std::string error = "Scene '" + name + "' couldn't be loaded because it has not been added to the build";
+    Log::Error(error);
+    ReportLoadFailure(name, error);
     return;
   }
   // At once: at the end of this frame. Asynchronously: the old scene stays one frame longer.
@@ -167,6 +153,27 @@ void Engine::RequestLoad(int buildIndex) {
     return;
   }
   RequestLoad(buildList_[static_cast<size_t>(buildIndex)], false);
+}
+
+void Engine::ReportLoadFailure(const std::string& name, const std::string& error) {
+  // A fallback whose own load fails is not asked again about that one: no loop.
+  if (!onLoadFailed || reportingLoadFailure_) return;
+  reportingLoadFailure_ = true;
+  onLoadFailed(name, error);
+  reportingLoadFailure_ = false;
+}
+
+GameObject* Engine::Instantiate(const std::string& prefab, Scene& scene) {
+  SceneLoadResult result = SceneLoader(config_.assetsDir).LoadPrefab(prefab);
+  if (!result) {
+    Log::Error(result.error);
+    return nullptr;
+  }
+  std::unique_ptr<GameObject> root = result.scene->ReleaseRoot(result.scene->GetRoots().front().get());
+  GameObject* object = root.get();
+  scene.AdoptRoot(std::move(root));
+  if (scene.IsActivated() && object->IsActiveSelf()) object->PropagateActivation(true);
+  return object;
 }
 
 void Engine::UnloadActiveScene() {
@@ -246,11 +253,14 @@ void Engine::RunPhase(Scene::Hook which, void (Component::*hook)()) {
 }
 
 void Engine::Frame(float dt) {
+  // A clock that went backwards, or a broken one, gives an empty frame.
+  if (!std::isfinite(dt)) dt = 0.0f;
   dt = std::max(dt, 0.0f);
   ++clock_.frameCount;
   clock_.unscaledDeltaTime = dt;
   clock_.unscaledTime += dt;
-  clock_.deltaTime = std::min(dt, Clock::kMaxFrameTime) * clock_.timeScale;
+  // A covered game gets no scaled time at all; its own time scale comes back with it.
+  clock_.deltaTime = covered_ ? 0.0f : std::min(dt, Clock::kMaxFrameTime) * clock_.timeScale;
   clock_.time += clock_.deltaTime;
   ForEachService([](EngineService& s) { s.BeginFrame(); });
 
@@ -273,7 +283,7 @@ void Engine::Frame(float dt) {
   DispatchPointers();
   RunStarts();
   RunPhase(Scene::Hook::Update, &Component::Update);
-  RunScheduler();
+  scheduler_.Run();
   RunPhase(Scene::Hook::LateUpdate, &Component::LateUpdate);
 
   ProcessDestroyQueue();
@@ -284,92 +294,13 @@ void Engine::Frame(float dt) {
   if (pendingLoad_ && pendingLoad_->framesToWait-- == 0) {
     const std::string name = pendingLoad_->name;
     pendingLoad_.reset();
-    SwapTo(name);
+    if (auto error = SwapTo(name)) ReportLoadFailure(name, *error);
   }
   const double now = clock_.unscaledTime;
   ForEachService([now](EngineService& s) { s.EndFrame(now); });
 }
 
 // ---- Scheduling ---------------------------------------------------------------------------
-
-void Engine::AddInvoke(Component* owner, std::string op, float delay, float rate) {
-  if (owner->GetClass().FindOp(op) == nullptr) {
-    Log::Error("Trying to Invoke method: " + owner->GetClass().name + "." + op + " couldn't be called.");
-    return;
-  }
-  invokes_.push_back({owner, std::move(op), clock_.time + std::max(delay, 0.0f), rate});
-}
-
-void Engine::CancelInvokes(const Component* owner) {
-  for (Invoke& i : invokes_) {
-    if (i.owner == owner) i.cancelled = true;
-  }
-}
-
-bool Engine::HasInvokes(const Component* owner) const {
-  return std::any_of(invokes_.begin(), invokes_.end(),
-                     [owner](const Invoke& i) { return i.owner == owner && !i.cancelled; });
-}
-
-void Engine::AddRoutine(Component* owner, Routine routine) {
-  Routine::Handle handle = routine.Release();
-  if (!handle) return;
-  // Run to the first wait at once, as a started routine does.
-  handle.resume();
-  if (handle.done()) {
-    handle.destroy();
-    return;
-  }
-  routines_.push_back({owner, handle});
-}
-
-void Engine::StopRoutines(const Component* owner) {
-  for (RoutineEntry& r : routines_) {
-    if (r.owner == owner && r.handle) {
-      r.handle.destroy();
-      r.handle = {};
-    }
-  }
-}
-
-void Engine::ForgetComponent(const Component* owner) {
-  CancelInvokes(owner);
-  StopRoutines(owner);
-}
-
-void Engine::RunScheduler() {
-  // Delayed calls that fall due this frame, in the order they were made.
-  const size_t invokeCount = invokes_.size();
-  for (size_t i = 0; i < invokeCount; ++i) {
-    if (invokes_[i].cancelled || invokes_[i].due > clock_.time + 1e-9) continue;
-    Component* owner = invokes_[i].owner;
-    const std::string op = invokes_[i].op;
-    if (invokes_[i].rate >= 0.0f) {
-      invokes_[i].due += std::max(invokes_[i].rate, 1e-4f);
-    } else {
-      invokes_[i].cancelled = true;
-    }
-    if (const OpInfo* info = owner->GetClass().FindOp(op)) info->call(*owner, Value{});
-  }
-  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const Invoke& i) { return i.cancelled; }),
-                 invokes_.end());
-
-  const size_t routineCount = routines_.size();
-  for (size_t i = 0; i < routineCount; ++i) {
-    Routine::Handle handle = routines_[i].handle;
-    if (!handle) continue;
-    const auto& promise = handle.promise();
-    if (promise.wakeFrame > clock_.frameCount || promise.wakeTime > clock_.time + 1e-9) continue;
-    handle.resume();
-    // The routine may have stopped itself (or its owner) while running.
-    if (routines_[i].handle && handle.done()) {
-      handle.destroy();
-      routines_[i].handle = {};
-    }
-  }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
-                  routines_.end());
-}
 
 void Engine::QueueDestroy(GameObject* object) {
   if (std::find(destroyQueue_.begin(), destroyQueue_.end(), object) == destroyQueue_.end()) {

@@ -16,6 +16,7 @@
 #include "platform/core/PointerEvent.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
 
 namespace engine {
@@ -86,6 +87,13 @@ class Engine {
   std::filesystem::path SceneFile(std::string_view name) const;
   /// True while a requested load has not happened yet.
   bool IsLoadPending() const { return pendingLoad_.has_value(); }
+  /// Called when a requested load cannot happen (no such scene, or a bad file) after the error
+  /// is logged; the old scene stays. The game installs the fallback that keeps the player on a
+  /// working screen. Not called for LoadSceneNow, whose caller gets the error.
+  std::function<void(const std::string& scene, const std::string& error)> onLoadFailed;
+  /// Builds an instance of prefab `prefab` (prefabs/<prefab>.json) as a root of `scene` and
+  /// activates it; null, with the error logged, when the prefab cannot be built.
+  GameObject* Instantiate(const std::string& prefab, Scene& scene);
   /// Visits the loaded scenes: the persistent one first, then the active one.
   void ForEachScene(const std::function<void(Scene&)>& visit);
 
@@ -107,19 +115,31 @@ class Engine {
 
   // ---- Scheduling --------------------------------------------------------------------------
 
-  void AddInvoke(Component* owner, std::string op, float delay, float rate);
-  void CancelInvokes(const Component* owner);
-  bool HasInvokes(const Component* owner) const;
-  void AddRoutine(Component* owner, Routine routine);
-  void StopRoutines(const Component* owner);
+  /// The delayed calls and timed routines of the components.
+  Scheduler& GetScheduler() { return scheduler_; }
+  void AddInvoke(Component* owner, std::string op, float delay, float rate) {
+    scheduler_.AddInvoke(owner, std::move(op), delay, rate);
+  }
+  void CancelInvokes(const Component* owner) { scheduler_.CancelInvokes(owner); }
+  bool HasInvokes(const Component* owner) const { return scheduler_.HasInvokes(owner); }
+  void AddRoutine(Component* owner, Routine routine) { scheduler_.AddRoutine(owner, std::move(routine)); }
+  void StopRoutines(const Component* owner) { scheduler_.StopRoutines(owner); }
   /// Drops everything scheduled by a component that is going away.
-  void ForgetComponent(const Component* owner);
+  void ForgetComponent(const Component* owner) { scheduler_.ForgetComponent(owner); }
   void QueueDestroy(GameObject* object);
 
   // ---- Device and application ------------------------------------------------------------
 
+  /// The volume the game set, 0 (muted) to 1.
   float GetListenerVolume() const { return listenerVolume_; }
   void SetListenerVolume(float volume);
+  /// What the player hears: the game's volume, or 0 while something covers the game.
+  float GetOutputVolume() const { return covered_ ? 0.0f : listenerVolume_; }
+  /// Set while a full-screen overlay (an ad) covers the game, as a phone pauses a game that
+  /// another screen covers: scaled time and physics stand still and the sound is silent. The
+  /// game's own time scale and volume are left as they are, for when the cover goes.
+  void SetCovered(bool covered) { covered_ = covered; }
+  bool IsCovered() const { return covered_; }
   bool GetScreenNeverSleeps() const { return screenNeverSleeps_; }
   void SetScreenNeverSleeps(bool neverSleeps) { screenNeverSleeps_ = neverSleeps; }
   void Quit() { quitRequested_ = true; }
@@ -141,8 +161,6 @@ class Engine {
   Display* display = nullptr;
 
  private:
-  struct Invoke;
-  struct RoutineEntry;
   struct PendingLoad {
     std::string name;
     int framesToWait = 0;  // frame ends to let pass before the swap
@@ -155,10 +173,10 @@ class Engine {
   }
   void ReadBuildList();
   std::optional<std::string> SwapTo(const std::string& name);
+  void ReportLoadFailure(const std::string& name, const std::string& error);
   void UnloadActiveScene();
   void RunStarts();
   void RunPhase(Scene::Hook which, void (Component::*hook)());
-  void RunScheduler();
   void ProcessDestroyQueue();
   void DispatchPointers();
 
@@ -170,13 +188,14 @@ class Engine {
   std::unique_ptr<Scene> persistentScene_;
   std::vector<std::string> buildList_;
   std::optional<PendingLoad> pendingLoad_;
-  std::vector<Invoke> invokes_;
-  std::vector<RoutineEntry> routines_;
+  Scheduler scheduler_{clock_};
   std::vector<GameObject*> destroyQueue_;
   std::vector<PointerEvent> pointerQueue_;
   float listenerVolume_ = 1.0f;
+  bool covered_ = false;
   bool screenNeverSleeps_ = false;
   bool quitRequested_ = false;
+  bool reportingLoadFailure_ = false;
   std::mt19937_64 random_;
 };
 

@@ -1,10 +1,11 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
-#include <cassert>
+#include "platform/core/Assert.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/OpBinding.h"
 #include "platform/core/Reflection.h"
 
 namespace engine {
@@ -194,7 +195,7 @@ Vec3 GameObject::ParentLossyScale() const {
 }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
-  assert(parent != this && "an object cannot be its own parent");
+  COACHLINE_ASSERT(parent != this, "an object cannot be its own parent");
   if (parent == parent_) return;
   const Vec3 worldPosition = transform_.GetPosition();
   const Quat worldRotation = transform_.GetRotation();
@@ -204,7 +205,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
   if (parent_) {
     auto& siblings = parent_->children_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
-    assert(it != siblings.end());
+    COACHLINE_ASSERT(it != siblings.end(), "a child is among its parent's children");
     self = std::move(*it);
     siblings.erase(it);
   } else {
@@ -274,14 +275,15 @@ bool GameObject::SendMessage(std::string_view method, const Value& arg) {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (c->destroyed_) continue;
-    const OpInfo* op = c->class_->FindOp(method);
-    if (op == nullptr) continue;
-    Value converted;
-    if (!ConvertValue(arg, op->arg, converted)) continue;
-    op->call(*c, converted);
+    if (c->class_->FindOp(method) == nullptr) continue;
+    if (auto error = CallOperation(*c, method, arg)) {
+      Log::ErrorOnce("SendMessage " + *error);
+      continue;
+    }
     received = true;
   }
-  if (!received) Log::Error("SendMessage " + std::string(method) + " has no receiver!");
+  // A message sent every frame to a receiver that is not there is said once, not every frame.
+  if (!received) Log::ErrorOnce("SendMessage " + std::string(method) + " has no receiver!");
   return received;
 }
 

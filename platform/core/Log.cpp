@@ -39,6 +39,14 @@ void LogBuffer::Append(LogLine line) {
   lines_.push_back(std::move(line));
 }
 
+bool LogBuffer::FirstTime(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  // Bounded like the lines: past the cap every text counts as seen.
+  constexpr size_t kMaxKeys = 10000;
+  if (seen_.size() >= kMaxKeys) return false;
+  return seen_.insert(key).second;
+}
+
 std::vector<LogLine> LogBuffer::Drain() {
   std::lock_guard lock(mutex_);
   std::vector<LogLine> out;
@@ -55,6 +63,10 @@ void Log::Info(std::string_view text) {
 }
 void Log::Error(std::string_view text) {
   Write(LogLine::Level::Error, text);
+}
+
+void Log::ErrorOnce(const std::string& text) {
+  if (Current().FirstTime(text)) Write(LogLine::Level::Error, text);
 }
 
 std::vector<LogLine> Log::Drain() {

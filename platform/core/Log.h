@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -22,12 +23,15 @@ class LogBuffer {
   std::vector<LogLine> Drain();
   /// Moves every line of `other` to the end of this buffer.
   void Adopt(LogBuffer& other);
+  /// True the first time `key` is asked about in this buffer's life, false after.
+  bool FirstTime(const std::string& key);
   /// The lines without draining them; main thread only (the reference is not locked).
   const std::vector<LogLine>& Lines() const { return lines_; }
 
  private:
   mutable std::mutex mutex_;
   std::vector<LogLine> lines_;
+  std::unordered_set<std::string> seen_;
 };
 
 /// The engine's debug log. Lines go to standard error (never standard output, which the
@@ -37,6 +41,9 @@ class Log {
  public:
   static void Info(std::string_view text);
   static void Error(std::string_view text);
+  /// An error written once per engine: the same text again is dropped (a call by name to a
+  /// target that does not exist, made every frame).
+  static void ErrorOnce(const std::string& text);
 
   /// Lines written since the last call; the buffer is emptied.
   static std::vector<LogLine> Drain();

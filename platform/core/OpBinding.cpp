@@ -4,18 +4,24 @@
 
 namespace engine {
 
+std::optional<std::string> CallOperation(Component& component, std::string_view method, const Value& arg) {
+  const std::string& type = component.GetClass().name;
+  const OpInfo* op = component.GetClass().FindOp(method);
+  if (op == nullptr) return type + " has no operation " + std::string(method);
+  Value converted;
+  if (!ConvertValue(arg, op->arg, converted)) return type + "." + std::string(method) + ": argument of the wrong kind";
+  op->call(component, converted);
+  return std::nullopt;
+}
+
 std::optional<std::string> CallOperation(GameObject& target, std::string_view type, std::string_view method,
                                          const Value& arg) {
   Component* component = target.GetComponentByName(type);
   if (component == nullptr) return "object '" + target.GetPath() + "' has no component " + std::string(type);
-  const OpInfo* op = component->GetClass().FindOp(method);
-  if (op == nullptr) return std::string(type) + " has no operation " + std::string(method);
-  Value converted;
-  if (!ConvertValue(arg, op->arg, converted)) {
-    return std::string(type) + "." + std::string(method) + ": argument of the wrong kind";
-  }
-  op->call(*component, converted);
-  return std::nullopt;
+  // Named by the class asked for, which may be a base of the component's own.
+  if (component->GetClass().FindOp(method) == nullptr)
+    return std::string(type) + " has no operation " + std::string(method);
+  return CallOperation(*component, method, arg);
 }
 
 bool OpBinding::Invoke() const {

@@ -24,6 +24,11 @@ struct OpBinding {
   bool Invoke() const;
 };
 
+/// Calls operation `method` of `component` with `arg`, converted to what the operation takes.
+/// The one path of every call by name (buttons, delayed calls, messages, the game's calls into
+/// other components): returns the error ("Type.Method: ..."), or nothing when it ran.
+std::optional<std::string> CallOperation(Component& component, std::string_view method, const Value& arg);
+
 /// Calls operation `method` of the first component of class `type` on `target` with `arg`;
 /// returns the error, or nothing when it ran.
 std::optional<std::string> CallOperation(GameObject& target, std::string_view type, std::string_view method,

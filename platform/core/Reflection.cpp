@@ -1,7 +1,9 @@
 #include "platform/core/Reflection.h"
 
-#include <cassert>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include "platform/core/Assert.h"
 
 #include "platform/core/Log.h"
 
@@ -43,7 +45,7 @@ ClassRegistry& ClassRegistry::Get() {
 }
 
 ClassInfo& ClassRegistry::Add(std::string name, std::type_index type) {
-  assert(Find(name) == nullptr && "component class registered twice");
+  COACHLINE_ASSERT(Find(name) == nullptr, "component class registered twice");
   auto info = std::make_unique<ClassInfo>();
   info->name = std::move(name);
   info->type = type;
@@ -67,11 +69,43 @@ const ClassInfo* ClassRegistry::Find(std::type_index type) const {
 
 const ClassInfo& ClassOf(const std::type_info& type) {
   const ClassInfo* info = ClassRegistry::Get().Find(std::type_index(type));
-  assert(info && "component class is not registered (COACHLINE_COMPONENT missing?)");
+  COACHLINE_ASSERT(info, "component class is not registered (COACHLINE_COMPONENT missing?)");
   return *info;
 }
 
 namespace detail {
+
+bool IntFromJson(const Json& j, int32_t& out) {
+  constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  if (j.is_number_unsigned()) {
+    if (j.get<uint64_t>() > static_cast<uint64_t>(kMax)) return false;
+    out = static_cast<int32_t>(j.get<uint64_t>());
+    return true;
+  }
+  if (j.is_number_integer()) {
+    const int64_t v = j.get<int64_t>();
+    if (v < kMin || v > kMax) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+  }
+  if (j.is_number_float()) {
+    const double v = j.get<double>();
+    // Fractions are cut towards zero, as before; the range is checked before the cast.
+    if (!std::isfinite(v) || v <= static_cast<double>(kMin) - 1.0 || v >= static_cast<double>(kMax) + 1.0) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+  }
+  return false;
+}
+
+bool FloatFromJson(const Json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double v = j.get<double>();
+  if (!std::isfinite(v) || std::abs(v) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(v);
+  return true;
+}
 
 Json PathOrNull(const GameObject* object) {
   return object ? Json(object->GetPath()) : Json(nullptr);

@@ -94,11 +94,19 @@ GameObject* ObjectOfComponentPointer(const Component* component);
 template <class T, class = void>
 struct Codec;
 
+/// A JSON number as a 32-bit int: false for anything else, for NaN or infinity and for a
+/// number beyond the int range (which a plain conversion would take silently, or worse).
+bool IntFromJson(const Json& j, int32_t& out);
+/// A JSON number as a finite float: false for anything else and beyond the float range.
+bool FloatFromJson(const Json& j, float& out);
+
 template <>
 struct Codec<int> {
   static std::optional<std::string> Read(int& out, const Json& j, RefResolver*) {
     if (!j.is_number()) return "expected a number";
-    out = j.get<int>();
+    int32_t value = 0;
+    if (!IntFromJson(j, value)) return "number out of the int range (-2147483648 to 2147483647)";
+    out = value;
     return std::nullopt;
   }
   static Json Write(const int& v) { return v; }
@@ -107,7 +115,7 @@ template <>
 struct Codec<float> {
   static std::optional<std::string> Read(float& out, const Json& j, RefResolver*) {
     if (!j.is_number()) return "expected a number";
-    out = j.get<float>();
+    if (!FloatFromJson(j, out)) return "number out of the float range";
     return std::nullopt;
   }
   static Json Write(const float& v) { return v; }
@@ -118,7 +126,7 @@ struct Codec<bool> {
     if (j.is_boolean()) {
       out = j.get<bool>();
     } else if (j.is_number_integer()) {
-      out = j.get<int>() != 0;
+      out = j.get<int64_t>() != 0;
     } else {
       return "expected true or false";
     }
@@ -143,7 +151,7 @@ std::optional<std::string> ReadVector(glm::vec<N, float>& out, const Json& j, in
   }
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) return "expected an array of numbers";
-    out[static_cast<glm::length_t>(i)] = j[i].get<float>();
+    if (!FloatFromJson(j[i], out[static_cast<glm::length_t>(i)])) return "number out of the float range";
   }
   return std::nullopt;
 }

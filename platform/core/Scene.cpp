@@ -3,7 +3,7 @@
 #include "platform/core/Reflection.h"
 
 #include <algorithm>
-#include <cassert>
+#include "platform/core/Assert.h"
 
 namespace engine {
 
@@ -153,14 +153,14 @@ void Scene::SetSceneRecursive(GameObject* object) {
 }
 
 void Scene::AdoptRoot(std::unique_ptr<GameObject> root) {
-  assert(root && root->parent_ == nullptr);
+  COACHLINE_ASSERT(root && root->parent_ == nullptr, "only a root object can be adopted");
   SetSceneRecursive(root.get());
   roots_.push_back(std::move(root));
 }
 
 std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* root) {
   auto it = std::find_if(roots_.begin(), roots_.end(), [root](const auto& p) { return p.get() == root; });
-  assert(it != roots_.end() && "not a root of this scene");
+  COACHLINE_ASSERT(it != roots_.end(), "not a root of this scene");
   std::unique_ptr<GameObject> out = std::move(*it);
   roots_.erase(it);
   return out;

@@ -17,13 +17,30 @@ struct FileContext {
   GameObject* prefabRoot = nullptr;  // null for the scene file itself
 };
 
-/// A field value waiting for every object to exist.
+/// A field value waiting for every object to exist. The value stays in its parsed file (the
+/// scene's or a cached prefab's), which outlives the build.
 struct PendingField {
   Component* component;
   std::string field;
-  Json value;
+  const Json* value;
   const FileContext* context;
 };
+
+/// Depth of arrays and objects in `value` (0 for a scalar), counted without recursion and
+/// given up once past `limit`.
+int NestingDepth(const Json& value, int limit) {
+  int deepest = 0;
+  std::vector<std::pair<const Json*, int>> stack{{&value, 0}};
+  while (!stack.empty()) {
+    auto [node, depth] = stack.back();
+    stack.pop_back();
+    if (!node->is_structured()) continue;
+    deepest = std::max(deepest, depth + 1);
+    if (deepest > limit) return deepest;
+    for (const Json& child : *node) stack.push_back({&child, depth + 1});
+  }
+  return deepest;
+}
 
 class LoadError : public std::runtime_error {
  public:
@@ -81,8 +98,18 @@ class SceneBuilder {
     throw LoadError("scene file " + context.file + ": object '" + objectPath + "': " + what);
   }
 
-  GameObject* NewObject(const std::string& name, GameObject* parent) {
+  GameObject* NewObject(const std::string& name, GameObject* parent, const FileContext& context) {
+    if (++objectCount_ > SceneLoader::kMaxObjects) {
+      Fail(context, (parent ? parent->GetPath() + "/" : "") + name,
+           "more than " + std::to_string(SceneLoader::kMaxObjects) + " objects in the scene (prefabs expanded)");
+    }
     return parent ? parent->CreateChild(name) : scene_.CreateObject(name);
+  }
+
+  static int DepthOf(const GameObject* parent) {
+    int depth = 1;
+    for (const GameObject* p = parent; p != nullptr; p = p->GetParent()) ++depth;
+    return depth;
   }
 
   static std::string NameOf(const Json& entry, const std::string& fallback) {
@@ -94,8 +121,12 @@ class SceneBuilder {
     if (!entry.is_object()) {
       Fail(context, parent ? parent->GetPath() + "/?" : "?", "expected an object entry");
     }
+    if (parent != nullptr && DepthOf(parent) > SceneLoader::kMaxHierarchyDepth) {
+      Fail(context, parent->GetPath(),
+           "field 'children': objects nest more than " + std::to_string(SceneLoader::kMaxHierarchyDepth) + " deep");
+    }
     if (entry.contains("prefab")) return BuildPrefabInstance(entry, parent, context);
-    GameObject* object = NewObject(NameOf(entry, "GameObject"), parent);
+    GameObject* object = NewObject(NameOf(entry, "GameObject"), parent, context);
     ApplyObjectKeys(entry, object, context, /*allowStructure=*/true);
     return object;
   }
@@ -173,7 +204,12 @@ class SceneBuilder {
       if (component->GetClass().FindField(key) == nullptr) {
         Fail(context, object->GetPath(), "component '" + component->GetClass().name + "': unknown field '" + key + "'");
       }
-      pending_.push_back({component, key, value, &context});
+      if (NestingDepth(value, SceneLoader::kMaxValueDepth) > SceneLoader::kMaxValueDepth) {
+        Fail(context, object->GetPath(),
+             "component '" + component->GetClass().name + "': field '" + key + "': value nests more than " +
+                 std::to_string(SceneLoader::kMaxValueDepth) + " deep");
+      }
+      pending_.push_back({component, key, &value, &context});
     }
   }
 
@@ -194,22 +230,28 @@ class SceneBuilder {
     const std::string where = (parent ? parent->GetPath() + "/" : "") + NameOf(entry, "?");
     if (!entry["prefab"].is_string()) Fail(context, where, "field 'prefab': expected a prefab name");
     const std::string prefabName = entry["prefab"].get<std::string>();
-    if (++depth_ > 16) Fail(context, where, "prefab '" + prefabName + "' nests too deeply (a prefab holding itself?)");
+    if (std::find(expanding_.begin(), expanding_.end(), prefabName) != expanding_.end()) {
+      Fail(context, where, "field 'prefab': prefab '" + prefabName + "' contains itself");
+    }
+    if (static_cast<int>(expanding_.size()) >= SceneLoader::kMaxPrefabNesting) {
+      Fail(context, where,
+           "field 'prefab': prefabs nest more than " + std::to_string(SceneLoader::kMaxPrefabNesting) + " deep");
+    }
     const Json& prefab = Prefab(prefabName, context, where);
+    if (!prefab.is_object()) Fail(context, where, "field 'prefab': prefab '" + prefabName + "' is not an object");
     const std::string prefabFile = "prefabs/" + prefabName + ".json";
+    expanding_.push_back(prefabName);
 
-    GameObject* object = NewObject(NameOf(prefab, prefabName), parent);
+    GameObject* object = NewObject(NameOf(prefab, prefabName), parent, context);
     FileContext& prefabContext = NewContext(prefabFile, object);
     ApplyObjectKeys(prefab, object, prefabContext, /*allowStructure=*/true);
     if (entry.contains("name")) object->SetName(NameOf(entry, object->GetName()));
 
-    // The instance's own keys (position, active ...) and its overrides use the outer file's references.
-    Json instanceKeys = entry;
-    instanceKeys.erase("prefab");
-    instanceKeys.erase("overrides");
-    ApplyObjectKeys(instanceKeys, object, context, /*allowStructure=*/true);
+    // The instance's own keys (position, active ...) and its overrides use the outer file's
+    // references; "prefab" and "overrides" are skipped by ApplyObjectKeys.
+    ApplyObjectKeys(entry, object, context, /*allowStructure=*/true);
     if (entry.contains("overrides")) ApplyOverrides(entry["overrides"], object, context);
-    --depth_;
+    expanding_.pop_back();
     return object;
   }
 
@@ -232,7 +274,7 @@ class SceneBuilder {
       const FieldInfo* field = p.component->GetClass().FindField(p.field);
       GameObject* object = p.component->GetGameObject();
       Resolver resolver(*p.context, object);
-      if (auto error = field->set(*p.component, p.value, &resolver)) {
+      if (auto error = field->set(*p.component, *p.value, &resolver)) {
         Fail(*p.context, object->GetPath(),
              "component '" + p.component->GetClass().name + "': field '" + p.field + "': " + *error);
       }
@@ -243,8 +285,9 @@ class SceneBuilder {
   Scene& scene_;
   std::vector<std::unique_ptr<FileContext>> contexts_;
   std::vector<PendingField> pending_;
-  std::map<std::string, Json> prefabs_;
-  int depth_ = 0;
+  std::map<std::string, Json> prefabs_;  // parsed once per build; fields point into them
+  std::vector<std::string> expanding_;   // prefabs being expanded, outermost first
+  int objectCount_ = 0;
 };
 
 SceneLoadResult SceneLoader::Load(const std::filesystem::path& file, std::string name, int buildIndex) const {
@@ -272,6 +315,23 @@ SceneLoadResult SceneLoader::Load(const std::filesystem::path& file, std::string
     return result;
   } catch (const Json::exception& e) {
     result.error = "scene file " + file.string() + ": " + e.what();
+    return result;
+  }
+  result.scene = std::move(scene);
+  return result;
+}
+
+SceneLoadResult SceneLoader::LoadPrefab(const std::string& prefab) const {
+  SceneLoadResult result;
+  auto scene = std::make_unique<Scene>("", -1);
+  const Json root = {{"objects", Json::array({Json{{"prefab", prefab}}})}};
+  try {
+    SceneBuilder(assetsDir_, *scene).BuildScene(root, "instance of prefab " + prefab);
+  } catch (const LoadError& e) {
+    result.error = e.what();
+    return result;
+  } catch (const Json::exception& e) {
+    result.error = "prefab " + prefab + ": " + e.what();
     return result;
   }
   result.scene = std::move(scene);

@@ -29,11 +29,22 @@ struct SceneLoadResult {
 /// the first object of that name anywhere in the scene.
 class SceneLoader {
  public:
+  /// Limits no real scene comes near (the largest has a few thousand objects, nested about ten
+  /// deep); a file beyond one fails to load with the usual error naming file, object and field,
+  /// instead of exhausting the stack or the memory.
+  static constexpr int kMaxHierarchyDepth = 64;  // objects inside objects, prefabs included
+  static constexpr int kMaxObjects = 100000;     // objects in one scene, prefab instances expanded
+  static constexpr int kMaxValueDepth = 16;      // arrays and objects inside one field's value
+  static constexpr int kMaxPrefabNesting = 16;   // prefab instances inside prefab instances
+
   explicit SceneLoader(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
 
   /// Reads and builds the scene in `file`. Nothing is awake yet: the engine activates it.
   /// On error the message names the file, the object and the field.
   SceneLoadResult Load(const std::filesystem::path& file, std::string name, int buildIndex) const;
+  /// Builds one instance of prefab `prefab` as the only root of a new, unnamed scene, for the
+  /// engine to move where it is wanted (Engine::Instantiate). Same limits and errors as Load.
+  SceneLoadResult LoadPrefab(const std::string& prefab) const;
 
  private:
   std::filesystem::path assetsDir_;

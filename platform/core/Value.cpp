@@ -23,6 +23,8 @@ bool ConvertValue(const Value& in, ArgKind kind, Value& out) {
         return true;
       }
       if (const auto* f = std::get_if<float>(&in)) {
+        // Checked before the cast: a float beyond the int range has no int value.
+        if (!std::isfinite(*f) || *f <= -2147483904.0f || *f >= 2147483648.0f) return false;
         out = static_cast<int32_t>(*f);
         return true;
       }
@@ -62,9 +64,16 @@ bool ValueFromJson(const Json& json, Value& out) {
   } else if (json.is_boolean()) {
     out = int32_t{json.get<bool>() ? 1 : 0};
   } else if (json.is_number_integer()) {
-    out = json.get<int32_t>();
+    // Beyond the int range is no value an operation can take.
+    if (json.is_number_unsigned() ? json.get<uint64_t>() > INT32_MAX
+                                  : json.get<int64_t>() < INT32_MIN || json.get<int64_t>() > INT32_MAX) {
+      return false;
+    }
+    out = static_cast<int32_t>(json.get<int64_t>());
   } else if (json.is_number()) {
-    out = json.get<float>();
+    const double v = json.get<double>();
+    if (!std::isfinite(v) || std::abs(v) > 3.4e38) return false;
+    out = static_cast<float>(v);
   } else if (json.is_string()) {
     out = json.get<std::string>();
   } else {

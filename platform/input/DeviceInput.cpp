@@ -18,6 +18,10 @@ void DeviceInput::SetStick(float x) {
   stick_ = InputBindings::ApplyDeadZone(x);
 }
 
+void DeviceInput::SetStickForward(float y) {
+  stickForward_ = InputBindings::ApplyDeadZone(y);
+}
+
 void DeviceInput::ReleaseAll() {
   keyboard_.fill(false);
   ReleasePad();
@@ -26,6 +30,7 @@ void DeviceInput::ReleaseAll() {
 void DeviceInput::ReleasePad() {
   pad_.fill(false);
   stick_ = 0.0f;
+  stickForward_ = 0.0f;
 }
 
 bool DeviceInput::IsHeld(Key key) const {
@@ -46,6 +51,10 @@ void DeviceInput::Apply() {
   if (stick_ != appliedStick_) {
     appliedStick_ = stick_;
     Input::SetSteerAxis(stick_);
+  }
+  if (stickForward_ != appliedStickForward_) {
+    appliedStickForward_ = stickForward_;
+    Input::SetForwardAxis(stickForward_);
   }
 }
 

@@ -18,6 +18,8 @@ class DeviceInput {
   void SetTrigger(PadControl trigger, float pull);
   /// The steering stick -1..1 (the dead zone is taken off here).
   void SetStick(float x);
+  /// The same stick's forward-back position -1..1 (forward positive; dead zone taken off here).
+  void SetStickForward(float y);
   /// Lets go of everything (focus lost, controller unplugged).
   void ReleaseAll();
   void ReleasePad();
@@ -33,6 +35,8 @@ class DeviceInput {
   std::array<bool, static_cast<size_t>(Key::Count)> applied_{};
   float stick_ = 0.0f;
   float appliedStick_ = 0.0f;
+  float stickForward_ = 0.0f;
+  float appliedStickForward_ = 0.0f;
 };
 
 }  // namespace engine

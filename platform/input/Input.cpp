@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyNames = {
     "Escape", "Return", "Space", "Up",        "Down",       "Left",        "Right",        "W",  "A", "S", "D",
-    "P",      "C",      "N",     "LeftShift", "RightShift", "LeftControl", "RightControl", "F11"};
+    "P",      "C",      "N",     "LeftShift", "RightShift", "LeftControl", "RightControl", "F11", "H", "F12"};
 
 struct KeyState {
   std::array<bool, static_cast<size_t>(Key::Count)> held{};
@@ -20,6 +20,9 @@ struct KeyState {
   std::array<bool, static_cast<size_t>(Key::Count)> down{};  // this frame's edges
   std::array<bool, static_cast<size_t>(Key::Count)> up{};
   float steerAxis = 0.0f;
+  float forwardAxis = 0.0f;
+  bool captured = false;
+  bool releaseAtNextFrame = false;
 };
 
 // The key state of one engine; the engine starts every frame with BeginFrame.
@@ -66,13 +69,29 @@ std::string_view KeyName(Key key) {
 }
 
 bool Input::GetKey(Key key) {
-  return State().held[Index(key)];
+  return !State().captured && State().held[Index(key)];
 }
 bool Input::GetKeyDown(Key key) {
-  return State().down[Index(key)];
+  return !State().captured && State().down[Index(key)];
 }
 bool Input::GetKeyUp(Key key) {
-  return State().up[Index(key)];
+  return !State().captured && State().up[Index(key)];
+}
+bool Input::GetKeyDownWhileCaptured(Key key) {
+  return State().down[Index(key)];
+}
+
+void Input::SetCaptured(bool captured) {
+  KeyState& s = State();
+  if (captured) {
+    s.captured = true;
+    s.releaseAtNextFrame = false;
+  } else if (s.captured) {
+    s.releaseAtNextFrame = true;
+  }
+}
+bool Input::IsCaptured() {
+  return State().captured;
 }
 
 void Input::SetKey(Key key, bool down) {
@@ -84,10 +103,17 @@ void Input::SetKey(Key key, bool down) {
 }
 
 float Input::GetSteerAxis() {
-  return State().steerAxis;
+  return State().captured ? 0.0f : State().steerAxis;
 }
 void Input::SetSteerAxis(float value) {
   State().steerAxis = std::clamp(value, -1.0f, 1.0f);
+}
+
+float Input::GetForwardAxis() {
+  return State().captured ? 0.0f : State().forwardAxis;
+}
+void Input::SetForwardAxis(float value) {
+  State().forwardAxis = std::clamp(value, -1.0f, 1.0f);
 }
 
 void Input::BeginFrame() {
@@ -96,6 +122,7 @@ void Input::BeginFrame() {
   s.up = s.fedUp;
   s.fedDown.fill(false);
   s.fedUp.fill(false);
+  if (s.releaseAtNextFrame) s.captured = s.releaseAtNextFrame = false;
 }
 
 void Input::Reset() {

@@ -28,6 +28,8 @@ enum class Key {
   LeftControl,
   RightControl,
   F11,
+  H,
+  F12,
   Count
 };
 
@@ -50,6 +52,18 @@ class Input {
   /// Steering axis of a game controller's stick, -1..1 (0 without a controller).
   static float GetSteerAxis();
   static void SetSteerAxis(float value);
+  /// Forward-back axis of the same stick, -1 (pulled back) .. 1 (pushed forward); walks a
+  /// character on foot.
+  static float GetForwardAxis();
+  static void SetForwardAxis(float value);
+  /// While captured (a full-screen ad covers the game) the game reads no keys and no
+  /// controller: GetKey, GetKeyDown, GetKeyUp and GetSteerAxis read as nothing held. A release
+  /// takes effect at the next frame, so that the key that closed the overlay reaches nobody else.
+  static void SetCaptured(bool captured);
+  static bool IsCaptured();
+  /// This frame's key edge whatever the capture, for the overlay that holds it.
+  static bool GetKeyDownWhileCaptured(Key key);
+
   /// Called by the engine at the start of each frame: the edges fed since the last frame
   /// become this frame's GetKeyDown / GetKeyUp.
   static void BeginFrame();

@@ -56,6 +56,10 @@ std::string_view InputBindings::ActionName(InputAction action) {
       return "Nitro";
     case InputAction::Pause:
       return "Pause";
+    case InputAction::Horn:
+      return "Horn";
+    case InputAction::CameraView:
+      return "CameraView";
     case InputAction::Back:
       return "Back";
     case InputAction::Count:

@@ -18,6 +18,8 @@ enum class InputAction {
   Nitro,       // the nitro button
   Pause,       // the pause button
   Back,        // the device back key
+  Horn,        // the horn button
+  CameraView,  // the camera button: the next driving view
   Count
 };
 
@@ -51,7 +53,7 @@ struct PadBinding {
 };
 
 /// The one table of desktop bindings. Keys: Up/W accelerate, Down/S brake, Left/A and Right/D
-/// steer, Shift nitro, P pause, Escape back. Pad: right trigger or A accelerates, left trigger
+/// steer, Shift nitro, P pause, Escape back, H horn, C the next camera view. Pad: right trigger or A accelerates, left trigger
 /// or X brakes, the D-pad steers (the left stick steers through Input::GetSteerAxis), a
 /// shoulder button fires nitro, Start pauses, B is back.
 inline constexpr std::array kKeyBindings = {
@@ -61,6 +63,7 @@ inline constexpr std::array kKeyBindings = {
     KeyBinding{InputAction::SteerRight, Key::Right}, KeyBinding{InputAction::SteerRight, Key::D},
     KeyBinding{InputAction::Nitro, Key::LeftShift},  KeyBinding{InputAction::Nitro, Key::RightShift},
     KeyBinding{InputAction::Pause, Key::P},          KeyBinding{InputAction::Back, Key::Escape},
+    KeyBinding{InputAction::Horn, Key::H},           KeyBinding{InputAction::CameraView, Key::C},
 };
 
 inline constexpr std::array kPadBindings = {
@@ -74,6 +77,8 @@ inline constexpr std::array kPadBindings = {
     PadBinding{InputAction::Nitro, PadControl::LeftShoulder},
     PadBinding{InputAction::Pause, PadControl::Start},
     PadBinding{InputAction::Back, PadControl::B},
+    PadBinding{InputAction::Horn, PadControl::Y},
+    PadBinding{InputAction::CameraView, PadControl::Back},
 };
 
 /// How far a trigger must be pulled (0..1) to count as pressed.

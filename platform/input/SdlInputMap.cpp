@@ -8,7 +8,7 @@
 namespace engine {
 
 std::optional<Key> KeyFromScancode(int sdlScancode) {
-  static constexpr std::array<std::pair<SDL_Scancode, Key>, 19> kKeys = {{
+  static constexpr std::array<std::pair<SDL_Scancode, Key>, 20> kKeys = {{
       {SDL_SCANCODE_ESCAPE, Key::Escape},
       {SDL_SCANCODE_AC_BACK, Key::Escape},
       {SDL_SCANCODE_RETURN, Key::Return},
@@ -24,12 +24,14 @@ std::optional<Key> KeyFromScancode(int sdlScancode) {
       {SDL_SCANCODE_P, Key::P},
       {SDL_SCANCODE_C, Key::C},
       {SDL_SCANCODE_N, Key::N},
+      {SDL_SCANCODE_H, Key::H},
       {SDL_SCANCODE_LSHIFT, Key::LeftShift},
       {SDL_SCANCODE_RSHIFT, Key::RightShift},
       {SDL_SCANCODE_LCTRL, Key::LeftControl},
       {SDL_SCANCODE_RCTRL, Key::RightControl},
   }};
   if (sdlScancode == SDL_SCANCODE_F11) return Key::F11;
+  if (sdlScancode == SDL_SCANCODE_F12) return Key::F12;
   for (const auto& [scancode, key] : kKeys) {
     if (scancode == sdlScancode) return key;
   }

@@ -20,7 +20,7 @@ struct Material {
 };
 
 /// Draws a primitive mesh with the object's transform: "box", "cylinder", "sphere",
-/// "capsule", "plane", "quad" or "ramp"; a unit mesh scaled by the object's scale and `size`.
+/// "capsule", "plane", "quad", "ramp" or "cone"; a unit mesh scaled by the object's scale and `size`.
 class MeshRenderer : public Component {
  public:
   std::string mesh = "box";

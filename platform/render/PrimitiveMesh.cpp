@@ -143,6 +143,20 @@ MeshData Cylinder(int segments) {
   return b.Take();
 }
 
+// Upright with its tip at the top: a base of diameter 1 at y = -0.5 narrowing to y = +0.5.
+MeshData Cone(int segments) {
+  Builder b;
+  // The side leans in by its radius over its height: its normals tilt up by the same amount.
+  const float ny = 0.5f / std::sqrt(1.25f);
+  std::vector<uint16_t> base, tip;
+  Ring(b, segments, -0.5f, 0.5f, SideNormal, ny, 0.0f, base);
+  // The tip is a ring of zero radius, so every side face keeps its own normal.
+  Ring(b, segments, 0.5f, 0.0f, SideNormal, ny, 1.0f, tip);
+  Band(b, base, tip);
+  Cap(b, segments, -0.5f, false);
+  return b.Take();
+}
+
 // A sphere of radius 0.5 split at the equator into two hemispheres `gap` apart (0: a sphere).
 MeshData Rounded(float gap, int segments, int stacks) {
   Builder b;
@@ -172,12 +186,12 @@ MeshData Rounded(float gap, int segments, int stacks) {
 }  // namespace
 
 bool HasCoarserDetail(std::string_view name) {
-  return name == "cylinder" || name == "sphere" || name == "capsule";
+  return name == "cylinder" || name == "cone" || name == "sphere" || name == "capsule";
 }
 
 bool IsPrimitiveName(std::string_view name) {
-  static constexpr std::array<std::string_view, 7> kNames = {"box",   "cylinder", "sphere", "capsule",
-                                                             "plane", "quad",     "ramp"};
+  static constexpr std::array<std::string_view, 8> kNames = {"box",   "cylinder", "sphere", "capsule",
+                                                             "plane", "quad",     "ramp",   "cone"};
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
@@ -188,6 +202,7 @@ std::optional<MeshData> BuildPrimitive(std::string_view name, float aspect, int 
   if (name == "quad") return Quad();
   if (name == "ramp") return Ramp();
   if (name == "cylinder") return Cylinder(kRoundSegments[level]);
+  if (name == "cone") return Cone(kRoundSegments[level]);
   if (name == "sphere") return Rounded(0.0f, kRoundSegments[level], kStacks[level]);
   if (name == "capsule") return Rounded(std::max(aspect, 1.0f) - 1.0f, kRoundSegments[level], kStacks[level]);
   return std::nullopt;

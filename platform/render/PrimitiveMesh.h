@@ -26,6 +26,7 @@ struct MeshData {
 /// The primitives MeshRenderer draws. Each fits the unit box [-0.5, 0.5]^3 about the origin:
 /// - "box": the unit cube, texture 0..1 on every face;
 /// - "cylinder": upright along y, diameter 1, height 1;
+/// - "cone": upright along y, a base of diameter 1 at the bottom, the tip at the top;
 /// - "sphere": diameter 1;
 /// - "capsule": upright; `aspect` is height / diameter, the mesh is 1 wide and `aspect`
 ///   high (scale y by 1/aspect to fit the box), so its ends stay round when stretched;

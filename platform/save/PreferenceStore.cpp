@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,9 +11,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,14 +28,23 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-// Keeps the top-level fields in the order written, so "format" reads first.
-using FileJson = nlohmann::ordered_json;
+using Json = nlohmann::json;
+using Entry = std::variant<int32_t, float>;
+// What a write puts in the file, copied out of the store on the thread that asked for it.
+using Snapshot = std::vector<std::pair<std::string, Entry>>;
 
 constexpr std::string_view kTempMarker = ".tmp.";
 constexpr std::string_view kCorruptSuffix = ".corrupt";
 constexpr std::string_view kNaN = "NaN";
 constexpr std::string_view kInfinity = "Infinity";
 constexpr std::string_view kMinusInfinity = "-Infinity";
+// Longer texts from a file are cut in messages, so a hostile file cannot flood the log.
+constexpr size_t kMaxQuotedChars = 64;
+// The file is asked `shouldStop` after this many parser events, and after every read chunk.
+constexpr size_t kEventsPerStopCheck = 4096;
+constexpr size_t kReadChunk = 1 << 20;
+// Links followed before a chain counts as a loop (as the kernel's own limit).
+constexpr int kMaxLinkHops = 40;
 
 std::string ErrnoText(int error) {
   return std::error_code(error, std::generic_category()).message();
@@ -38,6 +52,15 @@ std::string ErrnoText(int error) {
 
 fs::path FolderOf(const fs::path& file) {
   return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// A text from the file as a JSON string, cut to a few dozen characters.
+std::string Quoted(std::string_view text) {
+  const bool cut = text.size() > kMaxQuotedChars;
+  std::string quoted =
+      Json(std::string(text.substr(0, kMaxQuotedChars))).dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (cut) quoted.insert(quoted.size() - 1, "...");
+  return quoted;
 }
 
 // ---- Floats in JSON ------------------------------------------------------------------------
@@ -53,124 +76,296 @@ double ShortestDouble(float value) {
   return exact ? shortest : static_cast<double>(value);
 }
 
-template <typename JsonType>
-JsonType FloatToJson(float value) {
-  if (std::isnan(value)) return JsonType(kNaN);
-  if (std::isinf(value)) return JsonType(value > 0 ? kInfinity : kMinusInfinity);
-  return JsonType(ShortestDouble(value));
+Json FloatToJson(float value) {
+  if (std::isnan(value)) return Json(kNaN);
+  if (std::isinf(value)) return Json(value > 0 ? kInfinity : kMinusInfinity);
+  return Json(ShortestDouble(value));
 }
 
-bool FloatFromJson(const FileJson& json, float& out) {
-  if (json.is_string()) {
-    const auto& text = json.get_ref<const std::string&>();
-    if (text == kNaN)
-      out = std::numeric_limits<float>::quiet_NaN();
-    else if (text == kInfinity)
-      out = std::numeric_limits<float>::infinity();
-    else if (text == kMinusInfinity)
-      out = -std::numeric_limits<float>::infinity();
-    else
-      return false;
-    return true;
+// ---- Reading the file ----------------------------------------------------------------------
+
+// One scalar as the parser hands it over.
+using Scalar = std::variant<std::nullptr_t, bool, int64_t, uint64_t, double, std::string>;
+
+std::optional<int32_t> IntFromScalar(const Scalar& value) {
+  if (const auto* i = std::get_if<int64_t>(&value)) {
+    if (*i < INT32_MIN || *i > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(*i);
   }
-  if (!json.is_number()) return false;
-  const double wide = json.get<double>();
-  out = static_cast<float>(wide);
-  return !std::isinf(out);  // a finite number beyond float's range
-}
-
-bool IntFromJson(const FileJson& json, int32_t& out) {
-  if (json.is_number_unsigned()) {
-    const uint64_t value = json.get<uint64_t>();
-    if (value > static_cast<uint64_t>(INT32_MAX)) return false;
-    out = static_cast<int32_t>(value);
-    return true;
-  }
-  if (!json.is_number_integer()) return false;
-  const int64_t value = json.get<int64_t>();
-  if (value < INT32_MIN || value > INT32_MAX) return false;
-  out = static_cast<int32_t>(value);
-  return true;
-}
-
-// ---- The file's shape ----------------------------------------------------------------------
-
-// Fills `out` from one section; the reason when an entry is wrong. `out` may be left partial.
-template <typename Map, typename T>
-std::optional<std::string> ReadSection(const FileJson& root, const char* name, bool (*convert)(const FileJson&, T&),
-                                       Map& out) {
-  const auto section = root.find(name);
-  if (section == root.end()) return std::nullopt;
-  if (!section->is_object()) return std::string("\"") + name + "\" is not an object";
-  for (const auto& [key, json] : section->items()) {
-    T value{};
-    if (!convert(json, value)) return std::string("\"") + name + "\" entry \"" + key + "\" has a wrong value";
-    if (!out.emplace(key, value).second) return "\"" + key + "\" appears twice";
+  if (const auto* u = std::get_if<uint64_t>(&value)) {
+    if (*u > static_cast<uint64_t>(INT32_MAX)) return std::nullopt;
+    return static_cast<int32_t>(*u);
   }
   return std::nullopt;
 }
 
-template <typename Map>
-std::optional<std::string> Parse(const std::string& bytes, Map& out) {
-  const FileJson root = FileJson::parse(bytes, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) return "not valid JSON";
-  if (!root.is_object()) return "not a JSON object";
-  const auto format = root.find("format");
-  if (format == root.end()) return "no \"format\" field";
-  if (!format->is_number_integer() || format->get<int64_t>() != PreferenceStore::kFormat) {
-    return "format " + format->dump() + " is not " + std::to_string(PreferenceStore::kFormat);
+std::optional<float> FloatFromScalar(const Scalar& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    if (*text == kNaN) return std::numeric_limits<float>::quiet_NaN();
+    if (*text == kInfinity) return std::numeric_limits<float>::infinity();
+    if (*text == kMinusInfinity) return -std::numeric_limits<float>::infinity();
+    return std::nullopt;
   }
-  if (auto error = ReadSection<Map, int32_t>(root, "ints", IntFromJson, out)) return error;
-  return ReadSection<Map, float>(root, "floats", FloatFromJson, out);
+  float out = 0.0f;
+  if (const auto* i = std::get_if<int64_t>(&value))
+    out = static_cast<float>(*i);
+  else if (const auto* u = std::get_if<uint64_t>(&value))
+    out = static_cast<float>(*u);
+  else if (const auto* d = std::get_if<double>(&value))
+    out = static_cast<float>(*d);
+  else
+    return std::nullopt;
+  if (std::isinf(out)) return std::nullopt;  // a finite number beyond float's range
+  return out;
 }
 
-template <typename Map>
-std::string Serialize(const Map& values) {
-  std::vector<const typename Map::value_type*> sorted;
-  sorted.reserve(values.size());
-  for (const auto& entry : values) sorted.push_back(&entry);
-  // Sorted keys keep the file stable from one write to the next.
-  std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
-  FileJson ints = FileJson::object();
-  FileJson floats = FileJson::object();
-  for (const auto* entry : sorted) {
-    if (const auto* i = std::get_if<int32_t>(&entry->second))
-      ints[entry->first] = *i;
-    else
-      floats[entry->first] = FloatToJson<FileJson>(std::get<float>(entry->second));
+std::string Describe(const Scalar& value) {
+  struct Visitor {
+    std::string operator()(std::nullptr_t) const { return "null"; }
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(int64_t i) const { return std::to_string(i); }
+    std::string operator()(uint64_t u) const { return std::to_string(u); }
+    std::string operator()(double d) const { return Json(d).dump(); }
+    std::string operator()(const std::string& s) const { return Quoted(s); }
+  };
+  return std::visit(Visitor{}, value);
+}
+
+// What the parser found in a file.
+struct ParsedFile {
+  std::unordered_map<std::string, Entry> values;
+  // The reason the file as a whole cannot be read; the entries are then worthless.
+  std::optional<std::string> wholeFileError;
+  // One line for each of the first bad entries, and how many there were in all.
+  std::vector<std::string> badEntries;
+  size_t badEntryCount = 0;
+  bool stopped = false;
+};
+
+// Reads the file's shape as the parser streams it, keeping no tree: memory and time stay
+// linear in the file's size whatever its nesting, and nothing recurses. Values the store does
+// not know (other top-level fields, anything nested in an entry) are only counted past.
+class FileReader {
+ public:
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  FileReader(ParsedFile& out, const std::function<bool()>& shouldStop) : out_(out), shouldStop_(shouldStop) {}
+
+  bool null() { return Value(nullptr); }
+  bool boolean(bool value) { return Value(value); }
+  bool number_integer(number_integer_t value) { return Value(int64_t{value}); }
+  bool number_unsigned(number_unsigned_t value) { return Value(uint64_t{value}); }
+  bool number_float(number_float_t value, const string_t&) { return Value(double{value}); }
+  bool string(string_t& value) { return Value(std::move(value)); }
+  bool binary(binary_t&) { return Value(nullptr); }
+  bool key(string_t& key) {
+    if (depth_ == 1) topKey_ = std::move(key);
+    if (depth_ == 2 && section_ != Section::kNone) entryKey_ = std::move(key);
+    return Tick();
   }
-  FileJson root = {{"format", PreferenceStore::kFormat}, {"ints", std::move(ints)}, {"floats", std::move(floats)}};
-  // Keys are the game's own ASCII names; replacing stray bytes beats throwing at quit.
-  return root.dump(2, ' ', false, FileJson::error_handler_t::replace) + "\n";
+  bool start_object(std::size_t) { return Open(/*isObject=*/true); }
+  bool start_array(std::size_t) { return Open(/*isObject=*/false); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+    out_.wholeFileError = "not valid JSON (at byte " + std::to_string(position) + ")";
+    return false;
+  }
+
+  /// The format check, once the whole file has been read.
+  void Finish() {
+    if (out_.wholeFileError || out_.stopped) return;
+    if (!format_) {
+      out_.wholeFileError = "no \"format\" field";
+      return;
+    }
+    const auto* i = std::get_if<int64_t>(&*format_);
+    const auto* u = std::get_if<uint64_t>(&*format_);
+    const bool right = (i && *i == PreferenceStore::kFormat) || (u && *u == PreferenceStore::kFormat);
+    if (!right) out_.wholeFileError = "format " + formatText_ + " is not " + std::to_string(PreferenceStore::kFormat);
+  }
+
+ private:
+  enum class Section { kNone, kInts, kFloats };
+
+  const char* SectionName() const { return section_ == Section::kInts ? "ints" : "floats"; }
+
+  bool Tick() {
+    if (++events_ % kEventsPerStopCheck != 0 || !shouldStop_ || !shouldStop_()) return true;
+    out_.stopped = true;
+    return false;
+  }
+
+  void Bad(std::string reason) {
+    if (out_.badEntryCount++ < PreferenceStore::kMaxReportedEntries) out_.badEntries.push_back(std::move(reason));
+  }
+  void BadEntry(const std::string& what) {
+    Bad(std::string("\"") + SectionName() + "\" entry " + Quoted(entryKey_) + " " + what);
+  }
+
+  // A scalar, or (from Open) a container standing where a value goes.
+  bool Value(Scalar value) {
+    if (depth_ == 0) return NotAnObject();
+    if (depth_ == 1) {
+      if (topKey_ == "format") {
+        formatText_ = Describe(value);
+        format_ = std::move(value);
+      } else if (topKey_ == "ints" || topKey_ == "floats") {
+        Bad("\"" + topKey_ + "\" is not an object");
+      }
+    } else if (depth_ == 2 && section_ != Section::kNone) {
+      Store(value);
+    }
+    return Tick();
+  }
+
+  void Store(const Scalar& value) {
+    Entry entry;
+    if (section_ == Section::kInts) {
+      const auto i = IntFromScalar(value);
+      if (!i) return BadEntry("is " + Describe(value) + ", not a whole number from -2147483648 to 2147483647");
+      entry = *i;
+    } else {
+      const auto f = FloatFromScalar(value);
+      if (!f) return BadEntry("is " + Describe(value) + ", not a number in the float range");
+      entry = *f;
+    }
+    if (!out_.values.try_emplace(entryKey_, entry).second) BadEntry("appears twice; the first is kept");
+  }
+
+  bool NotAnObject() {
+    out_.wholeFileError = "not a JSON object";
+    return false;
+  }
+
+  bool Open(bool isObject) {
+    if (depth_ == 0 && !isObject) return NotAnObject();
+    if (depth_ == 1) {
+      const bool isSection = topKey_ == "ints" || topKey_ == "floats";
+      if (isSection && isObject) section_ = topKey_ == "ints" ? Section::kInts : Section::kFloats;
+      if (isSection && !isObject) Bad("\"" + topKey_ + "\" is not an object");
+      if (topKey_ == "format") {
+        formatText_ = isObject ? "an object" : "an array";
+        format_ = nullptr;
+      }
+    } else if (depth_ == 2 && section_ != Section::kNone) {
+      BadEntry(std::string("is ") + (isObject ? "an object" : "an array") + ", not a number");
+    }
+    ++depth_;
+    return Tick();
+  }
+
+  bool Close() {
+    --depth_;
+    if (depth_ == 1) section_ = Section::kNone;
+    return Tick();
+  }
+
+  ParsedFile& out_;
+  const std::function<bool()>& shouldStop_;
+  size_t depth_ = 0;
+  size_t events_ = 0;
+  Section section_ = Section::kNone;
+  std::string topKey_;
+  std::string entryKey_;
+  std::optional<Scalar> format_;
+  std::string formatText_;
+};
+
+ParsedFile Parse(const std::string& bytes, const std::function<bool()>& shouldStop) {
+  ParsedFile parsed;
+  FileReader reader(parsed, shouldStop);
+  Json::sax_parse(bytes, &reader);
+  reader.Finish();
+  return parsed;
+}
+
+// ---- Writing the file ----------------------------------------------------------------------
+
+// The file's text: {"format", "ints", "floats"} with each section's keys sorted, so the file
+// stays stable from one write to the next. Written out by hand to stay linear in the keys.
+std::string Serialize(Snapshot values) {
+  std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string ints, floats;
+  for (const auto& [key, entry] : values) {
+    std::string& section = std::holds_alternative<int32_t>(entry) ? ints : floats;
+    section += section.empty() ? "\n    " : ",\n    ";
+    // Keys are the game's own ASCII names; replacing stray bytes beats throwing at quit.
+    section += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+    section += ": ";
+    if (const auto* i = std::get_if<int32_t>(&entry))
+      section += std::to_string(*i);
+    else
+      section += FloatToJson(std::get<float>(entry)).dump();
+  }
+  auto object = [](const std::string& body) { return body.empty() ? std::string("{}") : "{" + body + "\n  }"; };
+  return "{\n  \"format\": " + std::to_string(PreferenceStore::kFormat) + ",\n  \"ints\": " + object(ints) +
+         ",\n  \"floats\": " + object(floats) + "\n}\n";
 }
 
 // ---- Files ---------------------------------------------------------------------------------
 
 struct FileRead {
-  bool missing = false;
+  enum class Status { kRead, kMissing, kUnusable, kStopped } status = Status::kRead;
   std::string bytes;
-  std::optional<std::string> error;
+  std::string problem;  // for kUnusable: what the path is or why it cannot be read
 };
 
-FileRead ReadWhole(const fs::path& path) {
+FileRead ReadWhole(const fs::path& path, const std::function<bool()>& shouldStop) {
   FileRead result;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO at the path cannot hold the start-up; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     // A folder on the way that is a plain file means the file cannot exist either.
-    result.missing = errno == ENOENT || errno == ENOTDIR;
-    if (!result.missing) result.error = ErrnoText(errno);
+    if (errno == ENOENT || errno == ENOTDIR) {
+      result.status = FileRead::Status::kMissing;
+    } else {
+      result.status = FileRead::Status::kUnusable;
+      result.problem = "can't be opened: " + ErrnoText(errno);
+    }
     return result;
   }
-  char buffer[8192];
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    result.status = FileRead::Status::kUnusable;
+    result.problem = S_ISDIR(info.st_mode) ? "is a folder" : "is not a regular file";
+    ::close(fd);
+    return result;
+  }
+  result.bytes.reserve(static_cast<size_t>(std::max<off_t>(info.st_size, 0)));
+  std::vector<char> buffer(kReadChunk);
   for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    const ssize_t count = ::read(fd, buffer.data(), buffer.size());
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) result.error = ErrnoText(errno);
+    if (count < 0) {
+      result.status = FileRead::Status::kUnusable;
+      result.problem = "can't be read: " + ErrnoText(errno);
+    }
     if (count <= 0) break;
-    result.bytes.append(buffer, static_cast<size_t>(count));
+    result.bytes.append(buffer.data(), static_cast<size_t>(count));
+    if (shouldStop && shouldStop()) {
+      result.status = FileRead::Status::kStopped;
+      break;
+    }
   }
   ::close(fd);
   return result;
+}
+
+// The file a link finally points at (the path itself when it is no link); null for a loop.
+std::optional<fs::path> FollowLinks(fs::path path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::error_code ec;
+    if (!fs::is_symlink(path, ec)) return path;
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) return path;
+    path = target.is_absolute() ? target : FolderOf(path) / target;
+  }
+  return std::nullopt;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -195,7 +390,8 @@ bool SyncFolder(const fs::path& folder) {
 }
 
 // Replaces `target` with `bytes` so that a reader, even after a crash at any instant, finds
-// either the old file or the new one whole. The reason when it failed.
+// either the old file or the new one whole; the new file keeps the old one's permission bits.
+// The reason when it failed, the same words each time the same step fails the same way.
 std::optional<std::string> WriteAtomically(const fs::path& target, std::string_view bytes) {
   const fs::path folder = FolderOf(target);
   std::error_code ec;
@@ -210,13 +406,17 @@ std::optional<std::string> WriteAtomically(const fs::path& target, std::string_v
   auto check = [&failure](bool ok, const char* step) {
     if (!ok && !failure) failure.emplace(step, errno);
   };
-  check(WriteAll(fd, bytes), "can't write ");
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    check(::fchmod(fd, old.st_mode & 07777) == 0, "can't set the permissions of ");
+  }
+  if (!failure) check(WriteAll(fd, bytes), "can't write ");
   if (!failure) check(::fsync(fd) == 0, "can't sync ");
   check(::close(fd) == 0, "can't close ");
-  if (!failure) check(::rename(temp.c_str(), target.c_str()) == 0, "can't rename ");
+  if (!failure) check(::rename(temp.c_str(), target.c_str()) == 0, "can't rename over the old file ");
   if (failure) {
     ::unlink(temp.c_str());
-    return failure->first + temp + ": " + ErrnoText(failure->second);
+    return failure->first + std::string("a temporary file in ") + folder.string() + ": " + ErrnoText(failure->second);
   }
   if (!SyncFolder(folder)) return "can't sync folder " + folder.string() + ": " + ErrnoText(errno);
   return std::nullopt;
@@ -233,9 +433,14 @@ void RemoveStaleTemps(const fs::path& target) {
   }
 }
 
-void SetAside(const fs::path& path, const std::string& reason) {
+fs::path AsideOf(const fs::path& path) {
   fs::path aside = path;
   aside += kCorruptSuffix;
+  return aside;
+}
+
+void SetAside(const fs::path& path, const std::string& reason) {
+  const fs::path aside = AsideOf(path);
   std::error_code ec;
   fs::rename(path, aside, ec);
   if (ec) {
@@ -257,7 +462,77 @@ std::filesystem::path HomeFolder() {
 
 }  // namespace
 
+// ---- The writer thread ---------------------------------------------------------------------
+
+// One worker that writes snapshots in the order given, never two at once. A snapshot handed
+// over while one is being written waits; a newer one replaces it, as it holds everything the
+// older did. Outcomes wait for the owner's thread, which alone logs.
+class PreferenceStore::Writer {
+ public:
+  Writer() : thread_([this] { Run(); }) {}
+  /// Finishes what is queued first: quitting waits for the last write.
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+  void Submit(fs::path target, Snapshot values) {
+    {
+      std::lock_guard lock(mutex_);
+      queued_.emplace(Job{std::move(target), std::move(values)});
+    }
+    wake_.notify_one();
+  }
+
+  /// Outcomes of the writes finished since the last call (nullopt: written); with `wait`, after
+  /// every queued write has finished.
+  std::vector<std::optional<std::string>> TakeOutcomes(bool wait) {
+    std::unique_lock lock(mutex_);
+    if (wait) idle_.wait(lock, [this] { return !busy_ && !queued_; });
+    return std::exchange(outcomes_, {});
+  }
+
+ private:
+  struct Job {
+    fs::path target;
+    Snapshot values;
+  };
+
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || queued_; });
+      if (!queued_) return;
+      Job job = std::move(*queued_);
+      queued_.reset();
+      busy_ = true;
+      lock.unlock();
+      std::optional<std::string> outcome = WriteAtomically(job.target, Serialize(std::move(job.values)));
+      lock.lock();
+      busy_ = false;
+      outcomes_.push_back(std::move(outcome));
+      if (!queued_) idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::optional<Job> queued_;
+  std::vector<std::optional<std::string>> outcomes_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::thread thread_;  // last: starts once the members above exist
+};
+
 // ---- PreferenceStore -----------------------------------------------------------------------
+
+PreferenceStore::PreferenceStore() = default;
+PreferenceStore::~PreferenceStore() = default;
 
 std::filesystem::path PreferenceStore::DefaultPath() {
   const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -267,21 +542,68 @@ std::filesystem::path PreferenceStore::DefaultPath() {
   return base / "coachline" / "preferences.json";
 }
 
-PreferenceStore::OpenResult PreferenceStore::OpenFile(std::filesystem::path path) {
+PreferenceStore::OpenResult PreferenceStore::OpenFile(std::filesystem::path path,
+                                                      const std::function<bool()>& shouldStop) {
+  WaitForWrites();
   path_ = std::move(path);
+  target_.clear();
   values_.clear();
   dirty_ = false;
-  RemoveStaleTemps(path_);
-  FileRead file = ReadWhole(path_);
-  if (file.missing) return OpenResult::kFirstRun;
-  std::optional<std::string> error = file.error;
-  if (!error) error = Parse(file.bytes, values_);
-  if (!error) return OpenResult::kLoaded;
-  values_.clear();
-  SetAside(path_, *error);
-  // The next write puts a good file where the bad one was, even if it could not be moved.
+  lastError_.reset();
+  const std::optional<fs::path> target = FollowLinks(path_);
+  if (!target) {
+    Log::Error("Preferences file " + path_.string() +
+               " is a loop of symbolic links: left it as it is; progress is kept in memory only this run");
+    return OpenResult::kInMemory;
+  }
+  RemoveStaleTemps(*target);
+  FileRead file = ReadWhole(*target, shouldStop);
+  if (file.status == FileRead::Status::kMissing) {
+    target_ = *target;
+    return OpenResult::kFirstRun;
+  }
+  if (file.status == FileRead::Status::kUnusable) {
+    Log::Error("Preferences file " + target->string() + " " + file.problem +
+               ": left it as it is; progress is kept in memory only this run");
+    return OpenResult::kInMemory;
+  }
+  ParsedFile parsed;
+  if (file.status != FileRead::Status::kStopped) parsed = Parse(file.bytes, shouldStop);
+  if (file.status == FileRead::Status::kStopped || parsed.stopped) {
+    Log::Info("Loading preferences from " + target->string() + " was stopped; nothing is saved this run");
+    return OpenResult::kInMemory;
+  }
+  if (parsed.wholeFileError) {
+    SetAside(*target, *parsed.wholeFileError);
+    // The next write puts a good file where the bad one was, even if it could not be moved.
+    target_ = *target;
+    dirty_ = true;
+    return OpenResult::kSetAside;
+  }
+  values_.reserve(parsed.values.size());
+  for (auto& [key, entry] : parsed.values) values_.emplace(key, entry);
+  if (parsed.badEntryCount == 0) {
+    target_ = *target;
+    return OpenResult::kLoaded;
+  }
+  const std::string prefix = "Preferences file " + target->string() + ": ";
+  for (const std::string& line : parsed.badEntries) Log::Error(prefix + line + "; left out");
+  const size_t unreported = parsed.badEntryCount - parsed.badEntries.size();
+  const std::string counts = std::to_string(parsed.badEntryCount) + " bad entr" +
+                             (parsed.badEntryCount == 1 ? "y" : "ies") + " left out" +
+                             (unreported > 0 ? " (" + std::to_string(unreported) + " not listed)" : "") + ", " +
+                             std::to_string(values_.size()) + " loaded";
+  const fs::path aside = AsideOf(*target);
+  if (auto error = WriteAtomically(aside, file.bytes)) {
+    // Without a copy the next save would lose the bad entries for good: write nothing instead.
+    Log::Error(prefix + counts + "; couldn't keep a copy (" + *error +
+               "), so progress is kept in memory only this run");
+    return OpenResult::kInMemory;
+  }
+  Log::Error(prefix + counts + "; the original is kept as " + aside.string());
+  target_ = *target;
   dirty_ = true;
-  return OpenResult::kSetAside;
+  return OpenResult::kPartlyLoaded;
 }
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
@@ -302,15 +624,16 @@ nlohmann::json PreferenceStore::GetJson(std::string_view key) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return nullptr;
   if (const int32_t* value = std::get_if<int32_t>(&it->second)) return *value;
-  return FloatToJson<nlohmann::json>(std::get<float>(it->second));
+  return FloatToJson(std::get<float>(it->second));
 }
 
 template <typename T>
 void PreferenceStore::Set(std::string_view key, T value) {
+  const bool mailbox = !mailboxKeys_.empty() && mailboxKeys_.find(key) != mailboxKeys_.end();
   const auto it = values_.find(key);
   if (it == values_.end()) {
     values_.emplace(std::string(key), value);
-    dirty_ = true;
+    dirty_ = dirty_ || !mailbox;
     return;
   }
   const T* old = std::get_if<T>(&it->second);
@@ -320,7 +643,7 @@ void PreferenceStore::Set(std::string_view key, T value) {
     return;
   }
   it->second = value;
-  dirty_ = true;
+  dirty_ = dirty_ || !mailbox;
 }
 
 void PreferenceStore::SetInt(std::string_view key, int32_t value) {
@@ -340,28 +663,65 @@ void PreferenceStore::DeleteAll() {
   dirty_ = true;
 }
 
-bool PreferenceStore::Flush() {
-  if (path_.empty() || !dirty_) return true;
+void PreferenceStore::AddMailboxKey(std::string_view key) {
+  mailboxKeys_.emplace(key);
+}
+
+void PreferenceStore::Report(const std::optional<std::string>& error) {
+  if (error) {
+    // The same failure every few seconds (a full disk, a read-only folder) is said once.
+    if (error != lastError_) Log::Error("Couldn't save preferences to " + target_.string() + ": " + *error);
+    lastError_ = error;
+  } else if (lastError_) {
+    Log::Info("Saved preferences to " + target_.string() + " again");
+    lastError_.reset();
+  }
+}
+
+void PreferenceStore::CollectFinishedWrites() {
+  if (!writer_) return;
+  auto outcomes = writer_->TakeOutcomes(/*wait=*/false);
+  for (const auto& outcome : outcomes) Report(outcome);
+  // A failed write leaves the file behind the store; the next attempt covers it.
+  if (!outcomes.empty() && outcomes.back()) dirty_ = true;
+}
+
+void PreferenceStore::WaitForWrites() {
+  if (!writer_) return;
+  auto outcomes = writer_->TakeOutcomes(/*wait=*/true);
+  for (const auto& outcome : outcomes) Report(outcome);
+  if (!outcomes.empty() && outcomes.back()) dirty_ = true;
+}
+
+void PreferenceStore::SaveInBackground() {
+  CollectFinishedWrites();
+  if (target_.empty() || !dirty_) return;
   lastAttempt_ = lastTick_;
-  return Write();
+  if (!writer_) writer_ = std::make_unique<Writer>();
+  writer_->Submit(target_, Snapshot(values_.begin(), values_.end()));
+  dirty_ = false;
+}
+
+bool PreferenceStore::Flush() {
+  WaitForWrites();
+  if (target_.empty() || !dirty_) return true;
+  lastAttempt_ = lastTick_;
+  dirty_ = false;
+  const std::optional<std::string> error =
+      WriteAtomically(target_, Serialize(Snapshot(values_.begin(), values_.end())));
+  Report(error);
+  if (error) dirty_ = true;
+  return !error;
 }
 
 void PreferenceStore::Tick(double unscaledSeconds) {
+  CollectFinishedWrites();
   lastTick_ = unscaledSeconds;
   // A clock that started again (a new engine on the same store) restarts the interval too.
   if (!lastAttempt_ || unscaledSeconds < *lastAttempt_) lastAttempt_ = unscaledSeconds;
-  if (path_.empty() || !dirty_ || unscaledSeconds - *lastAttempt_ < kAutosaveInterval) return;
+  if (target_.empty() || !dirty_ || unscaledSeconds - *lastAttempt_ < kAutosaveInterval) return;
+  SaveInBackground();
   lastAttempt_ = unscaledSeconds;
-  Write();
-}
-
-bool PreferenceStore::Write() {
-  if (auto error = WriteAtomically(path_, Serialize(values_))) {
-    Log::Error("Couldn't save preferences to " + path_.string() + ": " + *error);
-    return false;
-  }
-  dirty_ = false;
-  return true;
 }
 
 }  // namespace engine

@@ -6,15 +6,17 @@
 namespace engine {
 namespace {
 
-// The store of one engine: the file named in its configuration, or memory only. Saved when a
-// new scene has loaded, every few seconds while something changed, and when the engine ends.
+// The store of one engine: the file named in its configuration, or memory only. Saved on the
+// store's writer thread when a new scene has loaded and every few seconds while something
+// changed; at the end the engine waits for the last write.
 class PreferencesState : public EngineService {
  public:
   explicit PreferencesState(Engine& engine) : store(std::make_unique<PreferenceStore>()) {
     const auto& file = engine.GetConfig().prefsFile;
-    if (!file.empty()) store->OpenFile(file);
+    // A stop signal during the load of a huge file ends the load (and the run) at once.
+    if (!file.empty()) store->OpenFile(file, [&engine] { return engine.IsQuitRequested(); });
   }
-  void BeforeSceneSwap() override { store->Flush(); }
+  void BeforeSceneSwap() override { store->SaveInBackground(); }
   void EndFrame(double unscaledTime) override { store->Tick(unscaledTime); }
   void OnShutdown() override { store->Flush(); }
 

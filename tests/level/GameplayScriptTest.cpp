@@ -390,8 +390,10 @@ TEST_F(PlayTestLevel, NitroButtonPlaysItsSoundWhileHeld) {
   Ok("up HUD/nitrobutton");
   EXPECT_FALSE(Sound("nitrobuttonsound").IsPlaying());
   EXPECT_EQ(Sound("nitrobuttonsound").GetPlayCount(), 1);
-  // A scene without a nitro boost on its bus takes the press quietly.
-  EXPECT_TRUE(DrainErrors().empty());
+  // A scene without a nitro boost on its bus takes the press, and says once what is missing.
+  Ok("down HUD/nitrobutton");
+  Ok("up HUD/nitrobutton");
+  EXPECT_EQ(DrainErrors(), std::vector<std::string>{"GameplayScript: no active component VehicleNitro in the scene"});
 }
 
 TEST_F(PlayTestLevel, AdRequestsGoThroughTheFacadeAndAMissingFacadeIsNoError) {

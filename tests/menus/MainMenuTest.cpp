@@ -87,12 +87,15 @@ TEST_F(MainMenuTest, YesInTheExitDialogQuitsAndNothingElseDoes) {
 TEST_F(MainMenuTest, QuitFromTheCommandLineScriptEndsTheRun) {
   testing_support::TempDir dir;
   const auto script = dir.Path() / "quit.txt";
-  std::ofstream(script) << "frames 2\nkey press Escape\ntap op:MainMenuScriptNew.YesButtonClicked\nframes 5\n";
+  std::ofstream(script)
+      << "frames 2\nkey press Escape\ntap op:MainMenuScriptNew.YesButtonClicked\nframes 5\nload Level1\n";
   const auto result = testing_support::RunGame("--headless --scene MainMenu --prefs " + (dir.Path() / "p").string() +
                                                " --script " + script.string());
-  EXPECT_EQ(result.exitCode, 0) << result.out;
-  // The run ends at the quit: the last command runs no frame.
-  EXPECT_NE(result.out.find(R"("frames": 0)"), std::string::npos) << result.out;
+  // The run ends at the quit: what the script asks afterwards runs nothing and says so.
+  EXPECT_EQ(result.exitCode, 1) << result.out;
+  EXPECT_NE(result.out.find(R"({"cmd": "tap", "ok": true)"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(R"({"cmd": "frames", "ok": false, "error": "quit"})"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(R"({"cmd": "load", "ok": false, "error": "quit"})"), std::string::npos) << result.out;
 }
 
 TEST_F(MainMenuTest, StoreButtonsOpenTheirPages) {

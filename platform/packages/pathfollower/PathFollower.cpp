@@ -1,5 +1,6 @@
 #include "platform/packages/pathfollower/PathFollower.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -9,6 +10,8 @@ namespace engine {
 
 void PathFollower::Pause() {
   paused_ = true;
+  currentSpeed_ = 0.0f;
+  moving_ = false;
 }
 
 void PathFollower::Resume() {
@@ -26,12 +29,21 @@ Vec3 PathFollower::GetPoint(int index) const {
   return waypoint != nullptr ? waypoint->GetPosition() : GetTransform().GetPosition();
 }
 
+void PathFollower::OnDisable() {
+  currentSpeed_ = 0.0f;
+  moving_ = false;
+}
+
 void PathFollower::Update() {
   const int count = GetPointCount();
+  moving_ = false;
   if (paused_ || finished_ || count == 0 || !(speed > 0.0f)) return;
   Transform& transform = GetTransform();
   Vec3 position = transform.GetPosition();
-  float budget = speed * Time::DeltaTime();
+  const float dt = Time::DeltaTime();
+  currentSpeed_ = acceleration > 0.0f ? std::min(speed, currentSpeed_ + acceleration * dt) : speed;
+  moving_ = dt > 0.0f;
+  float budget = currentSpeed_ * dt;
   Vec3 heading{0.0f};
   // Spend the frame's distance across as many points as it reaches, so a fast mover or a long
   // frame never overshoots a corner. A round of a looping path with every point in one place
@@ -75,6 +87,7 @@ void PathFollower::Reflect(ClassBuilder<PathFollower>& c) {
       .COACHLINE_FIELD(PathFollower, speed)
       .COACHLINE_FIELD(PathFollower, loop)
       .COACHLINE_FIELD(PathFollower, faceDirection)
+      .COACHLINE_FIELD(PathFollower, acceleration)
       .COACHLINE_OP(PathFollower, Pause)
       .COACHLINE_OP(PathFollower, Resume);
 }

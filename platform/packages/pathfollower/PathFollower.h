@@ -20,6 +20,10 @@ class Transform;
 /// The path is `waypoints` (objects whose world positions are read as the mover reaches them,
 /// so a path can sit in a prefab and move with it) when any are given, else `points` (world
 /// positions).
+///
+/// With an `acceleration` the mover sets off gently: from standing (enabled, resumed, or at
+/// the start) its speed grows at that rate up to `speed`, as a car pulls away. It always stops
+/// at once.
 class PathFollower : public Component {
  public:
   std::vector<Transform*> waypoints;
@@ -29,6 +33,8 @@ class PathFollower : public Component {
   bool loop = false;
   /// Turns the object about the vertical axis to face the direction of travel.
   bool faceDirection = true;
+  /// World units per second squared when setting off; 0: at full speed at once.
+  float acceleration = 0.0f;
 
   /// Stops the mover where it is, with no time limit, until `Resume`.
   void Pause();
@@ -37,6 +43,8 @@ class PathFollower : public Component {
   bool IsPaused() const { return paused_; }
   /// True once the last point is reached (never for a looping path).
   bool IsFinished() const { return finished_; }
+  /// The speed it moves at now, world units per second: 0 while it stands.
+  float GetCurrentSpeed() const { return moving_ ? currentSpeed_ : 0.0f; }
   /// Index of the point the mover is heading for.
   int GetTargetIndex() const { return target_; }
   int GetPointCount() const;
@@ -44,6 +52,7 @@ class PathFollower : public Component {
   Vec3 GetPoint(int index) const;
 
   void Update() override;
+  void OnDisable() override;
 
   static void Reflect(ClassBuilder<PathFollower>& c);
 
@@ -51,6 +60,8 @@ class PathFollower : public Component {
   int target_ = 0;
   bool paused_ = false;
   bool finished_ = false;
+  float currentSpeed_ = 0.0f;
+  bool moving_ = false;  // moved in the last frame
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 // The engine core: lifecycle order, activation, destruction, finding, messages, time and
 // scheduling, scene files and prefabs, all on small scenes written by the tests.
 #include <fstream>
+#include <functional>
 
 #include "TestSupport.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/OpBinding.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneLoader.h"
@@ -68,6 +70,32 @@ class Waker : public Component {
 };
 COACHLINE_COMPONENT(Waker);
 
+/// Routines that pull the ground from under themselves, and operations that take an argument.
+class SelfStopper : public Component {
+ public:
+  int steps = 0;
+  int taken = 0;
+
+  Routine SwitchOffThenCount(bool waitFirst) {
+    if (waitFirst) co_await WaitForSeconds{0.1f};
+    GetGameObject()->SetActive(false);
+    ++steps;  // still running: the frame must not be freed under us
+    co_await NextFrame{};
+    ++steps;  // never reached: the routine ended with its object
+  }
+  Routine DestroyThenCount() {
+    co_await NextFrame{};
+    GameObject::Destroy(GetGameObject());
+    ++steps;
+    co_await NextFrame{};
+    ++steps;
+  }
+  void Take(int value) { taken = value; }
+
+  static void Reflect(ClassBuilder<SelfStopper>& c) { c.Op("Take", &SelfStopper::Take); }
+};
+COACHLINE_COMPONENT(SelfStopper);
+
 /// A temporary assets folder with a build list and scene files written by the test.
 class TempAssets {
  public:
@@ -99,6 +127,8 @@ class EngineTest : public ::testing::Test {
     EngineConfig config;
     config.assetsDir = assets_.Path();
     engine_ = std::make_unique<Engine>(config);
+    // The engine alone: without the game's fallback to its own screens.
+    engine_->onLoadFailed = nullptr;
     Log::Drain();
   }
   void Frames(int n, float dt = 1.0f / 60.0f) {
@@ -382,6 +412,178 @@ TEST_F(EngineTest, RandomRangeIsSeededAndStaysInRange) {
   EXPECT_NE(std::count(first.begin(), first.end(), 0), 0);
   EXPECT_EQ(Application::RandomRange(5, 5), 5);
 }
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+struct SelfStopCase {
+  const char* name;
+  int routine;  // 0: switch off at once, 1: switch off after a wait, 2: destroy
+};
+
+class RoutineStopsItsOwnObjectTest : public EngineTest, public ::testing::WithParamInterface<SelfStopCase> {};
+
+// A routine that switches off or destroys its own object runs on to its next wait and is freed
+// then, not while it is running (which resumed into freed memory).
+TEST_P(RoutineStopsItsOwnObjectTest, RoutineRunsToItsWaitThenEnds) {
+  assets_.Scene("A", R"({"objects": [{"name": "S", "components": [{"type": "SelfStopper"}]}]})");
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  auto* s = Find("S")->GetComponent<SelfStopper>();
+  const int kind = GetParam().routine;
+  s->StartCoroutine(kind == 2 ? s->DestroyThenCount() : s->SwitchOffThenCount(kind == 1));
+  Frames(30);
+  if (kind == 2) {
+    EXPECT_EQ(Find("S"), nullptr);
+  } else {
+    EXPECT_EQ(s->steps, 1);
+    EXPECT_FALSE(Find("S")->IsActiveSelf());
+    Find("S")->SetActive(true);  // the routine stays ended
+    Frames(30);
+    EXPECT_EQ(s->steps, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoutineStopsItsOwnObjectTest,
+                         ::testing::Values(SelfStopCase{"SwitchOffInItsFirstRun", 0},
+                                           SelfStopCase{"SwitchOffAfterAWait", 1}, SelfStopCase{"Destroy", 2}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Every call by name checks the operation and its argument; a wrong call is one logged error,
+// never an abort on the argument.
+TEST_F(EngineTest, CallsByNameWithAWrongOrMissingArgumentAreLoggedErrors) {
+  assets_.Scene("A", R"({"objects": [{"name": "S", "components": [{"type": "SelfStopper"}]}]})");
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  GameObject* object = Find("S");
+  auto* s = object->GetComponent<SelfStopper>();
+  s->Invoke("Take", 0.1f);  // a delayed call has no argument to give
+  s->InvokeRepeating("Take", 0.0f, 0.5f);
+  Frames(60);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Trying to Invoke method: SelfStopper.Take couldn't be called.",
+                                                "Trying to Invoke method: SelfStopper.Take couldn't be called."}));
+  EXPECT_FALSE(object->SendMessage("Take", Value{std::string("ten")}));
+  EXPECT_TRUE(object->SendMessage("Take", Value{2.0f}));
+  EXPECT_EQ(s->taken, 2);
+  EXPECT_FALSE(CallOperation(*s, "Take", Value{std::string("x")}) == std::nullopt);
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "SendMessage SelfStopper.Take: argument of the wrong kind");
+}
+
+// A message to a receiver that does not exist, sent every frame, is logged once.
+TEST_F(EngineTest, MissingTargetOfACallByNameIsLoggedOnce) {
+  assets_.Scene("A", R"({"objects": [{"name": "S", "components": [{"type": "SelfStopper"}]}]})");
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  for (int i = 0; i < 100; ++i) Find("S")->SendMessage("SetSteerInput", Value{0.5f});
+  Find("S")->SendMessage("SetRaceInput", Value{0.5f});
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"SendMessage SetSteerInput has no receiver!",
+                                                "SendMessage SetRaceInput has no receiver!"}));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+std::string Nested(const std::string& open, const std::string& inner, const std::string& close, int depth) {
+  std::string out;
+  for (int i = 0; i < depth; ++i) out += open;
+  out += inner;
+  for (int i = 0; i < depth; ++i) out += close;
+  return out;
+}
+
+struct HostileScene {
+  const char* name;
+  std::function<void(TempAssets&)> write;  // writes scene "B" and its prefabs
+  const char* expected;                    // part of the one error line
+};
+
+class SceneLoaderLimitTest : public EngineTest, public ::testing::WithParamInterface<HostileScene> {};
+
+// Hostile scene files fail with one error naming file, object and field, and the game stays in
+// the scene it had: no stack overflow, no runaway memory.
+TEST_P(SceneLoaderLimitTest, OneErrorAndTheOldSceneStays) {
+  assets_.Scene("A", R"({"objects": [{"name": "Keep"}]})");
+  GetParam().write(assets_);
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  Errors();
+  auto error = engine_->LoadSceneNow("B");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find(GetParam().expected), std::string::npos) << *error;
+  EXPECT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(engine_->GetActiveScene()->GetName(), "A");
+  EXPECT_NE(Find("Keep"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneLoaderLimitTest,
+    ::testing::Values(
+        HostileScene{"HierarchyThousandsDeep",
+                     [](TempAssets& a) {
+                       a.Scene("B",
+                               R"({"objects": [)" + Nested(R"({"name": "N", "children": [)", "", "]}", 5000) + "]}");
+                     },
+                     "B.json: object 'N/N/N"},
+        HostileScene{"ValueNestedHundredsOfThousandsDeep",
+                     [](TempAssets& a) {
+                       a.Scene("B", R"({"objects": [{"name": "X", "components": [{"type": "Recorder", "list": )" +
+                                        Nested("[", "", "]", 300000) + "}]}]}");
+                     },
+                     "B.json: object 'X': component 'Recorder': field 'list': value nests more than 16 deep"},
+        HostileScene{"PrefabContainingItself",
+                     [](TempAssets& a) {
+                       a.Prefab("Loop", R"({"name": "Loop", "children": [{"name": "In", "children": [
+                                             {"prefab": "Loop", "name": "Again"}]}]})");
+                       a.Scene("B", R"({"objects": [{"prefab": "Loop"}]})");
+                     },
+                     "prefabs/Loop.json: object 'Loop/In/Again': field 'prefab': prefab 'Loop' contains itself"},
+        HostileScene{"PrefabsThatContainEachOther",
+                     [](TempAssets& a) {
+                       a.Prefab("Ping", R"({"children": [{"prefab": "Pong"}]})");
+                       a.Prefab("Pong", R"({"children": [{"prefab": "Ping"}]})");
+                       a.Scene("B", R"({"objects": [{"prefab": "Ping"}]})");
+                     },
+                     "field 'prefab': prefab 'Ping' contains itself"},
+        HostileScene{"PrefabFanOutToMillions",
+                     [](TempAssets& a) {
+                       // Ten of the next one in each: 10^7 objects, many gigabytes, if expanded.
+                       for (int level = 0; level < 7; ++level) {
+                         std::string children;
+                         for (int i = 0; i < 10; ++i) {
+                           children +=
+                               std::string(i ? "," : "") + R"({"prefab": "F)" + std::to_string(level + 1) + "\"}";
+                         }
+                         a.Prefab("F" + std::to_string(level), R"({"children": [)" + children + "]}");
+                       }
+                       a.Prefab("F7", R"({"name": "Leaf"})");
+                       a.Scene("B", R"({"objects": [{"prefab": "F0"}]})");
+                     },
+                     "more than 100000 objects in the scene"},
+        HostileScene{
+            "IntBeyondTheIntRange",
+            [](TempAssets& a) {
+              a.Scene("B",
+                      R"({"objects": [{"name": "X", "components": [{"type": "Recorder", "counter": 2147483648}]}]})");
+            },
+            "object 'X': component 'Recorder': field 'counter': number out of the int range"},
+        HostileScene{
+            "IntBelowTheIntRange",
+            [](TempAssets& a) {
+              a.Scene("B", R"({"objects": [{"name": "X", "components": [{"type": "Recorder", "counter": -1e12}]}]})");
+            },
+            "field 'counter': number out of the int range"},
+        HostileScene{"FloatBeyondTheFloatRange",
+                     [](TempAssets& a) { a.Scene("B", R"({"objects": [{"name": "X", "position": [1e300, 0, 0]}]})"); },
+                     "object 'X': field 'position': number out of the float range"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace engine

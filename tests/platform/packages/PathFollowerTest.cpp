@@ -3,6 +3,7 @@
 // of objects that moves with them; stands still while the game is paused.
 #include <cmath>
 #include <fstream>
+#include <string>
 
 #include "TestSupport.h"
 #include "platform/core/Time.h"
@@ -124,6 +125,32 @@ TEST_F(PathFollowerTest, FollowsAPathOfObjectsThatMovesWithThem) {
   Seconds(3.0f);
   ExpectNear(Position("Stop/Passenger"), {46, 0, 24}, "arrived");
   EXPECT_TRUE(Mover("Stop/Passenger").IsFinished());
+}
+
+TEST_F(PathFollowerTest, WithAnAccelerationItSetsOffGentlyEveryTimeItStartsAndStopsAtOnce) {
+  PathFollower& mover = Mover("Walker");
+  mover.acceleration = 1.0f;  // 2 s to its 2 m/s, over the first 2 m
+  // Each start from standing: at the scene's start, after a pause, after being switched off.
+  for (const char* start : {"enabled", "resumed", "re-enabled"}) {
+    SCOPED_TRACE(start);
+    const float from = Position("Walker").z;
+    if (std::string(start) == "enabled") mover.SetEnabled(true);
+    if (std::string(start) == "resumed") mover.Resume();
+    if (std::string(start) == "re-enabled") mover.SetEnabled(true);
+    Seconds(1.0f);
+    EXPECT_NEAR(mover.GetCurrentSpeed(), 1.0f, 0.03f);
+    EXPECT_NEAR(Position("Walker").z - from, 0.5f, 0.03f);
+    Seconds(1.0f);
+    EXPECT_NEAR(mover.GetCurrentSpeed(), 2.0f, 1e-4f) << "never beyond its speed";
+    Seconds(0.5f);
+    EXPECT_NEAR(Position("Walker").z - from, 3.0f, 0.03f);
+    if (std::string(start) == "resumed") {
+      mover.SetEnabled(false);
+    } else {
+      mover.Pause();
+    }
+    EXPECT_EQ(mover.GetCurrentSpeed(), 0.0f) << "stops at once";
+  }
 }
 
 TEST_F(PathFollowerTest, ALongFrameTurnsCornersInsteadOfCuttingThem) {

@@ -42,6 +42,7 @@ TEST(PrimitiveMeshTest, ClosedShapesAreWatertightFaceOutwardsAndHaveTheirVolume)
   const Case cases[] = {
       {"box", 2.0f, 1.0f, {0.5f, 0.5f, 0.5f}},
       {"cylinder", 2.0f, kPi * r * r, {0.5f, 0.5f, 0.5f}},
+      {"cone", 2.0f, kPi * r * r / 3.0f, {0.5f, 0.5f, 0.5f}},
       {"sphere", 2.0f, 4.0f / 3.0f * kPi * r * r * r, {0.5f, 0.5f, 0.5f}},
       {"ramp", 2.0f, 0.5f, {0.5f, 0.5f, 0.5f}},
       // A capsule made 3 diameters high: a cylinder of height 2 and two half spheres.
@@ -131,7 +132,7 @@ TEST(PrimitiveMeshTest, TheRampRisesAlongForward) {
 TEST(PrimitiveMeshTest, UnknownNamesGiveNothing) {
   EXPECT_FALSE(BuildPrimitive("teapot").has_value());
   EXPECT_FALSE(IsPrimitiveName("teapot"));
-  for (const char* name : {"box", "cylinder", "sphere", "capsule", "plane", "quad", "ramp"}) {
+  for (const char* name : {"box", "cylinder", "sphere", "capsule", "plane", "quad", "ramp", "cone"}) {
     EXPECT_TRUE(IsPrimitiveName(name)) << name;
     EXPECT_TRUE(BuildPrimitive(name).has_value()) << name;
   }

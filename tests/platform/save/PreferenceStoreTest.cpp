@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -60,7 +62,17 @@ uint32_t Bits(float value) {
 std::vector<fs::path> FolderEntries(const fs::path& folder) {
   std::vector<fs::path> entries;
   for (const auto& entry : fs::directory_iterator(folder)) entries.push_back(entry.path());
+  std::sort(entries.begin(), entries.end());
   return entries;
+}
+
+// The file a chain of links ends at, spelled as the links spell it.
+fs::path FollowedLinks(fs::path path) {
+  while (fs::is_symlink(path)) {
+    const fs::path target = fs::read_symlink(path);
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
 }
 
 class EnvironmentVariable {
@@ -339,6 +351,7 @@ TEST_F(PreferenceStoreTest, WritesOnlyOnFlushOrWhenTheAutosaveIntervalHasPassed)
     SCOPED_TRACE("clock " + std::to_string(s.clock));
     if (s.setCash) store.SetInt("UserCash", *s.setCash);
     store.Tick(s.clock);
+    store.WaitForWrites();  // the autosave writes on the store's own thread
     EXPECT_EQ(cashOnDisk(), s.savedCash);
   }
 
@@ -349,8 +362,10 @@ TEST_F(PreferenceStoreTest, WritesOnlyOnFlushOrWhenTheAutosaveIntervalHasPassed)
   EXPECT_EQ(cashOnDisk(), 400);
   store.SetInt("UserCash", 500);
   store.Tick(33.9);
+  store.WaitForWrites();
   EXPECT_EQ(cashOnDisk(), 400);
   store.Tick(34.0);
+  store.WaitForWrites();
   EXPECT_EQ(cashOnDisk(), 500);
 }
 
@@ -378,16 +393,9 @@ TEST_F(PreferenceStoreTest, CorruptFileIsKeptAsideAndTheStoreStartsFromDefaults)
       {"no format", R"({"ints": {"UserCash": 500}})"},
       {"newer format", R"({"format": 2, "ints": {"UserCash": 500}})"},
       {"format as text", R"({"format": "1"})"},
-      {"ints not an object", R"({"format": 1, "ints": [500]})"},
-      {"int as text", R"({"format": 1, "ints": {"UserCash": "500"}})"},
-      {"int with a fraction", R"({"format": 1, "ints": {"UserCash": 1.5}})"},
-      {"int too large", R"({"format": 1, "ints": {"UserCash": 2147483648}})"},
-      {"int too small", R"({"format": 1, "ints": {"UserCash": -2147483649}})"},
-      {"float as other text", R"({"format": 1, "floats": {"BusSpeed": "fast"}})"},
-      {"float as bool", R"({"format": 1, "floats": {"BusSpeed": true}})"},
-      {"float as null", R"({"format": 1, "floats": {"BusSpeed": null}})"},
-      {"float beyond float range", R"({"format": 1, "floats": {"BusSpeed": 1e39}})"},
-      {"one key twice", R"({"format": 1, "ints": {"K": 1}, "floats": {"K": 1.0}})"},
+      {"format as a fraction", R"({"format": 1.0})"},
+      {"format nested", R"({"format": [[1]]})"},
+      {"text after the object", R"({"format": 1} {"format": 1})"},
   };
   const fs::path aside = dir_.Path() / "preferences.json.corrupt";
   for (const auto& [name, bytes] : cases) {
@@ -412,6 +420,334 @@ TEST_F(PreferenceStoreTest, CorruptFileIsKeptAsideAndTheStoreStartsFromDefaults)
     EXPECT_EQ(ReadBytes(aside), bytes) << "the good write leaves the kept file alone";
     EXPECT_TRUE(DrainErrors().empty());
   }
+}
+
+// ---- Hostile and damaged files ----------------------------------------------------------
+
+TEST_F(PreferenceStoreTest, OneBadEntryCostsOnlyThatEntry) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<std::string, int32_t>> ints;
+    std::vector<std::pair<std::string, float>> floats;
+    size_t badEntries;
+  };
+  const Case cases[] = {
+      {"int as text", R"({"format": 1, "ints": {"UserCash": "500", "totalLevels": 3}})", {{"totalLevels", 3}}, {}, 1},
+      {"int with a fraction", R"({"format": 1, "ints": {"UserCash": 1.5, "Controls": 2}})", {{"Controls", 2}}, {}, 1},
+      {"int too large",
+       R"({"format": 1, "ints": {"UserCash": 2147483648, "Bus2Status": 1}})",
+       {{"Bus2Status", 1}},
+       {},
+       1},
+      {"int too small",
+       R"({"format": 1, "ints": {"UserCash": -2147483649}, "floats": {"F": 1}})",
+       {},
+       {{"F", 1.0f}},
+       1},
+      {"float as other text", R"({"format": 1, "floats": {"BusSpeed": "fast", "X": 0.5}})", {}, {{"X", 0.5f}}, 1},
+      {"float as bool", R"({"format": 1, "ints": {"A": 1}, "floats": {"BusSpeed": true}})", {{"A", 1}}, {}, 1},
+      {"float as null", R"({"format": 1, "ints": {"A": 1}, "floats": {"BusSpeed": null}})", {{"A", 1}}, {}, 1},
+      {"float beyond float range",
+       R"({"format": 1, "ints": {"A": 1}, "floats": {"BusSpeed": 1e39}})",
+       {{"A", 1}},
+       {},
+       1},
+      {"one key twice: the first is kept",
+       R"({"format": 1, "ints": {"K": 1}, "floats": {"K": 1.0}})",
+       {{"K", 1}},
+       {},
+       1},
+      {"ints not an object",
+       R"({"format": 1, "ints": [500], "floats": {"BusSpeed": 1.5}})",
+       {},
+       {{"BusSpeed", 1.5f}},
+       1},
+      {"an entry nested", R"({"format": 1, "ints": {"A": {"x": [1, {"y": 2}]}, "B": 2}})", {{"B", 2}}, {}, 1},
+      {"three bad among good ones",
+       R"({"ints": {"UserCash": 700, "a": "1", "b": [], "totalLevels": 5}, "floats": {"c": "x", "BusSpeed": 2}, "format": 1})",
+       {{"UserCash", 700}, {"totalLevels", 5}},
+       {{"BusSpeed", 2.0f}},
+       3},
+  };
+  const fs::path aside = dir_.Path() / "preferences.json.corrupt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(aside);
+    WriteBytes(PrefsPath(), c.text);
+    PreferenceStore store;
+    ASSERT_EQ(store.OpenFile(PrefsPath()), PreferenceStore::OpenResult::kPartlyLoaded);
+    EXPECT_EQ(store.Size(), c.ints.size() + c.floats.size());
+    for (const auto& [key, value] : c.ints) EXPECT_EQ(store.GetInt(key, 42), value) << key;
+    for (const auto& [key, value] : c.floats) EXPECT_EQ(store.GetFloat(key, 42.0f), value) << key;
+    // One line per bad entry, then one that says where the untouched original is kept.
+    const auto errors = DrainErrors();
+    ASSERT_EQ(errors.size(), c.badEntries + 1);
+    for (const std::string& error : errors) {
+      EXPECT_NE(error.find(PrefsPath().string()), std::string::npos) << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    EXPECT_NE(errors.back().find(aside.string()), std::string::npos) << errors.back();
+    EXPECT_EQ(ReadBytes(aside), c.text);
+    EXPECT_EQ(ReadBytes(PrefsPath()), c.text) << "nothing is written before the next save";
+    EXPECT_TRUE(store.IsDirty()) << "the next save writes the sound entries alone";
+
+    ASSERT_TRUE(store.Flush());
+    PreferenceStore next;
+    EXPECT_EQ(next.OpenFile(PrefsPath()), PreferenceStore::OpenResult::kLoaded);
+    EXPECT_EQ(next.Size(), store.Size());
+    EXPECT_EQ(ReadBytes(aside), c.text);
+    EXPECT_TRUE(DrainErrors().empty());
+  }
+
+  // A file of countless bad entries names the first few, then counts the rest.
+  std::string many = R"({"format": 1, "ints": {"UserCash": 1)";
+  for (int i = 0; i < 5000; ++i) many += ", \"Bad" + std::to_string(i) + "\": \"x\"";
+  WriteBytes(PrefsPath(), many + "}}");
+  PreferenceStore store;
+  ASSERT_EQ(store.OpenFile(PrefsPath()), PreferenceStore::OpenResult::kPartlyLoaded);
+  EXPECT_EQ(store.GetInt("UserCash"), 1);
+  const auto errors = DrainErrors();
+  ASSERT_EQ(errors.size(), PreferenceStore::kMaxReportedEntries + 1);
+  EXPECT_NE(errors.back().find("5000 bad entries"), std::string::npos) << errors.back();
+}
+
+TEST_F(PreferenceStoreTest, DeeplyNestedValuesNeitherCrashNorCostTheRest) {
+  constexpr size_t kDepth = 1'000'000;
+  const std::string arrays = std::string(kDepth, '[') + std::string(kDepth, ']');
+  std::string objects;
+  for (size_t i = 0; i < kDepth / 10; ++i) objects += R"({"a":)";
+  objects += "1" + std::string(kDepth / 10, '}');
+  struct Case {
+    const char* name;
+    std::string text;
+    PreferenceStore::OpenResult result;
+    int32_t cash;
+  };
+  const Case cases[] = {
+      {"as the format", R"({"ints": {"UserCash": 5}, "format": )" + arrays + "}",
+       PreferenceStore::OpenResult::kSetAside, 7},
+      {"as an entry", R"({"format": 1, "ints": {"Deep": )" + arrays + R"(, "UserCash": 5}})",
+       PreferenceStore::OpenResult::kPartlyLoaded, 5},
+      {"objects as an entry", R"({"format": 1, "ints": {"Deep": )" + objects + R"(, "UserCash": 5}})",
+       PreferenceStore::OpenResult::kPartlyLoaded, 5},
+      {"in a field of its own", R"({"savedBy": )" + arrays + R"(, "format": 1, "ints": {"UserCash": 5}})",
+       PreferenceStore::OpenResult::kLoaded, 5},
+      {"unclosed", R"({"format": 1, "ints": {"UserCash": 5, "Deep": )" + std::string(kDepth, '['),
+       PreferenceStore::OpenResult::kSetAside, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(PrefsPath(), c.text);
+    PreferenceStore store;
+    EXPECT_EQ(store.OpenFile(PrefsPath()), c.result);
+    EXPECT_EQ(store.GetInt("UserCash", 7), c.cash);
+    for (const std::string& error : DrainErrors()) EXPECT_LT(error.size(), 400u) << "a message quotes no nesting";
+  }
+}
+
+TEST_F(PreferenceStoreTest, AFileOfManyKeysLoadsWhole) {
+  // Far beyond any real progress (a few dozen keys): several megabytes of valid file.
+  constexpr int kKeys = 200'000;
+  std::string text = R"({"format": 1, "ints": {)";
+  for (int i = 0; i < kKeys; ++i) text += (i ? ", \"Key" : "\"Key") + std::to_string(i) + "\": " + std::to_string(i);
+  text += R"(}, "floats": {"BusSpeed": 1.5}})";
+  WriteBytes(PrefsPath(), text);
+  PreferenceStore store;
+  ASSERT_EQ(store.OpenFile(PrefsPath()), PreferenceStore::OpenResult::kLoaded);
+  EXPECT_EQ(store.Size(), kKeys + 1u);
+  for (int i = 0; i < kKeys; i += 997) EXPECT_EQ(store.GetInt("Key" + std::to_string(i), -1), i);
+  EXPECT_EQ(store.GetInt("Key" + std::to_string(kKeys - 1), -1), kKeys - 1);
+
+  store.SetInt("UserCash", 1);
+  ASSERT_TRUE(store.Flush());
+  PreferenceStore next;
+  ASSERT_EQ(next.OpenFile(PrefsPath()), PreferenceStore::OpenResult::kLoaded);
+  EXPECT_EQ(next.Size(), kKeys + 2u);
+}
+
+TEST_F(PreferenceStoreTest, AStopRequestEndsALongLoadAndTouchesNothing) {
+  std::string text = R"({"format": 1, "ints": {)";
+  for (int i = 0; i < 100'000; ++i) text += (i ? ", \"Key" : "\"Key") + std::to_string(i) + "\": " + std::to_string(i);
+  text += "}}";
+  WriteBytes(PrefsPath(), text);
+  int asked = 0;
+  PreferenceStore store;
+  // As a SIGTERM arriving while the file is read: the engine's quit flag turns true.
+  EXPECT_EQ(store.OpenFile(PrefsPath(), [&] { return ++asked >= 3; }), PreferenceStore::OpenResult::kInMemory);
+  EXPECT_EQ(asked, 3) << "the load asked again and again while it ran and stopped at once";
+  EXPECT_TRUE(store.WritePath().empty());
+  store.SetInt("UserCash", 5);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(ReadBytes(PrefsPath()), text) << "a stopped load never writes its part over the file";
+  EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<fs::path>{PrefsPath()});
+  EXPECT_TRUE(DrainErrors().empty()) << "stopping is no error";
+}
+
+TEST_F(PreferenceStoreTest, WritesReachTheTargetOfALinkAndKeepItsPermissions) {
+  struct Case {
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> arrange;  // returns the path given to the store
+    fs::path target;                                       // relative to the test folder
+  };
+  const Case cases[] = {
+      {"a plain file", [](const fs::path& dir) { return dir / "real" / "progress.json"; }, "real/progress.json"},
+      {"an absolute link",
+       [](const fs::path& dir) {
+         fs::create_symlink(dir / "real" / "progress.json", dir / "home" / "preferences.json");
+         return dir / "home" / "preferences.json";
+       },
+       "real/progress.json"},
+      {"a relative link",
+       [](const fs::path& dir) {
+         fs::create_symlink("../real/progress.json", dir / "home" / "preferences.json");
+         return dir / "home" / "preferences.json";
+       },
+       "real/progress.json"},
+      {"a link to a link",
+       [](const fs::path& dir) {
+         fs::create_symlink("progress.json", dir / "real" / "middle.json");
+         fs::create_symlink(dir / "real" / "middle.json", dir / "home" / "preferences.json");
+         return dir / "home" / "preferences.json";
+       },
+       "real/progress.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directories(dir.Path() / "real");
+    fs::create_directories(dir.Path() / "home");
+    const fs::path target = dir.Path() / c.target;
+    WriteBytes(target, R"({"format": 1, "ints": {"UserCash": 100}})");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::path given = c.arrange(dir.Path());
+
+    PreferenceStore store;
+    ASSERT_EQ(store.OpenFile(given), PreferenceStore::OpenResult::kLoaded);
+    EXPECT_EQ(store.WritePath(), FollowedLinks(given));
+    for (int32_t cash : {200, 300}) {  // the second save must reach the target too
+      store.SetInt("UserCash", cash);
+      ASSERT_TRUE(store.Flush());
+      PreferenceStore reader;
+      reader.OpenFile(target);
+      EXPECT_EQ(reader.GetInt("UserCash"), cash);
+    }
+    store.SetInt("UserCash", 400);
+    store.SaveInBackground();
+    store.WaitForWrites();
+    PreferenceStore reader;
+    reader.OpenFile(given);
+    EXPECT_EQ(reader.GetInt("UserCash"), 400);
+    EXPECT_EQ(fs::is_symlink(given), given != target) << "the link stays a link";
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    for (const fs::path& folder : {dir.Path() / "real", dir.Path() / "home"}) {
+      for (const fs::path& entry : FolderEntries(folder)) {
+        EXPECT_EQ(entry.string().find(".tmp."), std::string::npos) << "a temporary file is left: " << entry;
+      }
+    }
+    EXPECT_TRUE(DrainErrors().empty());
+  }
+}
+
+TEST_F(PreferenceStoreTest, APathThatIsNoFileIsLeftAloneAndProgressStaysInMemory) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& prefs)> arrange;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a folder with contents",
+       [](const fs::path& prefs) {
+         fs::create_directories(prefs / "album");
+         WriteBytes(prefs / "album" / "photo.png", "precious");
+       },
+       "is a folder"},
+      {"a named pipe", [](const fs::path& prefs) { ASSERT_EQ(mkfifo(prefs.c_str(), 0600), 0); },
+       "is not a regular file"},
+      {"a loop of links",
+       [](const fs::path& prefs) {
+         fs::create_symlink(prefs.filename().string() + ".b", prefs);
+         fs::create_symlink(prefs.filename(), fs::path(prefs.string() + ".b"));
+       },
+       "loop of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path prefs = dir.Path() / "preferences.json";
+    c.arrange(prefs);
+    const auto before = FolderEntries(dir.Path());
+    PreferenceStore store;
+    EXPECT_EQ(store.OpenFile(prefs), PreferenceStore::OpenResult::kInMemory);
+    const auto errors = DrainErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.said), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("memory"), std::string::npos) << errors[0];
+    store.SetInt("UserCash", 900);
+    EXPECT_EQ(store.GetInt("UserCash"), 900) << "the game plays on with its progress in memory";
+    EXPECT_TRUE(store.Flush());
+    store.SaveInBackground();
+    store.Tick(0.0);
+    store.Tick(100.0);
+    store.WaitForWrites();
+    EXPECT_EQ(FolderEntries(dir.Path()), before) << "nothing was moved, written or left behind";
+    std::error_code ec;
+    if (fs::is_directory(prefs, ec)) {
+      EXPECT_EQ(ReadBytes(prefs / "album" / "photo.png"), "precious");
+    }
+    EXPECT_TRUE(DrainErrors().empty());
+  }
+}
+
+TEST_F(PreferenceStoreTest, MailboxValuesAreHeldButAloneCauseNoSave) {
+  PreferenceStore store;
+  store.AddMailboxKey("BusSpeed");
+  store.OpenFile(PrefsPath());
+  for (int step = 0; step < 100; ++step) store.SetFloat("BusSpeed", static_cast<float>(step));
+  EXPECT_FALSE(store.IsDirty());
+  EXPECT_EQ(store.GetFloat("BusSpeed"), 99.0f) << "still readable at once";
+  store.Tick(0.0);
+  store.Tick(10.0);
+  store.WaitForWrites();
+  EXPECT_FALSE(fs::exists(PrefsPath()));
+
+  store.SetInt("UserCash", 5);  // real progress: the save carries the mailbox value along
+  ASSERT_TRUE(store.Flush());
+  PreferenceStore reader;
+  reader.OpenFile(PrefsPath());
+  EXPECT_EQ(reader.GetFloat("BusSpeed"), 99.0f);
+  store.SetFloat("BusSpeed", 1.0f);
+  EXPECT_FALSE(store.IsDirty());
+}
+
+TEST_F(PreferenceStoreTest, ABackgroundWriteSavesItsSnapshotAndTheStoreWaitsForIt) {
+  {
+    PreferenceStore store;
+    store.OpenFile(PrefsPath());
+    store.SetInt("UserCash", 100);
+    store.SaveInBackground();
+    EXPECT_FALSE(store.IsDirty());
+    store.SetInt("UserCash", 200);  // after the snapshot: not in this write
+    EXPECT_TRUE(store.IsDirty());
+  }  // going away waits for the write in flight
+  PreferenceStore reader;
+  ASSERT_EQ(reader.OpenFile(PrefsPath()), PreferenceStore::OpenResult::kLoaded);
+  EXPECT_EQ(reader.GetInt("UserCash"), 100);
+  EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<fs::path>{PrefsPath()});
+
+  // Many saves asked for at once are written one after the other; the last one wins.
+  PreferenceStore store;
+  store.OpenFile(PrefsPath());
+  for (int32_t cash = 1; cash <= 200; ++cash) {
+    store.SetInt("UserCash", cash);
+    store.SaveInBackground();
+  }
+  store.WaitForWrites();
+  PreferenceStore last;
+  last.OpenFile(PrefsPath());
+  EXPECT_EQ(last.GetInt("UserCash"), 200);
+  EXPECT_TRUE(DrainErrors().empty());
 }
 
 // Makes writes beyond a few bytes fail as on a full disk; that stops root too.
@@ -487,17 +823,22 @@ TEST_F(PreferenceStoreTest, FailedWriteLogsKeepsTheLastGoodFileAndRetries) {
     if (goodBytes && fs::is_regular_file(prefs)) {
       EXPECT_EQ(ReadBytes(prefs), goodBytes);
     }
-    // A failed attempt waits out the interval like any other, so a broken disk is not hit every frame.
+    // A failed attempt waits out the interval like any other, so a broken disk is not hit every
+    // frame; the same failure again is not logged again.
     store.Tick(52.9);
+    store.WaitForWrites();
     EXPECT_TRUE(DrainErrors().empty());
     store.Tick(53.0);
-    EXPECT_EQ(DrainErrors().size(), 1u);
+    store.WaitForWrites();
+    EXPECT_TRUE(DrainErrors().empty());
     EXPECT_TRUE(store.IsDirty());
 
     c.unblock(prefs);
     store.Tick(55.9);
+    store.WaitForWrites();
     EXPECT_TRUE(store.IsDirty());
     store.Tick(56.0);
+    store.WaitForWrites();
     EXPECT_FALSE(store.IsDirty()) << "the autosave retries once the obstacle is gone";
     EXPECT_TRUE(DrainErrors().empty());
     EXPECT_EQ(FolderEntries(prefs.parent_path()), std::vector<fs::path>{prefs}) << "no temporary file is left";
@@ -506,6 +847,50 @@ TEST_F(PreferenceStoreTest, FailedWriteLogsKeepsTheLastGoodFileAndRetries) {
     EXPECT_EQ(next.GetInt("UserCash"), 200);
     EXPECT_EQ(next.GetFloat("BusSpeed"), 12.5f);
   }
+}
+
+TEST_F(PreferenceStoreTest, ASaveErrorIsLoggedOnceUntilItChangesOrSucceeds) {
+  FileSizeLimit sizeLimit;
+  PreferenceStore store;
+  store.OpenFile(PrefsPath());
+  int32_t cash = 0;
+  auto save = [&] {
+    store.SetInt("UserCash", ++cash);
+    return store.Flush();
+  };
+  auto drain = [] {
+    std::vector<std::string> lines;
+    for (const LogLine& line : Log::Drain()) lines.push_back(line.text);
+    return lines;
+  };
+  ASSERT_TRUE(save());
+  sizeLimit.Apply();  // a full disk
+  EXPECT_FALSE(save());
+  const auto first = DrainErrors();
+  ASSERT_EQ(first.size(), 1u);
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(save());
+  EXPECT_TRUE(drain().empty()) << "the same failure again says nothing new";
+
+  sizeLimit.Lift();
+  fs::remove(PrefsPath());
+  fs::create_directories(PrefsPath() / "inside");  // a different failure
+  EXPECT_FALSE(save());
+  const auto second = DrainErrors();
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(second[0], first[0]);
+  EXPECT_NE(second[0].find("Is a directory"), std::string::npos) << second[0];
+
+  fs::remove_all(PrefsPath());
+  EXPECT_TRUE(save());
+  const auto recovered = drain();
+  ASSERT_EQ(recovered.size(), 1u) << "the recovery is said once";
+  EXPECT_NE(recovered[0].find("again"), std::string::npos) << recovered[0];
+  EXPECT_TRUE(save());
+  EXPECT_TRUE(drain().empty());
+
+  sizeLimit.Apply();
+  EXPECT_FALSE(save());
+  EXPECT_EQ(DrainErrors(), first) << "after a success the failure is news again";
 }
 
 // ---- Crash safety --------------------------------------------------------------------------

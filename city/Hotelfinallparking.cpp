@@ -1,0 +1,77 @@
+#include "city/Hotelfinallparking.h"
+
+#include "city/OnFoot.h"
+#include "level/GameplayScript.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace game {
+
+void Hotelfinallparking::OnTriggerEnter(Collider& other) {
+  if (!other.GetGameObject()->CompareTag("sitcar")) return;
+  if (parkingimage != nullptr) parkingimage->SetEnabled(true);
+  Isfinalparking = true;
+}
+
+void Hotelfinallparking::OnTriggerExit(Collider& /*other*/) {
+  Isfinalparking = false;
+  if (parkingimage != nullptr) {
+    parkingimage->SetFillAmount(0.0f);
+    parkingimage->SetEnabled(false);
+  }
+}
+
+void Hotelfinallparking::Update() {
+  if (parkingimage == nullptr) return;
+  if (parkingimage->GetFillAmount() < 1.0f && Isfinalparking) {
+    parkingimage->SetFillAmount(parkingimage->GetFillAmount() + Time::DeltaTime());
+  }
+  if (parkingimage->GetFillAmount() == 1.0f && Isfinalparking) HoldAndCircle();
+}
+
+void Hotelfinallparking::HoldAndCircle() {
+  const int bus = onfoot::SelectedBus();
+  GameObject* car = onfoot::ForBus<GameObject>(bus, {car1, car2, car3, car4}, extraCars);
+  GameObject* com = onfoot::ForBus<GameObject>(bus, {car1com, car2com, car3com, car4com}, extraCarComs);
+  if (car != nullptr && com != nullptr) {
+    if (auto* body = car->GetComponent<Rigidbody>()) body->SetIsKinematic(true);
+    Transform& point = com->GetTransform();
+    const Vec3 angles = point.GetLocalEulerAngles();
+    point.SetLocalEulerAngles(Vec3{angles.x, angles.y + kCircleStep, angles.z});
+  }
+  if (GameplayScript::instance != nullptr) GameplayScript::instance->HideGameButtons();
+  onfoot::SetCameraVelocityFollow(false);
+  parkingimage->SetEnabled(false);
+  if (GameObject* path = GetGameObject()->FindChild("parking path")) path->SetActive(false);
+  if (!completionScheduled_) {
+    completionScheduled_ = true;
+    Invoke("ShowgameComplete", kCompleteDelay);
+  }
+}
+
+void Hotelfinallparking::ShowgameComplete() {
+  // Once, and never over a run already lost on time.
+  if (completed_ || GameplayScript::instance == nullptr || GameplayScript::isGameComplete) return;
+  completed_ = true;
+  GameplayScript::instance->ShowGameComplete();
+}
+
+void Hotelfinallparking::Reflect(ClassBuilder<Hotelfinallparking>& c) {
+  c.Field("parkingimage", &Hotelfinallparking::parkingimage)
+      .Field("Isfinalparking", &Hotelfinallparking::Isfinalparking)
+      .Field("car1", &Hotelfinallparking::car1)
+      .Field("car2", &Hotelfinallparking::car2)
+      .Field("car3", &Hotelfinallparking::car3)
+      .Field("car4", &Hotelfinallparking::car4)
+      .Field("car1com", &Hotelfinallparking::car1com)
+      .Field("car2com", &Hotelfinallparking::car2com)
+      .Field("car3com", &Hotelfinallparking::car3com)
+      .Field("car4com", &Hotelfinallparking::car4com)
+      .Field("extraCars", &Hotelfinallparking::extraCars)
+      .Field("extraCarComs", &Hotelfinallparking::extraCarComs)
+      .Op("ShowgameComplete", &Hotelfinallparking::ShowgameComplete);
+}
+
+COACHLINE_COMPONENT(Hotelfinallparking);
+
+}  // namespace game

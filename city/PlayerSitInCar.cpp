@@ -1,0 +1,60 @@
+#include "city/PlayerSitInCar.h"
+
+#include "city/ExitCarScript.h"
+#include "city/OnFoot.h"
+#include "level/GameplayScript.h"
+#include "platform/physics/Collider.h"
+
+namespace game {
+namespace {
+constexpr const char* kBusTag = "sitcar";
+}  // namespace
+
+GameObject* PlayerSitInCar::CarComFor(int bus) const {
+  return onfoot::ForBus<GameObject>(bus, {carCom1, carCom2, carCom3, carCom4}, extraCarCom);
+}
+
+void PlayerSitInCar::OnTriggerEnter(Collider& other) {
+  if (!other.GetGameObject()->CompareTag(kBusTag)) return;
+  onfoot::SetActive(enterCarButton, true);
+  Log::Info("here");
+}
+
+void PlayerSitInCar::OnTriggerStay(Collider& other) {
+  // Only the bus keeps the button up: a wall or a tree beside the walker is no way in.
+  if (!other.GetGameObject()->CompareTag(kBusTag)) return;
+  onfoot::SetActive(enterCarButton, true);
+}
+
+void PlayerSitInCar::OnTriggerExit(Collider& /*other*/) {
+  onfoot::SetActive(enterCarButton, false);
+}
+
+void PlayerSitInCar::EnterButtonClicked() {
+  auto* driver = FindObjectOfType<ExitCarScript>();
+  if (driver != nullptr) onfoot::SetActive(driver->speedmeter, true);
+  if (GameObject* point = CarComFor(onfoot::SelectedBus())) onfoot::FollowBus(point);
+  if (GameplayScript::instance != nullptr) GameplayScript::instance->ShowGameButtons();
+  onfoot::SetActive(joystick, false);
+  onfoot::SetActive(player, false);
+  onfoot::SetActive(enterCarButton, false);
+  onfoot::SetActive(exitButton, true);
+  if (driver != nullptr) driver->CarKinematicFalse();
+}
+
+void PlayerSitInCar::Reflect(ClassBuilder<PlayerSitInCar>& c) {
+  c.Field("carCom1", &PlayerSitInCar::carCom1)
+      .Field("carCom2", &PlayerSitInCar::carCom2)
+      .Field("carCom3", &PlayerSitInCar::carCom3)
+      .Field("carCom4", &PlayerSitInCar::carCom4)
+      .Field("player", &PlayerSitInCar::player)
+      .Field("enterCarButton", &PlayerSitInCar::enterCarButton)
+      .Field("joystick", &PlayerSitInCar::joystick)
+      .Field("exitButton", &PlayerSitInCar::exitButton)
+      .Field("extraCarCom", &PlayerSitInCar::extraCarCom)
+      .Op("EnterButtonClicked", &PlayerSitInCar::EnterButtonClicked);
+}
+
+COACHLINE_COMPONENT(PlayerSitInCar);
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "state/Game.h"
+
+namespace game {
+
+/// Spins a traffic car's four wheels while it is enabled: each about its own x axis at
+/// `kDegreesPerSecond` of scaled time. Its car's TrafficStop switches it off while the car stands.
+class wheelrotation : public Component {
+ public:
+  static constexpr float kDegreesPerSecond = 1000.0f;
+
+  GameObject* wheelFR = nullptr;
+  GameObject* wheelFL = nullptr;
+  GameObject* wheelRR = nullptr;
+  GameObject* wheelRL = nullptr;
+
+  void Update() override;
+
+  static void Reflect(ClassBuilder<wheelrotation>& c);
+};
+
+}  // namespace game

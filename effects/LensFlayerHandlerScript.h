@@ -1,0 +1,26 @@
+#pragma once
+
+#include "state/Game.h"
+
+namespace game {
+
+/// A police light bar: two short blue flashes, then two short red ones, for ever (one cycle a
+/// second of scaled time). The two lights are never on together.
+class LensFlayerHandlerScript : public Component {
+ public:
+  static constexpr float kFlash = 0.1f;  // seconds on, and off between the two flashes
+  static constexpr float kGap = 0.2f;    // seconds dark before the other colour
+
+  GameObject* car1BL = nullptr;  // the blue light
+  GameObject* car1RL = nullptr;  // the red light
+
+  void Start() override;
+
+  static void Reflect(ClassBuilder<LensFlayerHandlerScript>& c);
+
+ private:
+  Routine Flash();
+  static void Light(GameObject* light, bool on);
+};
+
+}  // namespace game

@@ -1,0 +1,111 @@
+#include "level/BusSounds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/InputBindings.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace game {
+
+float BusSounds::EnginePitch(float speed, float throttle) {
+  const float revs = std::clamp(std::abs(speed) / kFullRevsSpeed, 0.0f, 1.0f);
+  return kIdlePitch + kPitchRise * revs + 0.15f * std::clamp(throttle, 0.0f, 1.0f);
+}
+
+AudioSource* BusSounds::MakeSource(const char* name, const char* clip, bool loop) {
+  GameObject* child = GetGameObject()->FindChild(name);
+  if (child == nullptr) child = GetGameObject()->CreateChild(name);
+  auto* source = child->GetComponent<AudioSource>();
+  if (source == nullptr) source = child->AddComponent<AudioSource>();
+  source->clip = clip;
+  source->loop = loop;
+  return source;
+}
+
+void BusSounds::Start() {
+  vehicle_ = GetGameObject()->GetComponent<engine::VehicleController>();
+  engine_ = MakeSource("EngineSound", "engine", true);
+  brakes_ = MakeSource("BrakeSound", "brake_hiss", false);
+  squeal_ = MakeSource("TyreSound", "squeal", true);
+  thump_ = MakeSource("HitSound", "thump", false);
+  horn_ = MakeSource("HornSound", "horn", false);
+  door_ = MakeSource("DoorSound", "door", false);
+}
+
+void BusSounds::Update() {
+  if (vehicle_ == nullptr) return;
+  // Paused or frozen in a dialog: the engine falls silent with the game.
+  const bool running = Time::TimeScale() > 0.0f && vehicle_->IsActiveAndEnabled();
+  const float speed = vehicle_->GetSpeed();
+  UpdateEngine(speed, std::abs(vehicle_->throttleInput), running);
+  UpdateBrakes(running ? vehicle_->brakeInput : 0.0f, speed);
+  UpdateSqueal(running);
+  if (running && engine::InputBindings::WentDown(engine::InputAction::Horn)) Horn();
+}
+
+void BusSounds::UpdateEngine(float speed, float throttle, bool running) {
+  if (!running) {
+    if (engine_->IsPlaying()) engine_->Stop();
+    return;
+  }
+  if (!engine_->IsPlaying()) engine_->Play();
+  engine_->pitch = EnginePitch(speed, throttle);
+  engine_->volume =
+      0.35f + 0.35f * std::clamp(throttle, 0.0f, 1.0f) + 0.2f * std::min(std::abs(speed) / kFullRevsSpeed, 1.0f);
+}
+
+void BusSounds::UpdateBrakes(float brake, float speed) {
+  if (brake > 0.5f) {
+    brakeHeld_ += Time::DeltaTime();
+    return;
+  }
+  // Air let out as the pedal comes up after a real stop or slow-down, not a tap.
+  if (brakeHeld_ >= kBrakeHold && std::abs(speed) < 15.0f) brakes_->Play();
+  brakeHeld_ = 0.0f;
+}
+
+void BusSounds::UpdateSqueal(bool running) {
+  const auto* body = GetGameObject()->GetComponent<Rigidbody>();
+  float sideways = 0.0f, forward = 0.0f;
+  if (body != nullptr) {
+    const Vec3 v = body->GetVelocity();
+    sideways = std::abs(glm::dot(v, GetTransform().GetRight()));
+    forward = std::abs(glm::dot(v, GetTransform().GetForward()));
+  }
+  const bool sliding = running && sideways > kSqueal && forward > kSquealMinSpeed;
+  if (sliding && !squeal_->IsPlaying()) squeal_->Play();
+  if (!sliding && squeal_->IsPlaying()) squeal_->Stop();
+  squeal_->volume = std::clamp((sideways - kSqueal) / 4.0f + 0.3f, 0.0f, 1.0f);
+}
+
+void BusSounds::OnDisable() {
+  for (AudioSource* s : {engine_, squeal_}) {
+    if (s != nullptr) s->Stop();
+  }
+}
+
+void BusSounds::OnCollisionEnter(const Collision& collision) {
+  const float closing = glm::length(collision.relativeVelocity);
+  if (thump_ == nullptr || closing < kThump) return;
+  thump_->volume = std::clamp(closing / 8.0f, 0.25f, 1.0f);
+  thump_->Play();
+}
+
+void BusSounds::Horn() {
+  if (horn_ != nullptr) horn_->Play();
+}
+
+void BusSounds::PlayDoor() {
+  if (door_ != nullptr) door_->Play();
+}
+
+void BusSounds::Reflect(ClassBuilder<BusSounds>& c) {
+  c.COACHLINE_OP(BusSounds, Horn).COACHLINE_OP(BusSounds, PlayDoor);
+}
+
+COACHLINE_COMPONENT(BusSounds);
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "state/Game.h"
+
+namespace engine {
+class VehicleController;
+}
+
+namespace game {
+
+/// The sounds of the driven bus: the engine, whose pitch and loudness follow the speed and the
+/// throttle; the hiss of the air brakes when they let go; tyres squealing in a hard corner; a
+/// thump when the bus hits something; the horn (H, a gamepad's Y, or the HUD's horn button);
+/// the doors at a stop. The vehicle manager puts one on the bus it selects; each sound is an
+/// audio source on a child of the bus, so it stops with it.
+class BusSounds : public Component {
+ public:
+  /// Engine pitch at rest and its rise up to `kFullRevsSpeed`.
+  static constexpr float kIdlePitch = 0.75f;
+  static constexpr float kPitchRise = 1.35f;
+  static constexpr float kFullRevsSpeed = 25.0f;  // m/s (90 km/h)
+  /// Sideways speed of the body beyond which the tyres squeal, m/s, at a forward speed of at least:
+  static constexpr float kSqueal = 2.5f;
+  static constexpr float kSquealMinSpeed = 5.0f;
+  /// Closing speed beyond which a hit thumps, m/s.
+  static constexpr float kThump = 1.5f;
+  /// The brakes hiss when released after this long, seconds.
+  static constexpr float kBrakeHold = 0.4f;
+
+  /// The pitch the engine plays at `speed` m/s and `throttle` 0..1.
+  static float EnginePitch(float speed, float throttle);
+
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+  void OnCollisionEnter(const Collision& collision) override;
+
+  /// Sounds the horn (the HUD's horn button).
+  void Horn();
+  /// The doors opening at a stop.
+  void PlayDoor();
+
+  static void Reflect(ClassBuilder<BusSounds>& c);
+
+ private:
+  AudioSource* MakeSource(const char* name, const char* clip, bool loop);
+  void UpdateEngine(float speed, float throttle, bool running);
+  void UpdateBrakes(float brake, float speed);
+  void UpdateSqueal(bool running);
+
+  engine::VehicleController* vehicle_ = nullptr;
+  AudioSource* engine_ = nullptr;
+  AudioSource* brakes_ = nullptr;
+  AudioSource* squeal_ = nullptr;
+  AudioSource* thump_ = nullptr;
+  AudioSource* horn_ = nullptr;
+  AudioSource* door_ = nullptr;
+  float brakeHeld_ = 0.0f;  // seconds the brake has been held
+};
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "state/Game.h"
+
+namespace game {
+
+/// The HUD's camera button: the next driving view.
+class CameraViewButton : public Component {
+ public:
+  void Next();
+
+  static void Reflect(ClassBuilder<CameraViewButton>& c);
+};
+
+}  // namespace game

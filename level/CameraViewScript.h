@@ -1,0 +1,65 @@
+#pragma once
+
+#include "state/Game.h"
+
+namespace engine {
+class VehicleCameraController;
+}
+
+namespace game {
+
+/// The driving views, in the order the camera button and the C key cycle them.
+enum class CameraView { Chase = 0, CloseChase = 1, Cockpit = 2, TopDown = 3 };
+inline constexpr int kCameraViewCount = 4;
+
+/// Switches the main camera between the chase view, a closer chase, the driver's seat and a
+/// view from above. The view is kept in the saved progress ("CameraView") and applied to every
+/// bus. The vehicle manager puts one on the vehicle camera's object; in the chase views the
+/// vehicle camera moves the camera, in the others this does.
+class CameraViewScript : public Component {
+ public:
+  /// The close chase, as a share of the bus's own follow distance and height.
+  static constexpr float kCloseDistance = 0.55f;
+  static constexpr float kCloseHeight = 0.6f;
+  /// Height of the view from above, world units.
+  static constexpr float kTopDownHeight = 38.0f;
+
+  /// The bus being driven and its own chase distance and height.
+  Transform* bus = nullptr;
+  float busDistance = 10.0f;
+  float busHeight = 5.0f;
+
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+
+  /// The next view (the camera button, C).
+  void NextView();
+  /// View 0..3; another number is ignored.
+  void SetView(int view);
+  int GetView() const { return static_cast<int>(view_); }
+  /// Applies the view again (a new bus, a new follow distance).
+  void Refresh() { Apply(); }
+  /// Steps aside while the player is on foot: the bus's shell shows, the vehicle camera runs
+  /// (following the walker) and the view key does nothing; the saved view is kept.
+  void Suspend();
+  /// Back in the bus: the saved view again.
+  void Resume();
+  /// The driver's eye on `bus` in the bus's own coordinates, from its body's box.
+  Vec3 CockpitPoint() const;
+
+  static void Reflect(ClassBuilder<CameraViewScript>& c);
+
+ private:
+  void Apply();
+  /// Shows the driver's dashboard, wheel and pillars and hides the shell around the eye in
+  /// the cockpit view, and the other way round in the others.
+  void ShowCockpit(bool shown);
+  GameObject* BuildCockpit();
+
+  engine::VehicleCameraController* follow_ = nullptr;
+  CameraView view_ = CameraView::Chase;
+  Transform* cockpitBus_ = nullptr;  // the bus whose shell is hidden now
+};
+
+}  // namespace game

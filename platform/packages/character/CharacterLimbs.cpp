@@ -1,0 +1,92 @@
+#include "platform/packages/character/CharacterLimbs.h"
+
+#include <cmath>
+
+#include "platform/core/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+namespace {
+constexpr float kTau = 6.28318530718f;
+}  // namespace
+
+void CharacterLimbs::Start() {
+  if (body != nullptr) bodyRest_ = body->GetLocalPosition();
+}
+
+void CharacterLimbs::ReadState() {
+  if (animator == nullptr) return;
+  if (animator->GetBool("dance")) {
+    state = "dance";
+  } else if (animator->GetBool("run")) {
+    state = "run";
+  } else if (animator->GetBool("walk")) {
+    state = "walk";
+  } else {
+    state = "idle";
+  }
+}
+
+void CharacterLimbs::Pose(Transform* limb, float pitch, float roll) {
+  if (limb != nullptr) limb->SetLocalEulerAngles(Vec3{pitch, 0.0f, roll});
+}
+
+void CharacterLimbs::Update() {
+  ReadState();
+  const float playback = animator != nullptr ? animator->speed : 1.0f;
+  const float dt = Time::DeltaTime() * playback;
+  float bob = 0.0f;
+  if (state == "walk" || state == "run") {
+    const bool run = state == "run";
+    // One full cycle is two steps.
+    phase_ = std::fmod(phase_ + dt * kTau * 0.5f * (run ? runRate : walkRate), kTau);
+    const float swing = (run ? runSwing : walkSwing) * std::sin(phase_);
+    legAngle_ = swing;
+    Pose(legL, -swing, 0.0f);
+    Pose(legR, swing, 0.0f);
+    // Arms swing against the legs; bent forward a little more when running.
+    Pose(armL, swing * 0.8f - (run ? 20.0f : 0.0f), -4.0f);
+    Pose(armR, -swing * 0.8f - (run ? 20.0f : 0.0f), 4.0f);
+    bob = std::abs(std::sin(phase_)) * (run ? 0.07f : 0.04f);
+  } else if (state == "dance") {
+    phase_ = std::fmod(phase_ + dt * kTau * danceRate, kTau);
+    const float beat = std::sin(phase_);
+    // Arms up and waving side to side, knees bending in turn, the body bouncing on the beat.
+    Pose(armL, -150.0f + 20.0f * beat, -25.0f + 20.0f * beat);
+    Pose(armR, -150.0f - 20.0f * beat, 25.0f + 20.0f * beat);
+    Pose(legL, -25.0f * std::max(beat, 0.0f), -6.0f);
+    Pose(legR, -25.0f * std::max(-beat, 0.0f), 6.0f);
+    legAngle_ = 25.0f * beat;
+    bob = 0.08f * std::abs(beat);
+  } else {
+    // Idle: limbs at rest, the arms breathing slightly.
+    phase_ = std::fmod(phase_ + dt * kTau * 0.3f, kTau);
+    legAngle_ = 0.0f;
+    Pose(legL, 0.0f, 0.0f);
+    Pose(legR, 0.0f, 0.0f);
+    Pose(armL, 2.0f * std::sin(phase_), -3.0f);
+    Pose(armR, 2.0f * std::sin(phase_), 3.0f);
+  }
+  if (body != nullptr) body->SetLocalPosition(bodyRest_ + Vec3{0.0f, bob, 0.0f});
+}
+
+void CharacterLimbs::Reflect(ClassBuilder<CharacterLimbs>& c) {
+  c.Field("animator", &CharacterLimbs::animator)
+      .Field("legL", &CharacterLimbs::legL)
+      .Field("legR", &CharacterLimbs::legR)
+      .Field("armL", &CharacterLimbs::armL)
+      .Field("armR", &CharacterLimbs::armR)
+      .Field("body", &CharacterLimbs::body)
+      .Field("state", &CharacterLimbs::state)
+      .Field("walkRate", &CharacterLimbs::walkRate)
+      .Field("runRate", &CharacterLimbs::runRate)
+      .Field("danceRate", &CharacterLimbs::danceRate)
+      .Field("walkSwing", &CharacterLimbs::walkSwing)
+      .Field("runSwing", &CharacterLimbs::runSwing)
+      .Field("legAngle", &CharacterLimbs::legAngle_);
+}
+
+COACHLINE_COMPONENT(CharacterLimbs);
+
+}  // namespace engine

@@ -1,0 +1,357 @@
+#include "platform/packages/mobileads/MobileAds.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/core/Engine.h"
+#include "platform/core/EngineService.h"
+#include "platform/packages/adscreen/AdScreen.h"
+#include "platform/packages/mobileads/Core.h"
+
+namespace mobileads {
+
+using detail::AdState;
+using detail::Core;
+
+namespace {
+
+// The message of a request that did not fill, as the SDK's failure events carry it.
+constexpr const char* kNoFill = "No fill";
+
+engine::Vec2 AnchorOf(Position position) {
+  switch (position) {
+    case Position::Top:
+      return {0.5f, 1.0f};
+    case Position::Bottom:
+      return {0.5f, 0.0f};
+    case Position::TopLeft:
+      return {0.0f, 1.0f};
+    case Position::TopRight:
+      return {1.0f, 1.0f};
+    case Position::BottomLeft:
+      return {0.0f, 0.0f};
+    case Position::BottomRight:
+      return {1.0f, 0.0f};
+    case Position::Center:
+      return {0.5f, 0.5f};
+  }
+  return {0.5f, 0.5f};
+}
+
+/// Starts a load of an ad whose state is guarded by `mutex`: its outcome comes after the load
+/// delay on the SDK's thread, unless a newer load (or a show) came first.
+template <class Ad>
+void StartLoad(const std::shared_ptr<Ad>& ad, const std::shared_ptr<Core>& core, const char* kind, std::mutex& mutex,
+               AdState& state, int& generation) {
+  int ticket = 0;
+  {
+    std::lock_guard lock(mutex);
+    if (state == AdState::Destroyed || state == AdState::Showing) return;
+    state = AdState::Loading;
+    ticket = ++generation;
+  }
+  if (core == nullptr) return;  // no SDK lives: it never loads
+  const bool fills = core->Fills(kind);
+  std::weak_ptr<Ad> weak = ad;
+  core->Schedule(core->LoadDelay(), [weak, fills, ticket, &mutex, &state, &generation] {
+    auto self = weak.lock();
+    if (self == nullptr) return;
+    {
+      std::lock_guard lock(mutex);
+      if (generation != ticket || state != AdState::Loading) return;
+      state = fills ? AdState::Loaded : AdState::Failed;
+    }
+    if (fills) {
+      self->OnAdLoaded.Raise();
+    } else {
+      self->OnAdFailedToLoad.Raise(kNoFill);
+    }
+  });
+}
+
+/// The live engine's SDK: made with the engine, fed its real time at the start of every frame.
+class MobileAdsService : public engine::EngineService {
+ public:
+  explicit MobileAdsService(engine::Engine& engine) : engine_(engine) {
+    core_ = std::make_shared<Core>(adscreen::LoadAdSettings(adscreen::AdSettingsFile(engine.GetConfig().assetsDir)));
+    Core::SetCurrent(core_);
+  }
+  ~MobileAdsService() override {
+    core_->Stop();
+    Core::SetCurrent(nullptr);
+  }
+
+  void BeginFrame() override {
+    core_->Advance(engine_.GetClock().unscaledTime, true);
+    DrawBanners();
+  }
+
+  /// Puts the banners on the ad screen as their state says (main thread).
+  void DrawBanners() {
+    std::vector<std::shared_ptr<Banner>> banners = core_->LiveBanners();
+    for (auto it = drawn_.begin(); it != drawn_.end();) {
+      const bool live = std::any_of(banners.begin(), banners.end(), [&](const auto& b) { return b->GetId() == *it; });
+      if (live) {
+        ++it;
+        continue;
+      }
+      if (auto* screen = adscreen::AdScreen::Find()) screen->RemoveBanner(*it);
+      it = drawn_.erase(it);
+    }
+    for (const auto& banner : banners) {
+      const bool visible = banner->IsShown() && banner->IsLoaded();
+      if (!visible && !drawn_.count(banner->GetId())) continue;
+      adscreen::AdScreen* screen = adscreen::AdScreen::Get();
+      if (screen == nullptr) return;
+      const AdSize size = banner->GetSize();
+      std::weak_ptr<Banner> weak = banner;
+      screen->SetBanner(banner->GetId(), AnchorOf(banner->GetPosition()),
+                        engine::Vec2(static_cast<float>(size.width), static_cast<float>(size.height)), visible, [weak] {
+                          if (auto b = weak.lock()) b->Click();
+                        });
+      drawn_.insert(banner->GetId());
+    }
+  }
+
+ private:
+  engine::Engine& engine_;
+  std::shared_ptr<Core> core_;
+  std::set<int> drawn_;
+};
+COACHLINE_ENGINE_SERVICE(MobileAdsService);
+
+void RedrawBanners() {
+  if (auto* service = engine::Engine::TryService<MobileAdsService>()) service->DrawBanners();
+}
+
+}  // namespace
+
+const char* PositionName(Position position) {
+  switch (position) {
+    case Position::Top:
+      return "Top";
+    case Position::Bottom:
+      return "Bottom";
+    case Position::TopLeft:
+      return "TopLeft";
+    case Position::TopRight:
+      return "TopRight";
+    case Position::BottomLeft:
+      return "BottomLeft";
+    case Position::BottomRight:
+      return "BottomRight";
+    case Position::Center:
+      return "Center";
+  }
+  return "Unknown";
+}
+
+// ---- Banner -----------------------------------------------------------------------------------
+
+Banner::Banner(std::string unitId, AdSize size, Position position, std::weak_ptr<Core> core, int id)
+    : unitId_(std::move(unitId)), size_(size), position_(position), core_(std::move(core)), id_(id) {}
+
+std::shared_ptr<Banner> Banner::Create(std::string unitId, AdSize size, Position position) {
+  std::shared_ptr<Core> core = Core::Current();
+  const int id = core ? core->NextBannerId() : 0;
+  auto banner = std::shared_ptr<Banner>(new Banner(std::move(unitId), size, position, core, id));
+  if (core) core->Track(banner);
+  return banner;
+}
+
+void Banner::Load(const Request&) {
+  StartLoad(shared_from_this(), core_.lock(), "banner", mutex_, state_, generation_);
+}
+
+void Banner::Show() {
+  {
+    std::lock_guard lock(mutex_);
+    if (state_ == AdState::Destroyed) return;
+    shown_ = true;
+  }
+  RedrawBanners();
+}
+
+void Banner::Hide() {
+  {
+    std::lock_guard lock(mutex_);
+    shown_ = false;
+  }
+  RedrawBanners();
+}
+
+void Banner::Destroy() {
+  {
+    std::lock_guard lock(mutex_);
+    state_ = AdState::Destroyed;
+    shown_ = false;
+  }
+  RedrawBanners();
+}
+
+bool Banner::IsLoaded() const {
+  std::lock_guard lock(mutex_);
+  return state_ == AdState::Loaded;
+}
+
+bool Banner::IsShown() const {
+  std::lock_guard lock(mutex_);
+  return shown_;
+}
+
+void Banner::Click() {
+  auto core = core_.lock();
+  if (core == nullptr || !IsLoaded() || !IsShown()) return;
+  // A test ad leads nowhere: the player "leaves" and is back at once.
+  std::weak_ptr<Banner> weak = weak_from_this();
+  core->Schedule(0.0, [weak] {
+    if (auto self = weak.lock()) {
+      self->OnAdOpening.Raise();
+      self->OnAdLeavingApplication.Raise();
+      self->OnAdClosed.Raise();
+    }
+  });
+}
+
+// ---- Interstitial -----------------------------------------------------------------------------
+
+Interstitial::Interstitial(std::string unitId, std::weak_ptr<Core> core)
+    : unitId_(std::move(unitId)), core_(std::move(core)) {}
+
+std::shared_ptr<Interstitial> Interstitial::Create(std::string unitId) {
+  std::shared_ptr<Core> core = Core::Current();
+  auto ad = std::shared_ptr<Interstitial>(new Interstitial(std::move(unitId), core));
+  if (core) core->Track(ad);
+  return ad;
+}
+
+void Interstitial::Load(const Request&) {
+  StartLoad(shared_from_this(), core_.lock(), "interstitial", mutex_, state_, generation_);
+}
+
+bool Interstitial::IsLoaded() const {
+  std::lock_guard lock(mutex_);
+  return state_ == AdState::Loaded;
+}
+
+void Interstitial::Show() {
+  auto core = core_.lock();
+  adscreen::AdScreen* screen = adscreen::AdScreen::Get();
+  if (core == nullptr || screen == nullptr || screen->GetCovering() || !IsLoaded()) return;
+  {
+    std::lock_guard lock(mutex_);
+    state_ = AdState::Showing;
+  }
+  std::weak_ptr<Interstitial> weak = weak_from_this();
+  adscreen::FullScreenAd ad;
+  ad.kind = "interstitial";
+  ad.title = "Interstitial";
+  ad.seconds = core->GetSettings().interstitialSeconds;
+  ad.onClosed = [weak, core](bool) {
+    auto self = weak.lock();
+    if (self == nullptr) return;
+    {
+      std::lock_guard lock(self->mutex_);
+      self->state_ = AdState::Used;
+    }
+    core->Schedule(0.0, [self] { self->OnAdClosed.Raise(); });
+  };
+  screen->Open(std::move(ad));
+  core->Schedule(0.0, [weak] {
+    if (auto self = weak.lock()) self->OnAdOpening.Raise();
+  });
+}
+
+// ---- Rewarded video ---------------------------------------------------------------------------
+
+RewardedVideo::RewardedVideo(std::weak_ptr<Core> core) : core_(std::move(core)) {}
+
+std::shared_ptr<RewardedVideo> RewardedVideo::Shared() {
+  if (std::shared_ptr<Core> core = Core::Current()) return core->SharedRewarded();
+  static auto detached = std::shared_ptr<RewardedVideo>(new RewardedVideo(std::weak_ptr<Core>()));
+  return detached;
+}
+
+void RewardedVideo::Load(const Request&, const std::string&) {
+  {
+    std::lock_guard lock(mutex_);
+    if (state_ == AdState::Loaded) return;
+  }
+  StartLoad(shared_from_this(), core_.lock(), "rewarded", mutex_, state_, generation_);
+}
+
+bool RewardedVideo::IsLoaded() const {
+  std::lock_guard lock(mutex_);
+  return state_ == AdState::Loaded;
+}
+
+void RewardedVideo::Show() {
+  auto core = core_.lock();
+  adscreen::AdScreen* screen = adscreen::AdScreen::Get();
+  if (core == nullptr || screen == nullptr || screen->GetCovering() || !IsLoaded()) return;
+  {
+    std::lock_guard lock(mutex_);
+    state_ = AdState::Showing;
+  }
+  const adscreen::AdSettings settings = core->GetSettings();
+  const Reward reward{settings.rewardType, settings.rewardAmount};
+  std::weak_ptr<RewardedVideo> weak = weak_from_this();
+  adscreen::FullScreenAd ad;
+  ad.kind = "rewarded";
+  ad.title = "Rewarded video";
+  ad.countdownLabel = "Reward in";
+  ad.seconds = settings.rewardedSeconds;
+  ad.onCountdownEnd = [weak, core, reward] {
+    core->Schedule(0.0, [weak, reward] {
+      if (auto self = weak.lock()) self->OnAdRewarded.Raise(reward);
+    });
+  };
+  ad.onClosed = [weak, core](bool) {
+    auto self = weak.lock();
+    if (self == nullptr) return;
+    {
+      std::lock_guard lock(self->mutex_);
+      self->state_ = AdState::Used;
+    }
+    core->Schedule(0.0, [self] { self->OnAdClosed.Raise(); });
+  };
+  screen->Open(std::move(ad));
+  core->Schedule(0.0, [weak] {
+    if (auto self = weak.lock()) {
+      self->OnAdOpening.Raise();
+      self->OnAdStarted.Raise();
+    }
+  });
+}
+
+// ---- Tools ------------------------------------------------------------------------------------
+
+bool MobileAds::SetFill(const std::string& kind, bool fills) {
+  std::shared_ptr<Core> core = Core::Current();
+  return core != nullptr && core->SetFill(kind, fills);
+}
+
+void MobileAds::SetLoadDelay(double seconds) {
+  if (std::shared_ptr<Core> core = Core::Current()) core->SetLoadDelay(seconds);
+}
+
+MobileAds::State MobileAds::GetState() {
+  State state;
+  std::shared_ptr<Core> core = Core::Current();
+  if (core == nullptr) return state;
+  for (const auto& banner : core->LiveBanners()) {
+    // The one shown last wins; the game shows one at a time.
+    if (!banner->IsShown()) continue;
+    state.banner = banner->GetPosition();
+    state.bannerShown = banner->IsLoaded();
+  }
+  if (auto interstitial = core->LastInterstitial()) state.interstitialLoaded = interstitial->IsLoaded();
+  state.rewardedLoaded = core->SharedRewarded()->IsLoaded();
+  return state;
+}
+
+void MobileAds::DeliverDueEvents() {
+  if (std::shared_ptr<Core> core = Core::Current()) core->Advance(core->Now(), true);
+}
+
+}  // namespace mobileads

@@ -1,0 +1,13 @@
+#include "stunt/CollisionDetection.h"
+
+namespace game {
+
+void CollisionDetection::OnCollisionEnter(const Collision&) {
+  Log::Info("Colliding");
+}
+
+void CollisionDetection::Reflect(ClassBuilder<CollisionDetection>&) {}
+
+COACHLINE_COMPONENT(CollisionDetection);
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#include "stunt/FlameAnimation.h"
+
+namespace game {
+
+void FlameAnimation::Start() {
+  time = 0.03f;
+  StartCoroutine(Animate());
+}
+
+void FlameAnimation::Show(const std::string& sprite) {
+  if (Flame != nullptr) Flame->sprite = sprite;
+}
+
+Routine FlameAnimation::Animate() {
+  // Five waits a cycle; `time` is read at each wait so a scene may slow the flame down.
+  while (true) {
+    co_await WaitForSeconds{time};
+    if (Flame != nullptr) Flame->SetEnabled(true);
+    Show(flame1);
+    co_await WaitForSeconds{time};
+    Show(flame2);
+    co_await WaitForSeconds{time};
+    Show(flame3);
+    co_await WaitForSeconds{time};
+    Show(flame4);
+    co_await WaitForSeconds{time};
+    if (Flame != nullptr) Flame->SetEnabled(false);
+  }
+}
+
+void FlameAnimation::Reflect(ClassBuilder<FlameAnimation>& c) {
+  c.Field("flame1", &FlameAnimation::flame1)
+      .Field("flame2", &FlameAnimation::flame2)
+      .Field("flame3", &FlameAnimation::flame3)
+      .Field("flame4", &FlameAnimation::flame4)
+      .Field("Flame", &FlameAnimation::Flame)
+      .Field("time", &FlameAnimation::time);
+}
+
+COACHLINE_COMPONENT(FlameAnimation);
+
+}  // namespace game

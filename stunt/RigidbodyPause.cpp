@@ -1,0 +1,92 @@
+#include "stunt/RigidbodyPause.h"
+
+#include "level/GameplayScript.h"
+#include "platform/physics/Collider.h"
+#include "platform/vehicle/VehicleCameraController.h"
+#include "stunt/StuntCourse.h"
+
+namespace game {
+
+namespace {
+void SetResetButtonActive(bool active) {
+  if (GameplayScript::instance != nullptr && GameplayScript::instance->resetbutton != nullptr) {
+    GameplayScript::instance->resetbutton->SetActive(active);
+  }
+}
+
+void SetFollowVelocity(bool on) {
+  if (VehicleCameraController* camera = stunt::MainVehicleCamera()) camera->followVelocity = on;
+}
+}  // namespace
+
+void RigidbodyPause::Update() {
+  const float dt = Time::DeltaTime();
+  if (iscommove && car1com != nullptr) {
+    Transform& t = car1com->GetTransform();
+    Vec3 angles = t.GetEulerAngles();
+    angles.y += dt * kSpinRate;
+    t.SetEulerAngles(angles);
+  }
+  // Only a normal clock turns slow: a pause (0) or a fail (0.5) is left as it is, and slow
+  // motion comes back on the first frame after a resume.
+  if (istimescale && Time::TimeScale() == 1.0f) Time::SetTimeScale(kSlowMotion);
+  VehicleCameraController* camera = stunt::MainVehicleCamera();
+  if (camera == nullptr) return;
+  if (isdistance) {
+    if (camera->distance < enddistance) camera->distance += dt * kDistanceRate;
+    if (camera->distance > enddistance) camera->distance = enddistance;
+  }
+  if (isdistancefar) camera->distance -= dt * kDistanceRate;
+  if (camera->distance < startingdistance) camera->distance = startingdistance;
+}
+
+void RigidbodyPause::OnTriggerEnter(Collider& other) {
+  if (!other.GetGameObject()->CompareTag(stunt::kStuntTag)) return;
+  // Each stunt zone fires once per run.
+  if (auto* box = other.GetGameObject()->GetComponent<BoxCollider>()) box->SetEnabled(false);
+  SetResetButtonActive(false);
+  Invoke("comMoveStunt", 0.4f);
+}
+
+void RigidbodyPause::comMoveStunt() {
+  SetFollowVelocity(false);
+  iscommove = true;
+  timescalehalf();
+}
+
+void RigidbodyPause::timescalehalf() {
+  isdistance = true;
+  Invoke("DistanceHandler", 0.9f);
+  istimescale = true;
+  Invoke("stuntbreak", 1.5f);
+}
+
+void RigidbodyPause::DistanceHandler() {
+  isdistance = false;
+  isdistancefar = true;
+}
+
+void RigidbodyPause::stuntbreak() {
+  Time::SetTimeScale(1.0f);
+  istimescale = false;
+  SetFollowVelocity(true);
+  SetResetButtonActive(true);
+}
+
+void RigidbodyPause::Reflect(ClassBuilder<RigidbodyPause>& c) {
+  c.Field("car1com", &RigidbodyPause::car1com)
+      .Field("startingdistance", &RigidbodyPause::startingdistance)
+      .Field("enddistance", &RigidbodyPause::enddistance)
+      .Field("istimescale", &RigidbodyPause::istimescale)
+      .Field("iscommove", &RigidbodyPause::iscommove)
+      .Field("isdistance", &RigidbodyPause::isdistance)
+      .Field("isdistancefar", &RigidbodyPause::isdistancefar)
+      .Op("comMoveStunt", &RigidbodyPause::comMoveStunt)
+      .Op("timescalehalf", &RigidbodyPause::timescalehalf)
+      .Op("DistanceHandler", &RigidbodyPause::DistanceHandler)
+      .Op("stuntbreak", &RigidbodyPause::stuntbreak);
+}
+
+COACHLINE_COMPONENT(RigidbodyPause);
+
+}  // namespace game
