@@ -56,6 +56,7 @@ GameObject* Scene::FindByName(std::string_view name, bool includeInactive) const
 }
 
 void Scene::Register(Component* component) {
+  ++componentsVersion_;
   component->order_ = nextOrder_++;
   components_.push_back(component);
   const ClassInfo::Hooks& hooks = component->GetClass().hooks;
@@ -67,6 +68,7 @@ void Scene::Register(Component* component) {
 
 void Scene::Unregister(Component* component) {
   if (tearingDown_) return;
+  ++componentsVersion_;
   // Leave gaps rather than erase: a frame may be walking these lists right now.
   auto leaveGap = [&](std::vector<Component*>& list) {
     auto it = std::find(list.begin(), list.end(), component);

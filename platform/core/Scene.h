@@ -51,6 +51,10 @@ class Scene {
   /// Every live component, in the order they were added.
   const std::vector<Component*>& GetComponents() const { return components_; }
 
+  /// Bumped whenever a component joins or leaves the scene: a list of components kept aside
+  /// is still whole while this stays the same.
+  uint64_t GetComponentsVersion() const { return componentsVersion_; }
+
   /// The per-frame hooks, each with the list of the components whose class overrides it.
   enum class Hook { FixedUpdate, Update, LateUpdate };
   /// The components whose class overrides `hook`, in the order they were added (gaps of null
@@ -105,6 +109,7 @@ class Scene {
   std::vector<Component*> waitingToStart_;  // gone live, not started; any order
   std::vector<Component*> starting_;        // the pass of RunStarts under way, by order
   uint64_t nextOrder_ = 1;
+  uint64_t componentsVersion_ = 0;
   bool componentsHaveGaps_ = false;
   bool activated_ = false;
   bool tearingDown_ = false;
