@@ -3,6 +3,7 @@
 #include "platform/core/Reflection.h"
 
 #include <algorithm>
+#include <atomic>
 #include "platform/core/Assert.h"
 
 namespace engine {
@@ -55,8 +56,16 @@ GameObject* Scene::FindByName(std::string_view name, bool includeInactive) const
   return nullptr;
 }
 
+namespace {
+// One count for every scene, so a scene's version never repeats, not even in a later scene.
+uint64_t NextComponentsVersion() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+}  // namespace
+
 void Scene::Register(Component* component) {
-  ++componentsVersion_;
+  componentsVersion_ = NextComponentsVersion();
   component->order_ = nextOrder_++;
   components_.push_back(component);
   const ClassInfo::Hooks& hooks = component->GetClass().hooks;
@@ -68,7 +77,7 @@ void Scene::Register(Component* component) {
 
 void Scene::Unregister(Component* component) {
   if (tearingDown_) return;
-  ++componentsVersion_;
+  componentsVersion_ = NextComponentsVersion();
   // Leave gaps rather than erase: a frame may be walking these lists right now.
   auto leaveGap = [&](std::vector<Component*>& list) {
     auto it = std::find(list.begin(), list.end(), component);

@@ -51,8 +51,8 @@ class Scene {
   /// Every live component, in the order they were added.
   const std::vector<Component*>& GetComponents() const { return components_; }
 
-  /// Bumped whenever a component joins or leaves the scene: a list of components kept aside
-  /// is still whole while this stays the same.
+  /// Changes whenever a component joins or leaves the scene, to a number no scene had before:
+  /// a list of components kept aside is still whole while this stays the same.
   uint64_t GetComponentsVersion() const { return componentsVersion_; }
 
   /// The per-frame hooks, each with the list of the components whose class overrides it.
