@@ -13,9 +13,13 @@ for arg in "$@"; do
   esac
 done
 scripts/setup.sh
+# The web build's tests: emscripten, the Bullet and SDL2 sources, chromium and puppeteer-core.
+scripts/web.sh --setup-only --test-tools
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+# ---- Fuzzing: the progress-file reader and the automation line parser, 25 s each at once (build-fuzz/).
+scripts/fuzz.sh --ci
 
 if [[ $tsan == 1 ]]; then
   # The tests of the ad networks and their SDK thread; a race report fails the run.

@@ -408,15 +408,18 @@ std::optional<std::string> WriteAtomically(const fs::path& target, std::string_v
   };
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    check(::fchmod(fd, old.st_mode & 07777) == 0, "can't set the permissions of ");
+    check(::fchmod(fd, old.st_mode & 07777) == 0, "can't set the permissions of");
   }
-  if (!failure) check(WriteAll(fd, bytes), "can't write ");
-  if (!failure) check(::fsync(fd) == 0, "can't sync ");
-  check(::close(fd) == 0, "can't close ");
-  if (!failure) check(::rename(temp.c_str(), target.c_str()) == 0, "can't rename over the old file ");
+  if (!failure) check(WriteAll(fd, bytes), "can't write");
+  if (!failure) check(::fsync(fd) == 0, "can't sync");
+  check(::close(fd) == 0, "can't close");
+  if (!failure) check(::rename(temp.c_str(), target.c_str()) == 0, "can't rename");
   if (failure) {
     ::unlink(temp.c_str());
-    return failure->first + std::string("a temporary file in ") + folder.string() + ": " + ErrnoText(failure->second);
+    // No random temporary name in the text: the same failure reads the same every time.
+    const bool renaming = std::string_view(failure->first) == "can't rename";
+    return failure->first + std::string(" the temporary file in ") + folder.string() +
+           (renaming ? " over " + target.filename().string() : std::string()) + ": " + ErrnoText(failure->second);
   }
   if (!SyncFolder(folder)) return "can't sync folder " + folder.string() + ": " + ErrnoText(errno);
   return std::nullopt;
@@ -463,6 +466,12 @@ std::filesystem::path HomeFolder() {
 }  // namespace
 
 // ---- The writer thread ---------------------------------------------------------------------
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
 
 // One worker that writes snapshots in the order given, never two at once. A snapshot handed
 // over while one is being written waits; a newer one replaces it, as it holds everything the
@@ -606,6 +615,18 @@ PreferenceStore::OpenResult PreferenceStore::OpenFile(std::filesystem::path path
   return OpenResult::kPartlyLoaded;
 }
 
+PreferenceStore::OpenResult PreferenceStore::LoadText(const std::string& text) {
+  values_.clear();
+  ParsedFile parsed = Parse(text, {});
+  if (parsed.wholeFileError) return OpenResult::kSetAside;
+  for (auto& [key, entry] : parsed.values) values_.emplace(key, entry);
+  return parsed.badEntryCount == 0 ? OpenResult::kLoaded : OpenResult::kPartlyLoaded;
+}
+
+std::string PreferenceStore::ToText() const {
+  return Serialize(Snapshot(values_.begin(), values_.end()));
+}
+
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
@@ -668,6 +689,7 @@ void PreferenceStore::AddMailboxKey(std::string_view key) {
 }
 
 void PreferenceStore::Report(const std::optional<std::string>& error) {
+  if (!error && onWritten) onWritten();
   if (error) {
     // The same failure every few seconds (a full disk, a read-only folder) is said once.
     if (error != lastError_) Log::Error("Couldn't save preferences to " + target_.string() + ": " + *error);
@@ -694,6 +716,12 @@ void PreferenceStore::WaitForWrites() {
 }
 
 void PreferenceStore::SaveInBackground() {
+  // A web page built without threads has no worker: the write goes to its in-memory file system
+  // at once, which is quick (the page copies it to IndexedDB afterwards).
+  if (!kWriterThread) {
+    Flush();
+    return;
+  }
   CollectFinishedWrites();
   if (target_.empty() || !dirty_) return;
   lastAttempt_ = lastTick_;
