@@ -961,9 +961,23 @@ def police_car(position):
                 {"name": "Body", "components": [mesh("box", (2.0, 0.9, 4.6), "#f4f4f4", center=(0, 0.75, 0))]},
                 {"name": "Stripe", "components": [mesh("box", (2.02, 0.22, 4.2), "#1f4fbf", center=(0, 0.8, 0))]},
                 {"name": "Cabin", "components": [mesh("box", (1.8, 0.6, 2.4), "#22324a", center=(0, 1.5, -0.2))]},
-                {"name": "LightBar", "components": [mesh("box", (1.2, 0.14, 0.3), "#e8322b",
-                                                         center=(0, 1.88, -0.2), unlit=True)]},
+                police_light_bar(),
             ]}
+
+
+def police_light_bar():
+    """The roof bar of the police car: a blue and a red lamp whose glows take turns
+    (LensFlayerHandlerScript), blue on the driver's side."""
+    def lamp(name, x, color, glow):
+        return {"name": name, "position": [x, 0, 0],
+                "components": [mesh("box", (0.56, 0.16, 0.3), color, shadows=False),
+                               {"type": "LensFlare", "enabled": False, "color": glow, "brightness": 0.9}]}
+    return {"name": "LightBar", "position": [0, 1.88, -0.2],
+            "components": [mesh("box", (1.3, 0.08, 0.34), "#2a2e36", center=(0, -0.1, 0)),
+                           {"type": "LensFlayerHandlerScript", "car1BL": "PoliceCar/LightBar/Blue",
+                            "car1RL": "PoliceCar/LightBar/Red"}],
+            "children": [lamp("Blue", -0.3, "#2f5fd8", [0.2, 0.4, 1.0, 1.0]),
+                         lamp("Red", 0.3, "#d8322b", [1.0, 0.15, 0.1, 1.0])]}
 
 
 def fine_objects():

@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 namespace engine::tween {
 
@@ -127,6 +128,10 @@ Vec4 TweenPlayer::Read(Property property) const {
     case Property::Position:
       return Vec4(t.GetPosition(), 0.0f);
     case Property::LocalX:
+      // A UI element's local X is where it sits in its parent's rectangle.
+      if (const auto* rect = GetGameObject()->GetComponent<RectTransform>()) {
+        return Vec4(rect->anchoredPosition.x, 0.0f, 0.0f, 0.0f);
+      }
       return Vec4(t.GetLocalPosition().x, 0.0f, 0.0f, 0.0f);
     case Property::UniformScale:
       return Vec4(t.GetLocalScale().x, 0.0f, 0.0f, 0.0f);
@@ -145,6 +150,10 @@ void TweenPlayer::Write(Property property, Vec4 value) {
       t.SetPosition(Vec3(value));
       return;
     case Property::LocalX: {
+      if (auto* rect = GetGameObject()->GetComponent<RectTransform>()) {
+        rect->anchoredPosition.x = value.x;
+        return;
+      }
       Vec3 p = t.GetLocalPosition();
       p.x = value.x;
       t.SetLocalPosition(p);

@@ -13,7 +13,7 @@ namespace engine::tween {
 /// What a tween animates on its object.
 enum class Property {
   Position,      // world position
-  LocalX,        // the local X coordinate only
+  LocalX,        // the local X coordinate only (of a UI element: its anchored X)
   UniformScale,  // the local scale, the same on every axis
   MainColor,     // the mesh's material colour, or the UI graphic's colour
 };
