@@ -213,11 +213,23 @@ def shelter():
             {"name": "Bench", "position": [0.4, 0.45, 0], "components": [mesh("box", (0.5, 0.1, 3.0), "#7a5230")]},
             {"name": "Sign", "position": [-0.9, 1.6, 2.8],
              "children": [{"name": "Pole", "components": [mesh("cylinder", (0.08, 3.2, 0.08), "#8a8f99")]},
-                          {"name": "Plate", "position": [0, 1.4, 0],
-                           "components": [mesh("cylinder", (0.7, 0.06, 0.7), "#ffc61a", unlit=True)],
-                           "rotation": [90, 90, 0]}]},
+                          stop_sign_face()]},
         ],
     }
+
+
+def stop_sign_face():
+    """The round plate at the top of the stop's pole, turned to the camera (BillBoard) so it
+    reads from every side: a yellow disc with a bus on a dark band."""
+    def disc(name, size, color, z):
+        return {"name": name, "position": [0, 0, z], "rotation": [90, 0, 0],
+                "components": [mesh("cylinder", size, color, unlit=True, shadows=False)]}
+    return {"name": "Face", "position": [0, 1.4, 0], "components": [{"type": "BillBoard"}],
+            "children": [disc("Plate", (0.7, 0.06, 0.7), "#ffc61a", 0),
+                         {"name": "Band", "position": [0, 0, -0.035],
+                          "components": [mesh("box", (0.56, 0.2, 0.01), "#1e2d40", unlit=True, shadows=False)]},
+                         {"name": "BusMark", "position": [0, 0, -0.042],
+                          "components": [mesh("box", (0.3, 0.1, 0.01), "#ffffff", unlit=True, shadows=False)]}]}
 
 
 def bay_marker():
