@@ -86,6 +86,7 @@ void SteeringWheel::Reflect(ClassBuilder<SteeringWheel>& c) {
       .COACHLINE_FIELD(SteeringWheel, rectT)
       .COACHLINE_FIELD(SteeringWheel, centerPoint)
       .COACHLINE_FIELD(SteeringWheel, maximumSteeringAngle)
+      .Above(0.0)  // the wheel's output divides by it; a negative one turns the clamp inside out
       .COACHLINE_FIELD(SteeringWheel, wheelReleasedSpeed)
       .COACHLINE_FIELD(SteeringWheel, wheelAngle)
       .COACHLINE_FIELD(SteeringWheel, wheelPrevAngle)

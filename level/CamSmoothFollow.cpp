@@ -1,6 +1,5 @@
 #include "level/CamSmoothFollow.h"
 
-#include <array>
 #include <cmath>
 
 #include "platform/physics/Rigidbody.h"
@@ -8,18 +7,18 @@
 
 namespace game {
 namespace {
-// The follow camera knows buses 1 to 4 only.
-constexpr int kFollowedBuses = 4;
+// Every bus of the garage: one the player bought must be followed too.
+constexpr int kFollowedBuses = 16;
 }  // namespace
 
 void CamSmoothFollow::Start() {
   GameObject* cars = GameObject::Find("Cars");
   if (cars == nullptr) return;
-  std::array<GameObject*, kFollowedBuses> buses{};
-  for (int i = 0; i < kFollowedBuses; ++i) buses[static_cast<size_t>(i)] = cars->GetChild(i);
   const int n = Preferences::GetInt(keys::kSelectedBus, 0);
-  if (n < 1 || n > kFollowedBuses || buses[static_cast<size_t>(n - 1)] == nullptr) return;
-  target = buses[static_cast<size_t>(n - 1)]->GetTransform().Find("ParkingPivot");
+  if (n < 1 || n > kFollowedBuses) return;
+  GameObject* bus = cars->GetChild(n - 1);
+  if (bus == nullptr) return;
+  target = bus->GetTransform().Find("ParkingPivot");
 }
 
 void CamSmoothFollow::LateUpdate() {

@@ -4,7 +4,7 @@
 
 namespace game {
 
-/// A follow camera aimed at the selected bus's "ParkingPivot" (buses 1 to 4), independent of
+/// A follow camera aimed at the selected bus's "ParkingPivot" (any of the 16 buses), independent of
 /// the vehicle kit's camera. After every frame's updates it moves behind and above the target,
 /// heading along the target's direction of travel (or its facing) and looking just above it.
 class CamSmoothFollow : public Component {

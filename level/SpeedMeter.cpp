@@ -1,5 +1,6 @@
 #include "level/SpeedMeter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,10 +9,16 @@
 namespace game {
 
 void SpeedMeter::Update() {
-  const float speed = Preferences::GetFloat(keys::kBusSpeed, 0.0f);
+  float speed = Preferences::GetFloat(keys::kBusSpeed, 0.0f);
+  // A bus whose physics broke reads as standing (the vehicle kit puts it back on its wheels).
+  if (!std::isfinite(speed)) speed = 0.0f;
   BusSpeed = std::abs(3.0f * speed);
-  // The whole part only: 12.9 m/s shows 38. The needle has no end stop.
-  if (busSpeedText != nullptr) busSpeedText->text = std::to_string(static_cast<long long>(std::floor(BusSpeed)));
+  // The whole part only: 12.9 m/s shows 38. The needle has no end stop; the digits stop at
+  // what the dial can show, and the cast to an integer stays in range.
+  constexpr float kMaxShown = 99999.0f;
+  if (busSpeedText != nullptr) {
+    busSpeedText->text = std::to_string(static_cast<long long>(std::floor(std::min(BusSpeed, kMaxShown))));
+  }
   finalAngle = BusSpeed / maxSpeed * maxAngle * 0.5f;
   if (needle != nullptr) needle->SetLocalEulerAngles(Vec3(0.0f, 0.0f, finalAngle));
 }

@@ -262,7 +262,7 @@ void BusSelectionScriptNew::nextButtonClicked() {}
 void BusSelectionScriptNew::ShowAd() {}
 
 void BusSelectionScriptNew::GiveReward() {
-  const int cash = Preferences::GetInt(keys::kUserCash, 0) + kVideoReward;
+  const int cash = SaturatingAdd(Preferences::GetInt(keys::kUserCash, 0), kVideoReward);
   Preferences::SetInt(keys::kUserCash, cash);
   SetText(cashText, std::to_string(cash));
 }

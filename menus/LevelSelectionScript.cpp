@@ -31,7 +31,7 @@ void LevelSelectionScript::Start() {
 void LevelSelectionScript::LevelButtonClicked(int level) {
   PlayClickSound();
   showAd();
-  Preferences::SetInt(keys::kCurrentLevel, level + 1);
+  Preferences::SetInt(keys::kCurrentLevel, SaturatingAdd(level, 1));
   ShowLoading();
   StartCoroutine(WaitforBusSelection());
   Log::Info("Currentr Level is " + std::to_string(Preferences::GetInt(keys::kCurrentLevel, 0)));

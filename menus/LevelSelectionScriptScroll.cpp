@@ -12,7 +12,7 @@ void LevelSelectionScriptScroll::Start() {
 
 void LevelSelectionScriptScroll::LevelButtonClicked(int level) {
   PlayClickSound();
-  Preferences::SetInt(keys::kCurrentLevel, level + 1);
+  Preferences::SetInt(keys::kCurrentLevel, SaturatingAdd(level, 1));
   if (GameObject* loading = GameObject::Find("Loading")) {
     if (auto* image = loading->GetComponent<Image>()) image->SetEnabled(true);
   }

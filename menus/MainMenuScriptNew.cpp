@@ -27,7 +27,7 @@ void MainMenuScriptNew::Start() {
   const int openings = Preferences::GetInt(keys::kShowRateDialog, 1);
   const int rated = Preferences::GetInt(keys::kAlreadyRated, 0);
   if (openings % 3 == 0 && rated == 0) ShowRateDialog();
-  Preferences::SetInt(keys::kShowRateDialog, openings + 1);
+  Preferences::SetInt(keys::kShowRateDialog, SaturatingAdd(openings, 1));
 }
 
 void MainMenuScriptNew::Update() {

@@ -16,6 +16,8 @@ scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+# ---- Fuzzing: the progress-file reader and the automation line parser, 25 s each at once (build-fuzz/).
+scripts/fuzz.sh --ci
 
 if [[ $tsan == 1 ]]; then
   # The tests of the ad networks and their SDK thread; a race report fails the run.

@@ -40,6 +40,14 @@ Vec3 EulerFromQuat(Quat q) {
   return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
+int32_t SaturatingAdd(int32_t value, int64_t add) {
+  constexpr int64_t kMin = INT32_MIN;
+  constexpr int64_t kMax = INT32_MAX;
+  // Past a quarter of the int64 range the sum itself could overflow: clamp the step first.
+  add = std::clamp<int64_t>(add, 4 * kMin, 4 * kMax);
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + add, kMin, kMax));
+}
+
 bool Approximately(float a, float b) {
   const float scale = std::max({1e-6f * std::max(std::abs(a), std::abs(b)), 1e-6f});
   return std::abs(b - a) < scale * 8.0f;

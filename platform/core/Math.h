@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -28,6 +30,9 @@ Vec3 EulerFromQuat(Quat rotation);
 
 /// True when a and b differ by at most a small relative or absolute epsilon.
 bool Approximately(float a, float b);
+/// `value + add`, held at the ends of the int range instead of wrapping round (saved counters
+/// and cash that a long-playing player can push to the limit).
+int32_t SaturatingAdd(int32_t value, int64_t add);
 float Clamp01(float value);
 float Lerp(float from, float to, float t);
 /// Shortest signed difference from `current` to `target`, in degrees, in (-180, 180].

@@ -99,6 +99,34 @@ bool IntFromJson(const Json& j, int32_t& out) {
   return false;
 }
 
+namespace {
+std::string NumberText(double d) {
+  if (d == std::floor(d) && std::abs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+  return Json(d).dump();
+}
+}  // namespace
+
+std::optional<std::string> CheckRange(const Json& j, double low, double high, bool lowOpen) {
+  auto describe = [&] {
+    if (high == std::numeric_limits<double>::max())
+      return std::string(lowOpen ? "above " : "at least ") + NumberText(low);
+    return "from " + NumberText(low) + (lowOpen ? " (not included)" : "") + " to " + NumberText(high);
+  };
+  auto fits = [&](const Json& v) {
+    if (!v.is_number()) return true;
+    const double d = v.get<double>();
+    return (lowOpen ? d > low : d >= low) && d <= high;
+  };
+  if (j.is_array()) {
+    for (const Json& element : j) {
+      if (!fits(element)) return "every number must be " + describe() + ", not " + element.dump();
+    }
+    return std::nullopt;
+  }
+  if (!fits(j)) return "must be " + describe() + ", not " + j.dump();
+  return std::nullopt;
+}
+
 bool FloatFromJson(const Json& j, float& out) {
   if (!j.is_number()) return false;
   const double v = j.get<double>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -252,6 +253,10 @@ GameObject* ObjectOf(const T& value) {
   }
 }
 
+/// Null when every number in `j` lies in range; the message otherwise. Values that are not
+/// numbers pass (the field's own codec reports them).
+std::optional<std::string> CheckRange(const Json& j, double low, double high, bool lowOpen);
+
 template <class T>
 struct ArgOf;
 template <>
@@ -351,6 +356,21 @@ class ClassBuilder {
     info_.fields.push_back(std::move(field));
     return *this;
   }
+
+  /// Requires the field registered last (a number, or an array of numbers) to lie within
+  /// [`low`, `high`], or above `low` when `lowOpen` is set: a tuning value the code divides or
+  /// clamps by. A scene file giving another value fails to load, naming the field.
+  ClassBuilder& Within(double low, double high, bool lowOpen = false) {
+    FieldInfo& field = info_.fields.back();
+    field.set = [set = std::move(field.set), low, high, lowOpen](Component& c, const Json& j,
+                                                                 RefResolver* refs) -> std::optional<std::string> {
+      if (auto error = detail::CheckRange(j, low, high, lowOpen)) return error;
+      return set(c, j, refs);
+    };
+    return *this;
+  }
+  /// Requires the field registered last to be above `low` (see Within).
+  ClassBuilder& Above(double low) { return Within(low, std::numeric_limits<double>::max(), true); }
 
   /// An operation without an argument.
   ClassBuilder& Op(std::string name, void (T::*method)()) {

@@ -221,7 +221,7 @@ class SceneBuilder {
     if (!in) Fail(context, where, "prefab '" + name + "': cannot read " + file.string());
     try {
       return prefabs_[name] = Json::parse(in, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // syntax, and numbers out of range (1e400)
       throw LoadError("prefab file " + file.string() + ": " + e.what());
     }
   }
@@ -291,18 +291,24 @@ class SceneBuilder {
 };
 
 SceneLoadResult SceneLoader::Load(const std::filesystem::path& file, std::string name, int buildIndex) const {
-  SceneLoadResult result;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
+    SceneLoadResult result;
     result.error = "scene file " + file.string() + ": cannot be read";
     return result;
   }
   std::stringstream text;
   text << in.rdbuf();
+  return LoadText(text.str(), file, std::move(name), buildIndex);
+}
+
+SceneLoadResult SceneLoader::LoadText(std::string_view text, const std::filesystem::path& file, std::string name,
+                                      int buildIndex) const {
+  SceneLoadResult result;
   Json root;
   try {
-    root = Json::parse(text.str(), nullptr, true, true);
-  } catch (const Json::parse_error& e) {
+    root = Json::parse(text, nullptr, true, true);
+  } catch (const Json::exception& e) {  // syntax, and numbers out of range (1e400)
     result.error = "scene file " + file.string() + ": " + e.what();
     return result;
   }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Scene.h"
 
@@ -42,6 +43,9 @@ class SceneLoader {
   /// Reads and builds the scene in `file`. Nothing is awake yet: the engine activates it.
   /// On error the message names the file, the object and the field.
   SceneLoadResult Load(const std::filesystem::path& file, std::string name, int buildIndex) const;
+  /// Builds a scene from the text of a scene file; `file` only names it in errors.
+  SceneLoadResult LoadText(std::string_view text, const std::filesystem::path& file, std::string name,
+                           int buildIndex) const;
   /// Builds one instance of prefab `prefab` as the only root of a new, unnamed scene, for the
   /// engine to move where it is wanted (Engine::Instantiate). Same limits and errors as Load.
   SceneLoadResult LoadPrefab(const std::string& prefab) const;

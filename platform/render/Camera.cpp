@@ -20,8 +20,11 @@ Camera* Camera::GetMain() {
 
 void Camera::Reflect(ClassBuilder<Camera>& c) {
   c.COACHLINE_FIELD(Camera, fieldOfView)
+      .Within(0.0, 179.0, /*lowOpen=*/true)  // degrees; the projection takes its tangent
       .COACHLINE_FIELD(Camera, nearClip)
+      .Above(0.0)
       .COACHLINE_FIELD(Camera, farClip)
+      .Above(0.0)
       .COACHLINE_FIELD(Camera, depth)
       .COACHLINE_FIELD(Camera, backgroundColor)
       .COACHLINE_FIELD(Camera, viewport)

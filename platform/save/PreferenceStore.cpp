@@ -408,15 +408,18 @@ std::optional<std::string> WriteAtomically(const fs::path& target, std::string_v
   };
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    check(::fchmod(fd, old.st_mode & 07777) == 0, "can't set the permissions of ");
+    check(::fchmod(fd, old.st_mode & 07777) == 0, "can't set the permissions of");
   }
-  if (!failure) check(WriteAll(fd, bytes), "can't write ");
-  if (!failure) check(::fsync(fd) == 0, "can't sync ");
-  check(::close(fd) == 0, "can't close ");
-  if (!failure) check(::rename(temp.c_str(), target.c_str()) == 0, "can't rename over the old file ");
+  if (!failure) check(WriteAll(fd, bytes), "can't write");
+  if (!failure) check(::fsync(fd) == 0, "can't sync");
+  check(::close(fd) == 0, "can't close");
+  if (!failure) check(::rename(temp.c_str(), target.c_str()) == 0, "can't rename");
   if (failure) {
     ::unlink(temp.c_str());
-    return failure->first + std::string("a temporary file in ") + folder.string() + ": " + ErrnoText(failure->second);
+    // No random temporary name in the text: the same failure reads the same every time.
+    const bool renaming = std::string_view(failure->first) == "can't rename";
+    return failure->first + std::string(" the temporary file in ") + folder.string() +
+           (renaming ? " over " + target.filename().string() : std::string()) + ": " + ErrnoText(failure->second);
   }
   if (!SyncFolder(folder)) return "can't sync folder " + folder.string() + ": " + ErrnoText(errno);
   return std::nullopt;
@@ -604,6 +607,18 @@ PreferenceStore::OpenResult PreferenceStore::OpenFile(std::filesystem::path path
   target_ = *target;
   dirty_ = true;
   return OpenResult::kPartlyLoaded;
+}
+
+PreferenceStore::OpenResult PreferenceStore::LoadText(const std::string& text) {
+  values_.clear();
+  ParsedFile parsed = Parse(text, {});
+  if (parsed.wholeFileError) return OpenResult::kSetAside;
+  for (auto& [key, entry] : parsed.values) values_.emplace(key, entry);
+  return parsed.badEntryCount == 0 ? OpenResult::kLoaded : OpenResult::kPartlyLoaded;
+}
+
+std::string PreferenceStore::ToText() const {
+  return Serialize(Snapshot(values_.begin(), values_.end()));
 }
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {

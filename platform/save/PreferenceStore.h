@@ -60,6 +60,12 @@ class PreferenceStore {
   /// see OpenResult for the rest. Loading takes time linear in the file's size; `shouldStop` is
   /// asked now and then while it runs and, once it says true, the load ends with kInMemory.
   OpenResult OpenFile(std::filesystem::path path, const std::function<bool()>& shouldStop = {});
+  /// Replaces the store's values with what the text of a progress file holds, read as OpenFile
+  /// reads a file, but binds no file and logs nothing (tools and the fuzz target use it):
+  /// kLoaded, kPartlyLoaded (the sound entries are in) or kSetAside (the store is left empty).
+  OpenResult LoadText(const std::string& text);
+  /// The text a write puts in the file now.
+  std::string ToText() const;
   /// The path given to OpenFile; empty for an in-memory store.
   const std::filesystem::path& FilePath() const { return path_; }
   /// The file that writes replace (the link's target when FilePath is a link); empty when the

@@ -77,7 +77,7 @@ void RectTransform::Reflect(ClassBuilder<RectTransform>& c) {
 }
 
 void Canvas::Reflect(ClassBuilder<Canvas>& c) {
-  c.COACHLINE_FIELD(Canvas, referenceResolution).COACHLINE_FIELD(Canvas, sortingOrder);
+  c.COACHLINE_FIELD(Canvas, referenceResolution).Above(0.0).COACHLINE_FIELD(Canvas, sortingOrder);
 }
 
 // ---- Graphics ---------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/physics/PhysicsBullet.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -102,7 +103,14 @@ void RayShape(const btVector3& from, const btVector3& to, const btCollisionObjec
 
 /// The vehicle kit's side of a raycast vehicle: reads the controller's inputs, writes its wheels.
 struct VehicleKitBackend final : VehicleBackend {
+  /// The chassis' last pose with every number finite, to fall back on.
+  bool hasGoodPose = false;
+  btTransform goodPose;
+
   bool Build(btDynamicsWorld& world) override;
+  /// True when the chassis' pose and motion are finite; else puts it back on its wheels at
+  /// its last finite place and returns false.
+  bool KeepFinite(btRigidBody& chassis);
   void PreStep(float dt) override;
   void PostStep(float dt) override;
   void OnWorldGone() override {
@@ -211,14 +219,62 @@ bool VehicleKitBackend::Build(btDynamicsWorld& world) {
   return true;
 }
 
+namespace {
+bool IsFinite(const btVector3& v) {
+  return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+float FiniteOr(float value, float fallback) {
+  return std::isfinite(value) ? value : fallback;
+}
+}  // namespace
+
+bool VehicleKitBackend::KeepFinite(btRigidBody& chassis) {
+  const btTransform& pose = chassis.getWorldTransform();
+  const btQuaternion rotation = pose.getRotation();
+  const bool finite = IsFinite(pose.getOrigin()) && IsFinite(pose.getBasis().getRow(0)) &&
+                      IsFinite(pose.getBasis().getRow(1)) && IsFinite(pose.getBasis().getRow(2)) &&
+                      std::isfinite(rotation.w()) && IsFinite(chassis.getLinearVelocity()) &&
+                      IsFinite(chassis.getAngularVelocity());
+  if (finite) {
+    goodPose = pose;
+    hasGoodPose = true;
+    return true;
+  }
+  // A NaN or infinity in the body spreads to everything it touches and never leaves: put the
+  // vehicle back on its wheels where it last was sound, upright, with its heading, at rest.
+  btTransform reset = hasGoodPose ? goodPose : btTransform::getIdentity();
+  btVector3 heading = reset.getBasis().getColumn(2);
+  heading.setY(0.0f);
+  const float yaw = heading.length2() > 1e-8f ? std::atan2(heading.x(), heading.z()) : 0.0f;
+  reset.setRotation(btQuaternion(btVector3(0.0f, 1.0f, 0.0f), yaw));
+  reset.setOrigin(reset.getOrigin() + btVector3(0.0f, kResetLift, 0.0f));
+  chassis.setWorldTransform(reset);
+  chassis.setInterpolationWorldTransform(reset);
+  if (chassis.getMotionState() != nullptr) chassis.getMotionState()->setWorldTransform(reset);
+  chassis.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+  chassis.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+  chassis.clearForces();
+  if (vehicle) vehicle->resetSuspension();
+  controller->appliedThrottle_ = 0.0f;
+  controller->steerAngle_ = 0.0f;
+  Transform& t = controller->GetTransform();
+  t.SetPosition(FromBt(reset.getOrigin()));
+  t.SetRotation(FromBt(reset.getRotation()));
+  Log::ErrorOnce("vehicle " + controller->GetGameObject()->GetPath() +
+                 ": physics state went non-finite; put back on its wheels");
+  return false;
+}
+
 void VehicleKitBackend::PreStep(float dt) {
   VehicleController& c = *controller;
-  c.steerInput = std::clamp(c.steerInput, -1.0f, 1.0f);
-  c.throttleInput = std::clamp(c.throttleInput, -1.0f, 1.0f);
-  c.brakeInput = std::clamp(c.brakeInput, 0.0f, 1.0f);
-  c.handbrakeInput = std::clamp(c.handbrakeInput, 0.0f, 1.0f);
+  // A NaN input would pass every clamp.
+  c.steerInput = std::clamp(FiniteOr(c.steerInput, 0.0f), -1.0f, 1.0f);
+  c.throttleInput = std::clamp(FiniteOr(c.throttleInput, 0.0f), -1.0f, 1.0f);
+  c.brakeInput = std::clamp(FiniteOr(c.brakeInput, 0.0f), 0.0f, 1.0f);
+  c.handbrakeInput = std::clamp(FiniteOr(c.handbrakeInput, 0.0f), 0.0f, 1.0f);
 
   btRigidBody& chassis = *body->body;
+  if (!body->kinematic) KeepFinite(chassis);
   const Vec3 forward = FromBt(chassis.getWorldTransform().getBasis().getColumn(2));
   const Vec3 velocity = body->kinematic ? Vec3(0.0f) : FromBt(chassis.getLinearVelocity());
   const float speed = glm::dot(velocity, forward);

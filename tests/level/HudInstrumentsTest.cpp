@@ -47,6 +47,25 @@ TEST_F(HudInstrumentsTest, SpeedometerShowsThreeUnitsPerMetrePerSecondWithUnlimi
   }
 }
 
+// A broken speed (NaN or infinite from a bus whose physics failed, or absurdly large) shows a
+// number in range and never reaches the integer conversion out of range.
+TEST_F(HudInstrumentsTest, SpeedometerGuardsNonFiniteAndHugeSpeeds) {
+  const std::pair<float, const char*> cases[] = {
+      {std::nanf(""), "0"}, {INFINITY, "0"}, {-INFINITY, "0"}, {1e30f, "99999"}, {-1e30f, "99999"}};
+  Preferences::SetInt("SelectedBus", 1);
+  Load("DrivingTest");
+  Object("Cars")->SetActive(false);
+  Frames(1);
+  for (const auto& [speed, label] : cases) {
+    SCOPED_TRACE(label);
+    Preferences::SetFloat("BusSpeed", speed);
+    Frames(1);
+    EXPECT_EQ(Ok("get Canvas/Controls/SpeedMeter/SpeedText")["text"], label);
+    EXPECT_TRUE(std::isfinite(RollOf(Object("Canvas/Controls/SpeedMeter/Needle")->GetTransform())) ||
+                std::abs(speed) > 1e29f);
+  }
+}
+
 TEST_F(HudInstrumentsTest, MarkerHoversAboveSelectedBusAtItsOwnHeightAndTurnsWithIt) {
   Preferences::SetInt("SelectedBus", 2);
   Load("DrivingTest");

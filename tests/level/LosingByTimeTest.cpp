@@ -53,5 +53,24 @@ TEST_F(LosingByTimeTest, TheLostDialogOpensOnceWhenTheCountdownEndsAndRestartPla
   EXPECT_EQ(TextOf("HUD/timebar/TimeText"), "2 : 29");
 }
 
+// A long frame (the window dragged, the machine suspended) takes at most a third of a second
+// off the countdown and moves the bus no further than such a frame may.
+TEST_F(LosingByTimeTest, AStallTakesAtMostAThirdOfASecondOffTheCountdown) {
+  Ok("pref int SelectedMode 2");
+  StartLevel("Level1");
+  ConfirmObjective();
+  Frames(30);
+  const engine::Vec3 start = BusPosition();
+  for (float stall : {1.0f, 10.0f}) {
+    SCOPED_TRACE(stall);
+    const float before = Field("@GameplayScript", "GameplayScript", "currentTime").get<float>();
+    GetEngine().Frame(stall);
+    const float after = Field("@GameplayScript", "GameplayScript", "currentTime").get<float>();
+    EXPECT_NEAR(before - after, engine::Clock::kMaxFrameTime, 1e-3f);
+  }
+  EXPECT_FALSE(IsActive("HUD/GameFailDialog"));
+  EXPECT_LT(glm::distance(BusPosition(), start), 0.5f);
+}
+
 }  // namespace
 }  // namespace game

@@ -80,12 +80,14 @@ TEST_F(VehicleManagerTest, UnknownBusNumberBringsNoBusToLife) {
   }
 }
 
-TEST_F(VehicleManagerTest, FollowCameraAimsAtParkingPivotOfBusesOneToFourOnly) {
+// Every bus of the garage is followed (it once froze for buses 5 to 16).
+TEST_F(VehicleManagerTest, FollowCameraAimsAtParkingPivotOfEveryBus) {
   struct Case {
     std::optional<int> selected;
     int pivotOf;  // child of "Cars" whose "ParkingPivot" is followed; -1 for none
   };
-  const Case cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, -1}, {9, -1}, {16, -1}, {std::nullopt, -1}};
+  const Case cases[] = {{1, 0},   {2, 1},   {4, 3},  {5, 4},   {9, 8},
+                        {16, 15}, {17, -1}, {0, -1}, {-3, -1}, {std::nullopt, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selected ? "SelectedBus " + std::to_string(*c.selected) : std::string("SelectedBus missing"));
     LoadWithBus(c.selected);

@@ -29,6 +29,20 @@ class NoDeadEndTest : public testing_support::GameFixture {
     UseAssets(assets_.Path());
     StartEngine();
   }
+  /// A copy of the game's assets with extra play scenes (copies of Level1) in the build list.
+  void AddLevels(const std::vector<int>& levels) {
+    std::filesystem::copy(COACHLINE_ASSETS_DIR, assets_.Path(), std::filesystem::copy_options::recursive);
+    const auto scenes = assets_.Path() / "scenes";
+    engine::Json build = engine::Json::parse(std::ifstream(scenes / "build.json"), nullptr, true, true);
+    for (int level : levels) {
+      const std::string name = "Level" + std::to_string(level);
+      std::filesystem::copy_file(scenes / "Level1.json", scenes / (name + ".json"));
+      build["scenes"].push_back(name);
+    }
+    std::ofstream(scenes / "build.json") << build.dump();
+    UseAssets(assets_.Path());
+    StartEngine();
+  }
   void Progress(int mode, int currentLevel, int totalLevels) {
     Ok("pref int SelectedMode " + std::to_string(mode));
     Ok("pref int CurrentLevel " + std::to_string(currentLevel));
@@ -164,6 +178,25 @@ TEST_F(NoDeadEndTest, SelectOfALevelWithoutASceneReturnsToTheLevelListAndEscapeC
   Ok("tap Canvas/Levels/Level1");
   Ok("until-scene BusSelection 10");
   EXPECT_EQ(engine::Preferences::GetInt("CurrentLevel"), 1);
+}
+
+// Next on the won dialog goes up to the last level, 45, and from there to the main menu.
+TEST_F(NoDeadEndTest, NextFromLevel44OpensLevel45AndFromLevel45TheMainMenu) {
+  AddLevels({44, 45});
+  const std::pair<int, const char*> cases[] = {{44, "Level45"}, {45, "MainMenu"}};
+  for (const auto& [level, next] : cases) {
+    SCOPED_TRACE(level);
+    Progress(2, level, 45);
+    Load("Level" + std::to_string(level));
+    Frames(1);
+    Ok("tap HUD/ObjectiveDialog/Panel/OkButton");
+    Ok("call @GameplayScript GameplayScript ShowGameComplete");
+    Ok("tap HUD/GameCompleteDialog/Panel/NextButton");
+    Frames(2);
+    EXPECT_EQ(ActiveScene(), next);
+    EXPECT_EQ(engine::Preferences::GetInt("CurrentLevel"), level + 1);
+    EXPECT_TRUE(DrainErrors().empty());
+  }
 }
 
 }  // namespace

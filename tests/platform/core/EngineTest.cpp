@@ -158,6 +158,46 @@ TEST_F(EngineTest, CallbacksFollowTheEngineOrderAndSkipInactiveObjects) {
   EXPECT_EQ(Journal(), (std::vector<std::string>{"Off.Awake", "Off.OnEnable"}));
 }
 
+// A switched-off child stays asleep when its parent is switched on: no Awake, no OnEnable,
+// until it is switched on itself.
+TEST_F(EngineTest, SwitchedOffChildGetsNoAwakeWhenItsParentIsSwitchedOn) {
+  assets_.Scene("A", R"({"objects": [
+    {"name": "P", "active": false, "components": [{"type": "Recorder"}], "children": [
+      {"name": "Off", "active": false, "components": [{"type": "Recorder"}]},
+      {"name": "On", "components": [{"type": "Recorder"}]}]}]})");
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  EXPECT_TRUE(Journal().empty());
+  Find("P")->SetActive(true);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"P.Awake", "P.OnEnable", "On.Awake", "On.OnEnable"}));
+  Journal().clear();
+  Find("P")->SetActive(false);
+  Find("P")->SetActive(true);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"P.OnDisable", "On.OnDisable", "P.OnEnable", "On.OnEnable"}));
+  Journal().clear();
+  Find("P/Off")->SetActive(true);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Off.Awake", "Off.OnEnable"}));
+}
+
+// A stall (a second or more between frames: a debugger, a suspended laptop) is capped before
+// it reaches the game's clocks and the physics: at most a third of a second passes.
+TEST_F(EngineTest, StallOfASecondOrMoreIsCappedBeforeTheClocksAndPhysics) {
+  assets_.Scene("A", R"({"objects": [{"name": "R", "components": [{"type": "Recorder"}]}]})");
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  Frames(1);
+  for (float stall : {1.0f, 5.0f, 3600.0f}) {
+    SCOPED_TRACE(stall);
+    Journal().clear();
+    const double before = Time::GetTime();
+    Frames(1, stall);
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), Clock::kMaxFrameTime);
+    EXPECT_NEAR(Time::GetTime() - before, Clock::kMaxFrameTime, 1e-6);
+    EXPECT_LE(std::count(Journal().begin(), Journal().end(), "R.FixedUpdate"), 17);
+    EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), stall) << "real time is told as it was";
+  }
+}
+
 TEST_F(EngineTest, DestroyedObjectsGoAtTheEndOfTheFrame) {
   assets_.Scene("A", kTwoObjects);
   Start();
@@ -531,6 +571,39 @@ INSTANTIATE_TEST_SUITE_P(
               a.Scene("B", R"({"objects": [{"name": "X", "components": [{"type": "Recorder", "counter": -1e12}]}]})");
             },
             "field 'counter': number out of the int range"},
+        HostileScene{"SteeringWheelWithoutAnAngle",
+                     [](TempAssets& a) {
+                       a.Scene("B", R"({"objects": [{"name": "W", "components": [
+                                        {"type": "SteeringWheel", "maximumSteeringAngle": 0}]}]})");
+                     },
+                     "object 'W': component 'SteeringWheel': field 'maximumSteeringAngle': must be above 0, not 0"},
+        HostileScene{"SteeringWheelWithANegativeAngle",
+                     [](TempAssets& a) {
+                       a.Scene("B", R"({"objects": [{"name": "W", "components": [
+                                        {"type": "SteeringWheel", "maximumSteeringAngle": -90}]}]})");
+                     },
+                     "field 'maximumSteeringAngle': must be above 0, not -90"},
+        HostileScene{"CanvasOfNoSize",
+                     [](TempAssets& a) {
+                       a.Scene("B", R"({"objects": [{"name": "C", "components": [
+                                        {"type": "Canvas", "referenceResolution": [1280, 0]}]}]})");
+                     },
+                     "field 'referenceResolution': every number must be above 0, not 0"},
+        HostileScene{"CameraWithAFlatView",
+                     [](TempAssets& a) {
+                       a.Scene("B", R"({"objects": [{"name": "Cam", "components": [
+                                        {"type": "Camera", "fieldOfView": 180}]}]})");
+                     },
+                     "field 'fieldOfView': must be from 0 (not included) to 179, not 180"},
+        HostileScene{"NumberBeyondEvenADouble",  // found by the scene-loader fuzz target: threw past the loader
+                     [](TempAssets& a) { a.Scene("B", R"({"objects": [{"name": "X", "position": [1e400, 0, 0]}]})"); },
+                     "scene file "},
+        HostileScene{"NumberBeyondEvenADoubleInAPrefab",
+                     [](TempAssets& a) {
+                       a.Prefab("Huge", R"({"name": "Huge", "position": [0, -1e999, 0]})");
+                       a.Scene("B", R"({"objects": [{"prefab": "Huge"}]})");
+                     },
+                     "prefab file "},
         HostileScene{"FloatBeyondTheFloatRange",
                      [](TempAssets& a) { a.Scene("B", R"({"objects": [{"name": "X", "position": [1e300, 0, 0]}]})"); },
                      "object 'X': field 'position': number out of the float range"}),

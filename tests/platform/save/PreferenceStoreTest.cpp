@@ -893,6 +893,24 @@ TEST_F(PreferenceStoreTest, ASaveErrorIsLoggedOnceUntilItChangesOrSucceeds) {
   EXPECT_EQ(DrainErrors(), first) << "after a success the failure is news again";
 }
 
+TEST_F(PreferenceStoreTest, BadEntriesWithNoRoomForACopyLeaveTheFileAsItIs) {
+  const std::string text = R"({"format": 1, "ints": {"UserCash": 700, "Bad": "x"}})";
+  WriteBytes(PrefsPath(), text);
+  FileSizeLimit sizeLimit;
+  sizeLimit.Apply();  // the copy beside it cannot be written
+  PreferenceStore store;
+  EXPECT_EQ(store.OpenFile(PrefsPath()), PreferenceStore::OpenResult::kInMemory);
+  sizeLimit.Lift();
+  EXPECT_EQ(store.GetInt("UserCash"), 700) << "the sound entries still play";
+  const auto errors = DrainErrors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[1].find("couldn't keep a copy"), std::string::npos) << errors[1];
+  store.SetInt("UserCash", 800);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(ReadBytes(PrefsPath()), text) << "without a copy, the only record of the bad entry is not replaced";
+  EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<fs::path>{PrefsPath()});
+}
+
 // ---- Crash safety --------------------------------------------------------------------------
 
 // The writer side of KilledWriterNeverLeavesABrokenFile: reports its starting counter, then

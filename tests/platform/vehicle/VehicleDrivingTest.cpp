@@ -88,6 +88,42 @@ class BusOnGround {
 
 class VehicleDrivingTest : public testing_support::GameFixture {};
 
+struct BrokenState {
+  const char* name;
+  bool position;  // else the velocity
+  float value;
+};
+
+// A bus whose physics state went NaN or infinite is put back on its wheels where it last was
+// sound, at rest, and the speedometer shows 0 rather than converting a NaN to an integer.
+TEST_F(VehicleDrivingTest, BusWithANonFiniteStateIsPutBackOnItsWheels) {
+  const BrokenState cases[] = {{"NaN velocity", false, std::nanf("")},
+                               {"infinite velocity", false, INFINITY},
+                               {"NaN position", true, std::nanf("")}};
+  for (const BrokenState& c : cases) {
+    SCOPED_TRACE(c.name);
+    BusOnGround bus(GetEngine(), 1);
+    bus.Place({4.5f, 0.0f, -600.0f});
+    bus.AccelerateTo(5.0f, 20.0f);
+    const Vec3 before = bus.Position();
+    GameObject* object = GetEngine().GetActiveScene()->FindPath("Cars/Bus01");
+    if (c.position) {
+      object->GetTransform().SetPosition(Vec3(c.value, 0.0f, 0.0f));
+    } else {
+      object->GetComponent<Rigidbody>()->SetVelocity(Vec3(0.0f, 0.0f, c.value));
+    }
+    bus.Drive(0, 0, 0);
+    bus.Steps(150);
+    const Vec3 after = bus.Position();
+    ASSERT_TRUE(std::isfinite(after.x) && std::isfinite(after.y) && std::isfinite(after.z));
+    EXPECT_LT(glm::distance(after, before), 10.0f) << "back where it last was sound";
+    EXPECT_LT(std::abs(bus.Speed()), 0.1f);
+    EXPECT_LT(bus.Roll(), 2.0f);
+    EXPECT_EQ(bus.Vehicle().GetGroundedWheelCount(), 4);
+    EXPECT_TRUE(std::isfinite(Preferences::GetFloat("BusSpeed", 0.0f)));
+  }
+}
+
 TEST_F(VehicleDrivingTest, EveryBusDrivesLikeAHeavyBus) {
   std::printf(
       "bus | 0-50 km/h s | top km/h | 50-0 m | corner at 20 km/h: s, radius m, roll deg | reverse km/h | "
@@ -125,11 +161,17 @@ TEST_F(VehicleDrivingTest, EveryBusDrivesLikeAHeavyBus) {
     bus.Place({4.5f, 0.0f, -600.0f});
     bus.AccelerateTo(50.0f / kKmh, 40.0f);
     const Vec3 brakeAt = bus.Position();
+    const float brakeSpeed = bus.Speed();
     bus.Drive(0, 1, 0);
     for (int i = 0; i < 1000 && std::abs(bus.Speed()) > 0.05f; ++i) bus.Steps(1);
     const float stop = glm::distance(bus.Position(), brakeAt);
-    EXPECT_GT(stop, 18.0f);
-    EXPECT_LT(stop, 32.0f);
+    EXPECT_GT(stop, 19.0f);
+    EXPECT_LT(stop, 28.0f);
+    // What the brakes alone give (v² / 2a; drag and rolling resistance take 3 % off that): an
+    // engine still pulling under the brake adds metres and fails this.
+    const float brakesOnly = brakeSpeed * brakeSpeed / (2.0f * bus.Vehicle().brakeDeceleration);
+    EXPECT_GT(stop, 0.93f * brakesOnly);
+    EXPECT_LT(stop, 1.02f * brakesOnly) << "the engine keeps pulling under the brake";
     EXPECT_LT(std::abs(bus.Position().x - brakeAt.x), 0.5f) << "stops in a straight line";
 
     // A city corner at 20 km/h with full lock: it turns without leaning over.
