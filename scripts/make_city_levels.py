@@ -157,6 +157,81 @@ def street_lamps(keep_clear):
     return lamps
 
 
+# ---- Street furniture ----------------------------------------------------------------------
+# Benches and bins along the back of the pavements, traffic lights on the junction corners.
+# Looks only (no colliders): they stand off the lanes, the stops and the walkers' ways.
+
+FURNITURE_POLE = "#4a5058"
+FURNITURE_DARK = "#22262b"
+
+
+def traffic_light(name, x, z, yaw):
+    def lens(part, y, color):
+        return {"name": part, "position": [0, y, -0.16],
+                "components": [mesh("box", (0.2, 0.2, 0.04), color, unlit=True, shadows=False)]}
+    return {"name": name, "position": vec(x, 0.12, z), "rotation": [0, yaw, 0], "children": [
+        {"name": "Pole", "components": [mesh("cylinder", (0.14, 3.2, 0.14), FURNITURE_POLE, center=(0, 1.6, 0))]},
+        {"name": "Head", "position": [0, 3.55, 0], "components": [mesh("box", (0.34, 0.9, 0.28), FURNITURE_DARK)],
+         "children": [lens("Red", 0.28, "#3a1210"), lens("Amber", 0, "#3a2e08"), lens("Green", -0.28, "#38e070")]},
+    ]}
+
+
+def bench(name, x, z, yaw):
+    return {"name": name, "position": vec(x, 0.12, z), "rotation": [0, yaw, 0], "children": [
+        {"name": "Seat", "components": [mesh("box", (1.8, 0.08, 0.45), "#7a5230", center=(0, 0.45, 0))]},
+        {"name": "Back", "components": [mesh("box", (1.8, 0.4, 0.06), "#7a5230", center=(0, 0.75, 0.2))]},
+        {"name": "Legs", "components": [mesh("box", (1.6, 0.42, 0.36), FURNITURE_DARK, center=(0, 0.21, 0))]},
+    ]}
+
+
+def litter_bin(name, x, z):
+    return {"name": name, "position": vec(x, 0.12, z), "children": [
+        {"name": "Can", "components": [mesh("cylinder", (0.5, 0.8, 0.5), "#2f6b3a", center=(0, 0.4, 0))]},
+        {"name": "Lid", "components": [mesh("cylinder", (0.54, 0.06, 0.54), FURNITURE_DARK, center=(0, 0.83, 0))]},
+    ]}
+
+
+def street_furniture(keep_clear):
+    """Half way between the lamp posts, at the back of the pavement: a bench with a bin beside
+    it, facing the road; a traffic light on each corner of every junction, facing the traffic
+    that comes up to it."""
+    parts = []
+    back = ROAD_HALF + PAVEMENT - 0.6
+
+    def clear(x, z, margin=3.0):
+        return all(math.hypot(x - cx, z - cz) > margin + cr for cx, cz, cr in keep_clear)
+
+    def seat(x, z, yaw, bin_dx, bin_dz):
+        if clear(x, z) and clear(x + bin_dx, z + bin_dz):
+            n = len(parts) + 1
+            parts.append(bench("Bench%d" % n, x, z, yaw))
+            parts.append(litter_bin("Bin%d" % n, x + bin_dx, z + bin_dz))
+
+    for x in NS_ROADS:
+        for (z0, z1) in spans(Z_RANGE[0], Z_RANGE[1], EW_ROADS, ROAD_HALF + PAVEMENT + 4):
+            z = z0 + 33
+            while z < z1 - 6:
+                seat(x - back, z, 90, 0, 1.4)
+                seat(x + back, z, 270, 0, -1.4)
+                z += 72
+    for z in EW_ROADS:
+        for (x0, x1) in spans(X_RANGE[0], X_RANGE[1], NS_ROADS, ROAD_HALF + PAVEMENT + 4):
+            x = x0 + 33
+            while x < x1 - 6:
+                seat(x, z - back, 180, -1.4, 0)
+                seat(x, z + back, 0, 1.4, 0)
+                x += 72
+    corner = ROAD_HALF + 0.7
+    for x in NS_ROADS:
+        for z in EW_ROADS:
+            # Each corner's light faces the lane that arrives beside it (traffic keeps right).
+            for dx, dz, yaw in ((corner, -corner, 0), (-corner, corner, 180), (corner, corner, 270),
+                                (-corner, -corner, 90)):
+                if clear(x + dx, z + dz, 1.0):
+                    parts.append(traffic_light("TrafficLight%d" % (len(parts) + 1), x + dx, z + dz, yaw))
+    return parts
+
+
 def person_prefab():
     # Only the look of a person: the walking unit that carries it has the collider.
     return {
@@ -170,13 +245,18 @@ def person_prefab():
     }
 
 
+# Trousers and skirts of the people in a group, in turn.
+TROUSERS = ["#2c3e66", "#3b3b3b", "#6b5a45", "#1f4f4f"]
+
+
 def walker(name, position, waypoints, looks, speed=1.4):
     """A walking unit: one collider tagged "passengers" for the arrival point, a kinematic body,
     the path mover (off until the doors open) and the animator with its "walk" state."""
     children = []
     for i, (offset, color) in enumerate(looks):
         children.append({"prefab": "Person", "name": "Person%d" % (i + 1), "position": vec(*offset),
-                         "overrides": {"Body": {"MeshRenderer": {"material": {"mainColor": color}}}}})
+                         "overrides": {"Body": {"MeshRenderer": {"material": {"mainColor": color}}},
+                                       "Legs": {"MeshRenderer": {"material": {"mainColor": TROUSERS[i % len(TROUSERS)]}}}}})
     width = 0.7 + max(abs(o[0]) for o, _ in looks) * 2
     depth = 0.6 + max(abs(o[2]) for o, _ in looks) * 2
     return {
@@ -502,6 +582,7 @@ def city_prefab(stop_spots):
             {"name": "Buildings", "children": buildings},
             {"name": "Trees", "children": trees},
             {"name": "Lamps", "children": street_lamps(stop_spots)},
+            {"name": "StreetFurniture", "children": street_furniture(stop_spots)},
         ],
     }
 
