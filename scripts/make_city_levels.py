@@ -969,7 +969,8 @@ def ui_dialog(name, title, lines, buttons):
         panel.append(ui_button(button, label, op, target, (0.5, 0), (0.5, 0), (x, 30), (220, 72), color=color,
                                active=True))
     return {"name": name, "active": False,
-            "components": [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), {"type": "Image", "color": "#00000080"}],
+            "components": [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), {"type": "Image", "color": "#00000080"},
+                           {"type": "PopIn"}],
             "children": [{"name": "Panel",
                           "components": [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (700, 380)),
                                          {"type": "Image", "color": "#1e2d40", "cornerRadius": 36}],

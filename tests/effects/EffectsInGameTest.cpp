@@ -75,4 +75,22 @@ TEST_F(EffectsInGameTest, TheShineSweepsAcrossThePlayButtonAndStaysInsideIt) {
   EXPECT_GE(sweeps, 2) << "and keeps sweeping";
 }
 
+TEST_F(EffectsInGameTest, DialogsPopInAlsoOverAPausedGame) {
+  Ok("pref int SelectedBus 1");
+  Load("Level1");
+  auto scale = [&](const std::string& path) { return Object(path)->GetTransform().GetLocalScale().x; };
+  Frames(1);
+  EXPECT_LT(scale("HUD/ObjectiveDialog/Panel"), 0.95f) << "grows in";
+  Seconds(0.4f);
+  EXPECT_FLOAT_EQ(scale("HUD/ObjectiveDialog/Panel"), 1.0f);
+  Ok("tap HUD/ObjectiveDialog/Panel/OkButton");
+  Frames(5);
+  Ok("tap HUD/PauseButton");
+  EXPECT_EQ(Ok("state")["timeScale"], 0.0);
+  Frames(1);
+  EXPECT_LT(scale("HUD/pausedialouge/Panel"), 0.95f);
+  Seconds(0.4f);
+  EXPECT_FLOAT_EQ(scale("HUD/pausedialouge/Panel"), 1.0f) << "in real time, while the game stands still";
+}
+
 }  // namespace

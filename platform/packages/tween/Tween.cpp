@@ -18,6 +18,10 @@ Spec& Spec::SetDelay(float seconds) {
   delay = std::max(seconds, 0.0f);
   return *this;
 }
+Spec& Spec::SetUnscaled() {
+  unscaled = true;
+  return *this;
+}
 Spec& Spec::OnComplete(std::function<void()> callback) {
   onComplete = std::move(callback);
   return *this;
@@ -82,8 +86,10 @@ int Tweens::CountPlaying(const GameObject& object) {
 void TweenPlayer::Update() {
   std::vector<std::function<void()>> completed;
   updating_ = true;
-  const float dt = Time::DeltaTime();
-  for (Track& track : tracks_) Advance(track, dt, completed);
+  for (Track& track : tracks_) {
+    const bool unscaled = track.step < track.steps.size() && track.steps[track.step].unscaled;
+    Advance(track, unscaled ? Time::UnscaledDeltaTime() : Time::DeltaTime(), completed);
+  }
   updating_ = false;
   std::erase_if(tracks_, [](const Track& t) { return t.step >= t.steps.size(); });
   // Callbacks run after the walk: they may start new tweens here, or kill these.

@@ -27,9 +27,11 @@ struct Spec {
   Ease ease = Ease::Linear;
   float delay = 0.0f;                // seconds before the tween starts
   std::function<void()> onComplete;  // called once, when the end value is set
+  bool unscaled = false;             // runs in real time, through pauses (menus over a frozen game)
 
   Spec& SetEase(Ease value);
   Spec& SetDelay(float seconds);
+  Spec& SetUnscaled();
   Spec& OnComplete(std::function<void()> callback);
 };
 
