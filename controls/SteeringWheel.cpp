@@ -20,9 +20,12 @@ void SteeringWheel::InitEventsSystem() {
   GameObject* object = UI_Element->GetGameObject();
   auto* trigger = object->GetComponent<EventTrigger>();
   if (trigger == nullptr) trigger = object->AddComponent<EventTrigger>();
-  trigger->Add(EventTrigger::Event::Down, [this](const PointerEvent& e) { PressEvent(e); });
-  trigger->Add(EventTrigger::Event::Drag, [this](const PointerEvent& e) { DragEvent(e); });
-  trigger->Add(EventTrigger::Event::Up, [this](const PointerEvent& e) { ReleaseEvent(e); });
+  trigger->Add(
+      EventTrigger::Event::Down, [this](const PointerEvent& e) { PressEvent(e); }, this);
+  trigger->Add(
+      EventTrigger::Event::Drag, [this](const PointerEvent& e) { DragEvent(e); }, this);
+  trigger->Add(
+      EventTrigger::Event::Up, [this](const PointerEvent& e) { ReleaseEvent(e); }, this);
 }
 
 void SteeringWheel::UpdateRect() {
@@ -77,8 +80,9 @@ void SteeringWheel::Update() {
     }
   }
   if (UI_Element != nullptr) UI_Element->GetTransform().SetLocalEulerAngles(Vec3(0.0f, 0.0f, -wheelAngle));
-  if (InputController != nullptr)
-    InputController->SendMessage("SetSteerInput", Value{wheelAngle / maximumSteeringAngle});
+  if (GameObject* input = InputController.Get()) {
+    input->SendMessage("SetSteerInput", Value{wheelAngle / maximumSteeringAngle});
+  }
 }
 
 void SteeringWheel::Reflect(ClassBuilder<SteeringWheel>& c) {

@@ -26,7 +26,8 @@ class SteeringWheel : public Component {
   float wheelPrevAngle = 0.0f;
   bool wheelBeingHeld = false;
   /// Receives "SetSteerInput": the object carrying the bus's VehicleStandardInput.
-  GameObject* InputController = nullptr;
+  /// Checked: a destroyed input object reads as null and the wheel stops sending to it.
+  ObjectHandle InputController;
 
   /// The steering value, -1 .. 1.
   float GetClampedValue() const { return wheelAngle / maximumSteeringAngle; }

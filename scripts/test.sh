@@ -13,11 +13,40 @@ for arg in "$@"; do
   esac
 done
 scripts/setup.sh
+# The web build's tests: emscripten, the Bullet and SDL2 sources, chromium and puppeteer-core.
+scripts/web.sh --setup-only --test-tools
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 # ---- Fuzzing: the progress-file reader and the automation line parser, 25 s each at once (build-fuzz/).
 scripts/fuzz.sh --ci
+
+# ---- Sanitizers and soak (engine hardening) -----------------------------------------------------
+# The whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer (float casts out of
+# range included), a Debug build in build-asan/ without the benchmarks; any report stops the
+# test that made it, so CI fails. Windowed tests run without leak checking: the GL driver and
+# D-Bus keep allocations for the life of the process.
+jobs=$(nproc)
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCOACHLINE_SANITIZE=address,undefined \
+  -DCOACHLINE_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs" --target coachline coachline_tests
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -E Window
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -R Window
+unset UBSAN_OPTIONS
+
+# ThreadSanitizer on what runs on more than one thread: the scheduling of delayed calls and
+# routines, the saved progress (written on a worker thread) and the ad SDKs (events raised on
+# their own thread), in build-tsan/ (the same build as --tsan below).
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOACHLINE_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
+  -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread >/dev/null
+cmake --build build-tsan -j "$jobs" --target coachline_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/coachline_tests --gtest_brief=1 \
+  --gtest_filter='EngineTest.*:*RoutineStopsItsOwnObject*:PreferenceStoreTest.*:AdmobScriptTest.*:VexloAdsHelperTest.*:MobileAdsCoreTest.*'
+
+# One minute of random play across every scene: fails on a crash, a hang or growing memory.
+scripts/soak.sh 1
 
 if [[ $tsan == 1 ]]; then
   # The tests of the ad networks and their SDK thread; a race report fails the run.

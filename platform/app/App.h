@@ -42,5 +42,8 @@ int RunScriptFile(Automation& automation, const std::string& script);
 int RunHeadless(const AppOptions& options);
 /// Runs the game in a window; returns the process exit code.
 int RunWindowed(const AppOptions& options);
+/// Starts the game on the web page's canvas (emscripten build): the browser's animation frames
+/// drive it after this returns 0; 1 or 2 with a message on standard error when it cannot start.
+int RunWeb(const AppOptions& options);
 
 }  // namespace engine

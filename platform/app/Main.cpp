@@ -2,7 +2,9 @@
 // in a window.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
 
@@ -22,13 +24,25 @@ bool ParseSize(const std::string& text, engine::Vec2& size) {
   return true;
 }
 
+// An installed game keeps its scenes in <prefix>/share/coachline/assets beside <prefix>/bin, so
+// a package or a copied install tree finds them wherever it lives; a game in its build tree
+// uses the source tree's.
+std::filesystem::path DefaultAssetsDir() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path installed = self.parent_path().parent_path() / "share" / "coachline" / "assets";
+    if (std::filesystem::is_directory(installed / "scenes", error)) return installed;
+  }
+  return COACHLINE_ASSETS_DIR;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::AppOptions options;
-  options.assetsDir = COACHLINE_ASSETS_DIR;
   options.seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  std::string prefs, size = "1280x720";
+  std::string prefs, size = "1280x720", assets = DefaultAssetsDir().string();
   bool noVsync = false;
 
   CLI::App app{"Coachline: drive a bus through the city and over stunt courses."};
@@ -39,7 +53,9 @@ int main(int argc, char** argv) {
   app.add_option("--dt", options.dt, "Frame time of one headless frame in seconds")->check(CLI::Range(0.0001, 1.0));
   app.add_option("--seed", options.seed, "Seed of the game's random numbers (default: from the clock)");
   app.add_option("--size", size, "Screen size WxH in pixels");
-  app.add_option("--assets", options.assetsDir, "Folder of the game's scenes and prefabs");
+  app.add_option("--assets", assets, "Folder of the game's scenes and prefabs")
+      ->type_name("DIR")
+      ->capture_default_str();
   app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_flag("--gles", options.gles, "Ask for an OpenGL ES 3.0 context");
   app.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
@@ -52,8 +68,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.vsync = !noVsync;
+  options.assetsDir = assets;
   options.prefsFile = prefs.empty() ? engine::PreferenceStore::DefaultPath() : std::filesystem::path(prefs);
   // Ctrl+C or a shutdown ends the run like the exit dialog does: the progress is saved first.
   engine::Engine::QuitOnTerminationSignals();
-  return options.headless ? engine::RunHeadless(options) : engine::RunWindowed(options);
+  if (options.headless) return engine::RunHeadless(options);
+#ifdef __EMSCRIPTEN__
+  return engine::RunWeb(options);
+#else
+  return engine::RunWindowed(options);
+#endif
 }

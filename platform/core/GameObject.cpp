@@ -111,9 +111,12 @@ void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) {
 
 // ---- GameObject ------------------------------------------------------------------------------
 
-GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene), transform_(*this) {}
+GameObject::GameObject(std::string name, Scene* scene)
+    : name_(std::move(name)), scene_(scene), transform_(*this), handleSlot_(ObjectHandle::Acquire(this)) {}
 
 GameObject::~GameObject() {
+  // Handles read null from here on, before anything below is freed.
+  ObjectHandle::Release(handleSlot_);
   // Children first, then components, so no component outlives the objects it may point into.
   children_.clear();
   for (auto& c : components_) {

@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/ObjectHandle.h"
 
 namespace engine {
 
@@ -155,6 +156,7 @@ class GameObject {
   friend class Transform;
   friend class Engine;
   friend class SceneBuilder;
+  friend class ObjectHandle;
 
   void AttachComponent(std::unique_ptr<Component> component, const ClassInfo& info);
   void PropagateActivation(bool becameActive, bool isRoot = true);
@@ -170,6 +172,7 @@ class GameObject {
   Transform transform_;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint32_t handleSlot_ = 0;  // see ObjectHandle
 };
 
 const ClassInfo& ClassOf(const std::type_info& type);

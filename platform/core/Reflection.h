@@ -190,6 +190,18 @@ struct Codec<GameObject*> {
   static Json Write(GameObject* const& v) { return PathOrNull(v); }
 };
 
+/// A checked reference reads and writes as a plain one: the path of its object.
+template <>
+struct Codec<ObjectHandle> {
+  static std::optional<std::string> Read(ObjectHandle& out, const Json& j, RefResolver* refs) {
+    GameObject* object = nullptr;
+    if (auto error = Codec<GameObject*>::Read(object, j, refs)) return error;
+    out = object;
+    return std::nullopt;
+  }
+  static Json Write(const ObjectHandle& v) { return PathOrNull(v.Get()); }
+};
+
 template <>
 struct Codec<Transform*> {
   static std::optional<std::string> Read(Transform*& out, const Json& j, RefResolver* refs) {
@@ -240,6 +252,8 @@ template <class T>
 GameObject* ObjectOf(const T& value) {
   if constexpr (std::is_same_v<T, GameObject*>) {
     return value;
+  } else if constexpr (std::is_same_v<T, ObjectHandle>) {
+    return value.Get();
   } else if constexpr (std::is_same_v<T, Transform*>) {
     return value ? &value->GetGameObject() : nullptr;
   } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>) {

@@ -1,7 +1,11 @@
 // The GL backend's shaders and their programs (private to the render room).
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL2: the ES 3.0 functions come straight from the browser
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <map>
 #include <string>

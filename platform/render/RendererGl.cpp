@@ -3,7 +3,11 @@
 // desktop and a phone; only the shaders' first lines differ (GlShaders.cpp).
 #include "platform/render/RendererGl.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL2: the ES 3.0 functions come straight from the browser
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <vector>
 

@@ -467,6 +467,12 @@ std::filesystem::path HomeFolder() {
 
 // ---- The writer thread ---------------------------------------------------------------------
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
+
 // One worker that writes snapshots in the order given, never two at once. A snapshot handed
 // over while one is being written waits; a newer one replaces it, as it holds everything the
 // older did. Outcomes wait for the owner's thread, which alone logs.
@@ -683,6 +689,7 @@ void PreferenceStore::AddMailboxKey(std::string_view key) {
 }
 
 void PreferenceStore::Report(const std::optional<std::string>& error) {
+  if (!error && onWritten) onWritten();
   if (error) {
     // The same failure every few seconds (a full disk, a read-only folder) is said once.
     if (error != lastError_) Log::Error("Couldn't save preferences to " + target_.string() + ": " + *error);
@@ -709,6 +716,12 @@ void PreferenceStore::WaitForWrites() {
 }
 
 void PreferenceStore::SaveInBackground() {
+  // A web page built without threads has no worker: the write goes to its in-memory file system
+  // at once, which is quick (the page copies it to IndexedDB afterwards).
+  if (!kWriterThread) {
+    Flush();
+    return;
+  }
   CollectFinishedWrites();
   if (target_.empty() || !dirty_) return;
   lastAttempt_ = lastTick_;

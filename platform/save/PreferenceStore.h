@@ -111,6 +111,11 @@ class PreferenceStore {
   /// passed since the last write attempt (or, before any, since the first Tick).
   void Tick(double unscaledSeconds);
 
+  /// Called on the owner's thread after every successful write of the file, a background one
+  /// once Tick, Flush or the next save has collected it (the web build copies its file system
+  /// to IndexedDB there). Empty by default.
+  std::function<void()> onWritten;
+
  private:
   // Hashes std::string and std::string_view alike, so lookups by view need no string.
   struct KeyHash {

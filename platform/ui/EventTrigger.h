@@ -21,12 +21,17 @@ class EventTrigger : public Component, public PointerHandler {
     Event event = Event::Down;
     OpBinding binding;
     std::function<void(const PointerEvent&)> callback;  // set by code instead of a binding
+    const Component* owner = nullptr;                   // the component whose code the callback runs, if any
+    ObjectHandle ownerObject;                           // its object: once gone, the callback is never called
   };
 
   std::vector<Entry> entries;
 
-  /// Appends a code callback for `event`.
-  void Add(Event event, std::function<void(const PointerEvent&)> callback);
+  /// Appends a code callback for `event`. With an `owner`, the callback goes with the owner's
+  /// object (it is never called once that object is freed) or with RemoveCallbacksOf(owner).
+  void Add(Event event, std::function<void(const PointerEvent&)> callback, const Component* owner = nullptr);
+  /// Removes every callback added for `owner`.
+  void RemoveCallbacksOf(const Component* owner);
 
   void OnPointerDown(const PointerEvent& event) override { Fire(Event::Down, event); }
   void OnPointerDrag(const PointerEvent& event) override { Fire(Event::Drag, event); }

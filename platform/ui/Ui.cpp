@@ -125,11 +125,25 @@ void Button::Reflect(ClassBuilder<Button>& c) {
   c.COACHLINE_FIELD(Button, onClick).COACHLINE_FIELD(Button, interactable).COACHLINE_FIELD(Button, pressedColor);
 }
 
-void EventTrigger::Add(Event event, std::function<void(const PointerEvent&)> callback) {
+void EventTrigger::Add(Event event, std::function<void(const PointerEvent&)> callback, const Component* owner) {
   Entry entry;
   entry.event = event;
   entry.callback = std::move(callback);
+  entry.owner = owner;
+  if (owner != nullptr) entry.ownerObject = owner->GetGameObject();
   entries.push_back(std::move(entry));
+}
+
+void EventTrigger::RemoveCallbacksOf(const Component* owner) {
+  // Cleared in place rather than erased: this may run inside Fire's loop.
+  for (Entry& entry : entries) {
+    if (entry.owner == owner && owner != nullptr) {
+      entry.callback = nullptr;
+      entry.owner = nullptr;
+      entry.ownerObject = nullptr;
+      entry.binding = OpBinding{};
+    }
+  }
 }
 
 void EventTrigger::Fire(Event event, const PointerEvent& pointer) {
@@ -137,8 +151,12 @@ void EventTrigger::Fire(Event event, const PointerEvent& pointer) {
   // Index loop: a callback may append entries.
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].event != event) continue;
+    // A callback whose owner has gone would run on freed memory.
+    if (entries[i].owner != nullptr && entries[i].ownerObject.Get() == nullptr) continue;
     if (entries[i].callback) {
-      entries[i].callback(pointer);
+      // A copy: the callback may remove itself (or others) while it runs.
+      const auto callback = entries[i].callback;
+      callback(pointer);
     } else {
       entries[i].binding.Invoke();
     }

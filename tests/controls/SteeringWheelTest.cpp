@@ -151,4 +151,16 @@ TEST_F(SteeringWheelTest, WheelWithoutReceiverStillTurnsAndSendsNothing) {
   EXPECT_TRUE(DrainErrors().empty());
 }
 
+// The input object the wheel sends to is destroyed under it (a scene script, a hostile scene):
+// the wheel's reference reads as null and nothing is sent into freed memory.
+TEST_F(SteeringWheelTest, DestroyedReceiverReadsAsNull) {
+  GameObject::Destroy(Object("VehicleInput"));
+  Frames(1);
+  EXPECT_EQ(wheel_->InputController.Get(), nullptr);
+  Pointer("down", {0, 100});
+  Pointer("drag", {100, 0});
+  Frames(2);
+  EXPECT_EQ(wheel_->wheelAngle, 90.0f);
+}
+
 }  // namespace

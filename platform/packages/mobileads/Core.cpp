@@ -15,6 +15,14 @@ std::shared_ptr<Core>& CurrentSlot() {
   return current;
 }
 
+// A web page built without threads has none for the SDK: its due jobs run in Advance instead,
+// on the host's thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kOwnThread = false;
+#else
+constexpr bool kOwnThread = true;
+#endif
+
 }  // namespace
 
 std::recursive_mutex& DeliveryMutex() {
@@ -23,7 +31,7 @@ std::recursive_mutex& DeliveryMutex() {
 }
 
 Core::Core(adscreen::AdSettings settings) : settings_(std::move(settings)) {
-  thread_ = std::thread([this] { Run(); });
+  if (kOwnThread) thread_ = std::thread([this] { Run(); });
 }
 
 Core::~Core() {
@@ -69,6 +77,10 @@ bool Core::HasDueJob() const {
 void Core::Advance(double now, bool wait) {
   std::unique_lock lock(mutex_);
   now_ = std::max(now_, now);
+  if (!kOwnThread) {
+    while (!stop_ && HasDueJob()) RunNextDueJob(lock);
+    return;
+  }
   wake_.notify_one();
   if (wait) idle_.wait(lock, [this] { return stop_ || (!busy_ && !HasDueJob()); });
 }
@@ -78,25 +90,29 @@ void Core::Run() {
   while (true) {
     wake_.wait(lock, [this] { return stop_ || HasDueJob(); });
     if (stop_) break;
-    // The earliest due job, and among those the first scheduled.
-    auto next = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
-      return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    std::function<void()> run = std::move(next->run);
-    jobs_.erase(next);
-    busy_ = true;
-    lock.unlock();
-    {
-      std::lock_guard delivery(DeliveryMutex());
-      run();
-    }
-    run = nullptr;  // what the job held goes before the host hears that we are idle
-    lock.lock();
-    busy_ = false;
-    if (!HasDueJob()) idle_.notify_all();
+    RunNextDueJob(lock);
   }
   busy_ = false;
   idle_.notify_all();
+}
+
+void Core::RunNextDueJob(std::unique_lock<std::mutex>& lock) {
+  // The earliest due job, and among those the first scheduled.
+  auto next = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  std::function<void()> run = std::move(next->run);
+  jobs_.erase(next);
+  busy_ = true;
+  lock.unlock();
+  {
+    std::lock_guard delivery(DeliveryMutex());
+    run();
+  }
+  run = nullptr;  // what the job held goes before the host hears that we are idle
+  lock.lock();
+  busy_ = false;
+  if (!HasDueJob()) idle_.notify_all();
 }
 
 double Core::Now() const {

@@ -62,6 +62,8 @@ class Core : public std::enable_shared_from_this<Core> {
     std::function<void()> run;
   };
   void Run();
+  /// Runs the earliest due job with `lock` (on mutex_) released meanwhile; one must be due.
+  void RunNextDueJob(std::unique_lock<std::mutex>& lock);
   bool HasDueJob() const;  // with mutex_ held
 
   mutable std::mutex mutex_;

@@ -110,6 +110,54 @@ TEST_F(UiTest, AHigherCanvasTakesTouchesFirst) {
   EXPECT_EQ(UiEvents::HitTest({640, 360})->GetName(), "High");
 }
 
+// A code callback goes with the component that added it: once that component's object is
+// freed the callback is never called (it would run on freed memory), and it can be removed.
+TEST_F(UiTest, TriggerCallbacksGoWithTheirOwner) {
+  Start({1280, 720});
+  auto* trigger = canvas_->AddComponent<EventTrigger>();
+  GameObject* listenerObject = engine_->GetActiveScene()->CreateObject("Listener");
+  auto* owner = listenerObject->AddComponent<RectTransform>();
+  GameObject* keptObject = engine_->GetActiveScene()->CreateObject("Kept");
+  auto* kept = keptObject->AddComponent<RectTransform>();
+  int ownerCalls = 0;
+  int keptCalls = 0;
+  trigger->Add(
+      EventTrigger::Event::Down, [&](const PointerEvent&) { ++ownerCalls; }, owner);
+  trigger->Add(
+      EventTrigger::Event::Down, [&](const PointerEvent&) { ++keptCalls; }, kept);
+  PointerEvent press;
+  trigger->OnPointerDown(press);
+  EXPECT_EQ(ownerCalls, 1);
+  GameObject::Destroy(listenerObject);
+  engine_->Frame(0.02f);
+  trigger->OnPointerDown(press);
+  EXPECT_EQ(ownerCalls, 1) << "called after its owner was freed";
+  EXPECT_EQ(keptCalls, 2);
+  trigger->RemoveCallbacksOf(kept);
+  trigger->OnPointerDown(press);
+  EXPECT_EQ(keptCalls, 2);
+}
+
+// A checked handle reads null once its object is freed, also after a new object took its slot.
+TEST_F(UiTest, ObjectHandleReadsNullOnceItsObjectIsGone) {
+  Start({1280, 720});
+  GameObject* doomed = engine_->GetActiveScene()->CreateObject("Doomed");
+  ObjectHandle handle = doomed;
+  ObjectHandle copy = handle;
+  EXPECT_EQ(handle.Get(), doomed);
+  GameObject::Destroy(doomed);
+  EXPECT_EQ(handle.Get(), doomed) << "still there until the end of the frame";
+  engine_->Frame(0.02f);
+  EXPECT_EQ(handle.Get(), nullptr);
+  for (int i = 0; i < 10; ++i) engine_->GetActiveScene()->CreateObject("New" + std::to_string(i));
+  EXPECT_EQ(copy.Get(), nullptr) << "a new object in the old slot is not the old object";
+  ObjectHandle inScene = engine_->GetActiveScene()->FindRoot("New3");
+  ASSERT_NE(inScene.Get(), nullptr);
+  ASSERT_FALSE(engine_->LoadSceneNow("Empty"));
+  EXPECT_EQ(inScene.Get(), nullptr) << "its scene was unloaded";
+  EXPECT_EQ(ObjectHandle().Get(), nullptr);
+}
+
 TEST_F(UiTest, FillAmountIsClamped) {
   Start({1280, 720});
   auto* image = canvas_->AddComponent<Image>();

@@ -1,0 +1,33 @@
+# The web build's two programs, from the same objects as the desktop game:
+#   coachline_web   web/coachline.{js,wasm,data} and web/index.html: the game in a page
+#   coachline_node  coachline-node.js: the headless game under node, with the real file system
+#                   (run it as `node --no-experimental-fetch coachline-node.js --headless ...`)
+set(web_page_dir "${CMAKE_SOURCE_DIR}/platform/app/web")
+set(web_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+set(web_common_link -fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  "SHELL:--js-library ${web_page_dir}/library.js")
+
+add_executable(coachline_web platform/app/Main.cpp)
+target_include_directories(coachline_web SYSTEM PRIVATE ${CLI11_INCLUDE_DIR})
+target_link_libraries(coachline_web PRIVATE coachline_game ${COACHLINE_PLATFORM})
+set_target_properties(coachline_web PROPERTIES OUTPUT_NAME coachline RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web")
+set(web_preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+foreach(font IN LISTS web_fonts)
+  list(APPEND web_preload "SHELL:--preload-file ${font}@${font}")
+endforeach()
+target_link_options(coachline_web PRIVATE ${web_common_link} -sENVIRONMENT=web -lidbfs.js
+  "SHELL:--pre-js ${web_page_dir}/pre.js" ${web_preload}
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString]")
+# The data file is packed at link time: a changed scene or page script links again.
+file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+set_property(TARGET coachline_web APPEND PROPERTY LINK_DEPENDS
+  "${web_page_dir}/library.js" "${web_page_dir}/pre.js" ${web_assets})
+add_custom_command(TARGET coachline_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${web_page_dir}/index.html" "${CMAKE_BINARY_DIR}/web/index.html")
+
+add_executable(coachline_node platform/app/Main.cpp)
+target_include_directories(coachline_node SYSTEM PRIVATE ${CLI11_INCLUDE_DIR})
+target_link_libraries(coachline_node PRIVATE coachline_game ${COACHLINE_PLATFORM})
+set_target_properties(coachline_node PROPERTIES OUTPUT_NAME coachline-node)
+set_property(TARGET coachline_node APPEND PROPERTY LINK_DEPENDS "${web_page_dir}/library.js")
+target_link_options(coachline_node PRIVATE ${web_common_link} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
