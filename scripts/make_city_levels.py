@@ -485,6 +485,48 @@ def pavements():
 FACADES = ["#d8c7a8", "#b9c4cf", "#e3d3c3", "#c7a88f", "#a9b8a0", "#d6d0c4", "#bfb2d1", "#e0c9a6"]
 
 
+# Where each building faces: (number, axis, face line, inward sign, middle along the face,
+# width along it, height), filled as the buildings are laid out, for their shop fronts.
+FACINGS = []
+
+SHOP_COLOURS = ["#c0392b", "#2e86c1", "#27ae60", "#d68910"]
+
+
+def shop_fronts(facings):
+    """Ground floors of the buildings that face a road: a shop window and a door under a
+    coloured awning with a name band, on every other building; a plant room on the roofs of
+    the taller ones. Separate pieces beside the buildings (which are scaled unit blocks), in a
+    few shared colours."""
+    parts = []
+    setback = ROAD_HALF + PAVEMENT + 2.0
+    for number, axis, line, inward, mid, width, height in facings:
+        roads = NS_ROADS if axis == "x" else EW_ROADS
+        on_road = any(abs(abs(line - r) - setback) < 0.01 for r in roads)
+
+        def at(out, along, y):
+            # A point `out` metres in front of the face, `along` metres along it.
+            return (line - inward * out, y, mid + along) if axis == "x" else (mid + along, y, line - inward * out)
+
+        def piece(name, out, along, y, size_along, size_y, size_out, color, unlit=False):
+            size = (size_out, size_y, size_along) if axis == "x" else (size_along, size_y, size_out)
+            return {"name": name, "position": vec(*at(out, along, y)),
+                    "components": [mesh("box", size, color, unlit=unlit, shadows=False)]}
+
+        if on_road and number % 2 == 0 and width >= 8:
+            shop = min(width - 3.0, 10.0)
+            colour = SHOP_COLOURS[number % len(SHOP_COLOURS)]
+            parts.append({"name": "Shop%d" % number, "children": [
+                piece("Window", 0.05, -0.8, 1.5, shop - 2.0, 2.4, 0.1, "#2a3b4a"),
+                piece("Door", 0.05, shop / 2 - 0.4, 1.1, 1.2, 2.2, 0.12, "#4a3426"),
+                piece("Awning", 0.75, 0, 3.05, shop, 0.12, 1.5, colour),
+                piece("NameBand", 0.06, 0, 3.7, shop, 0.6, 0.1, colour, unlit=True),
+            ]})
+        if height >= 14:
+            unit = piece("RoofUnit%d" % number, -6.0, 0, height + 0.7, 3.0, 1.4, 2.4, "#8a8f99")
+            parts.append(unit)
+    return parts
+
+
 def buildings_and_trees(rng, keep_clear):
     """Buildings along the edges of every block, trees along the pavements; nothing where
     `keep_clear` (bus stops) says so."""
@@ -525,6 +567,7 @@ def buildings_and_trees(rng, keep_clear):
                         cx, cz, sx, sz = mid, line + inward * depth / 2, width, depth
                     if clear(cx, cz, max(sx, sz) / 2):
                         count += 1
+                        FACINGS.append((count, axis, line, inward, mid, width, height))
                         color = rng.choice(FACADES)
                         buildings.append({
                             "prefab": "Building", "name": "Building%d" % count, "position": vec(cx, 0, cz),
@@ -563,6 +606,7 @@ def buildings_and_trees(rng, keep_clear):
 
 def city_prefab(stop_spots):
     rng = random.Random(7)
+    del FACINGS[:]
     buildings, trees = buildings_and_trees(rng, stop_spots)
     size_x = X_RANGE[1] - X_RANGE[0] + 200
     size_z = Z_RANGE[1] - Z_RANGE[0] + 200
@@ -583,6 +627,7 @@ def city_prefab(stop_spots):
             {"name": "Trees", "children": trees},
             {"name": "Lamps", "children": street_lamps(stop_spots)},
             {"name": "StreetFurniture", "children": street_furniture(stop_spots)},
+            {"name": "Shopfronts", "children": shop_fronts(FACINGS)},
         ],
     }
 
