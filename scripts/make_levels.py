@@ -346,18 +346,29 @@ CITY_KEEPS = ("Ground", "Roads", "Pavements")  # city groups that are never in t
 def clear_zone_overrides(city_prefab, spots):
     """Overrides of the city instance that switch off what stands within the spots' circles
     (x, z, radius), measured as the city generator measures its own keep-clear circles."""
+    def near(position, scale=(4, 1, 4)):
+        reach = max(abs(scale[0]), abs(scale[2])) / 2
+        return any(math.hypot(position[0] - cx, position[2] - cz) <= reach + cr for cx, cz, cr in spots)
+
     overrides = {}
+    groups = {g["name"]: g for g in city_prefab["children"]}
     for group in city_prefab["children"]:
         if group["name"] in CITY_KEEPS:
             continue
         for obj in group.get("children", []):
-            if "position" not in obj:
-                continue
-            x, z = obj["position"][0], obj["position"][2]
-            scale = obj.get("scale", [4, 1, 4])
-            reach = max(abs(scale[0]), abs(scale[2])) / 2
-            if any(math.hypot(x - cx, z - cz) <= reach + cr for cx, cz, cr in spots):
+            if "position" in obj:
+                hit = near(obj["position"], obj.get("scale", (4, 1, 4)))
+            else:
+                # A group of parts placed in the city's own axes: off when any part is in the way.
+                hit = any(near(part["position"]) for part in obj.get("children", []) if "position" in part)
+            if hit:
                 overrides["%s/%s" % (group["name"], obj["name"])] = {"active": False}
+    # A building's shop front goes with it.
+    for path in list(overrides):
+        if path.startswith("Buildings/Building"):
+            shop = "Shop" + path[len("Buildings/Building"):]
+            if any(o["name"] == shop for o in groups.get("Shopfronts", {}).get("children", [])):
+                overrides["Shopfronts/" + shop] = {"active": False}
     return overrides
 
 
