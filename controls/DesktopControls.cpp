@@ -2,6 +2,7 @@
 
 #include "controls/SteeringWheel.h"
 #include "platform/input/InputBindings.h"
+#include "state/GameSettings.h"
 
 namespace game {
 namespace {
@@ -58,7 +59,9 @@ void DesktopControls::Update() {
   Follow(right_, rightButton, steering > 0.5f);
   if (!IsShown(leftButton) && !IsShown(rightButton)) TurnWheel(steering);
   Follow(nitro_, nitroButton, InputBindings::IsHeld(InputAction::Nitro));
-  if (InputBindings::WentDown(InputAction::Pause) && IsShown(pauseButton)) {
+  // Switching to another program pauses the run, as a phone does when a call comes in.
+  const bool focusLost = Input::FocusLostThisFrame() && GameSettings::IsOn(Setting::PauseOnFocusLoss);
+  if ((InputBindings::WentDown(InputAction::Pause) || focusLost) && IsShown(pauseButton)) {
     if (auto* button = pauseButton->GetComponent<Button>(); button && button->interactable) button->onClick.Invoke();
   }
 }

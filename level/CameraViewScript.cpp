@@ -3,12 +3,17 @@
 #include "platform/input/InputBindings.h"
 #include "platform/physics/Collider.h"
 #include "platform/vehicle/VehicleCameraController.h"
+#include "state/GameSettings.h"
 #include "state/PrefKeys.h"
 
 namespace game {
 
 void CameraViewScript::Start() {
   follow_ = GetGameObject()->GetComponent<engine::VehicleCameraController>();
+  // The player's field of view; the nitro widens it from there.
+  if (auto* camera = GetGameObject()->GetComponent<Camera>()) {
+    camera->fieldOfView = GameSettings::Get(Setting::FieldOfView);
+  }
   SetView(Preferences::GetInt(keys::kCameraView, 0));
 }
 
@@ -33,8 +38,9 @@ void CameraViewScript::Apply() {
   const bool chase = view_ == CameraView::Chase || view_ == CameraView::CloseChase;
   follow_->SetEnabled(chase);
   const bool close = view_ == CameraView::CloseChase;
-  follow_->distance = busDistance * (close ? kCloseDistance : 1.0f);
-  follow_->height = busHeight * (close ? kCloseHeight : 1.0f);
+  const float share = GameSettings::Get(Setting::CameraDistance);
+  follow_->distance = busDistance * share * (close ? kCloseDistance : 1.0f);
+  follow_->height = busHeight * share * (close ? kCloseHeight : 1.0f);
   if (chase) follow_->ResetCamera();
 }
 

@@ -7,6 +7,7 @@
 #include "ads/AdsController.h"
 #include "level/GameplayScript.h"
 #include "menus/ClickSound.h"
+#include "menus/SettingsScript.h"
 #include "state/PrefKeys.h"
 #include "state/SceneCatalogue.h"
 
@@ -38,6 +39,12 @@ void PauseMenuScript::Start() {
     SetActiveIfAny(steeringTick, true);
     SetActiveIfAny(buttonsTick, false);
   }
+}
+
+void PauseMenuScript::SettingsButtonClicked() {
+  PlayClickSound();
+  if (FindObjectOfType<SettingsScript>() != nullptr) return;
+  if (Scene* scene = Engine::Get().GetActiveScene()) Engine::Get().Instantiate(scenes::kSettingsPanelPrefab, *scene);
 }
 
 void PauseMenuScript::PauseButtonClicked() {
@@ -121,7 +128,8 @@ void PauseMenuScript::Reflect(ClassBuilder<PauseMenuScript>& c) {
       .COACHLINE_OP(PauseMenuScript, SteeringOptionClicked)
       .COACHLINE_OP(PauseMenuScript, ResumeButtonClicked)
       .COACHLINE_OP(PauseMenuScript, RestartButtonClicked)
-      .COACHLINE_OP(PauseMenuScript, HomeButtonClicked);
+      .COACHLINE_OP(PauseMenuScript, HomeButtonClicked)
+      .COACHLINE_OP(PauseMenuScript, SettingsButtonClicked);
 }
 
 COACHLINE_COMPONENT(PauseMenuScript);

@@ -34,6 +34,8 @@ class PauseMenuScript : public Component {
   void ResumeButtonClicked();
   void RestartButtonClicked();
   void HomeButtonClicked();
+  /// Lays the settings panel over the paused level (once); its Back closes it again.
+  void SettingsButtonClicked();
 
   static void Reflect(ClassBuilder<PauseMenuScript>& c);
 };

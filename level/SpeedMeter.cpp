@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "state/GameSettings.h"
 #include "state/PrefKeys.h"
 
 namespace game {
@@ -13,6 +14,8 @@ void SpeedMeter::Update() {
   // A bus whose physics broke reads as standing (the vehicle kit puts it back on its wheels).
   if (!std::isfinite(speed)) speed = 0.0f;
   BusSpeed = std::abs(3.0f * speed);
+  if (GameSettings::Get(Setting::SpeedUnits) >= 0.5f) BusSpeed *= kMilesPerKilometre;
+  if (unitText != nullptr) unitText->text = GameSettings::Describe(Setting::SpeedUnits);
   // The whole part only: 12.9 m/s shows 38. The needle has no end stop; the digits stop at
   // what the dial can show, and the cast to an integer stays in range.
   constexpr float kMaxShown = 99999.0f;
@@ -28,7 +31,8 @@ void SpeedMeter::Reflect(ClassBuilder<SpeedMeter>& c) {
   c.COACHLINE_FIELD(SpeedMeter, BusSpeed)
       .COACHLINE_FIELD(SpeedMeter, finalAngle)
       .COACHLINE_FIELD(SpeedMeter, busSpeedText)
-      .COACHLINE_FIELD(SpeedMeter, needle);
+      .COACHLINE_FIELD(SpeedMeter, needle)
+      .COACHLINE_FIELD(SpeedMeter, unitText);
 }
 
 COACHLINE_COMPONENT(SpeedMeter);

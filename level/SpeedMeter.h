@@ -5,10 +5,13 @@
 namespace game {
 
 /// The HUD speedometer: a number and a needle showing the driven bus's speed. It reads the
-/// speed the bus publishes under "BusSpeed" (m/s, negative backwards) and shows 3 units per m/s.
+/// speed the bus publishes under "BusSpeed" (m/s, negative backwards) and shows 3 units per m/s,
+/// or that in miles when the player chose miles per hour ("SpeedUnits").
 class SpeedMeter : public Component {
  public:
-  /// Displayed speed: 3 × |"BusSpeed"|.
+  static constexpr float kMilesPerKilometre = 0.621371f;
+
+  /// Displayed speed: 3 × |"BusSpeed"| (in miles: times kMilesPerKilometre).
   float BusSpeed = 0.0f;
   /// Displayed speed at which the needle has turned half of `maxAngle`.
   float maxSpeed = 100.0f;
@@ -17,6 +20,8 @@ class SpeedMeter : public Component {
   /// Current needle angle, degrees.
   float finalAngle = 0.0f;
   Text* busSpeedText = nullptr;
+  /// Optional label of the unit ("KM/H" or "MPH").
+  Text* unitText = nullptr;
   /// Turned about its local z axis.
   Transform* needle = nullptr;
 

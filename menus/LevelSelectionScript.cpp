@@ -1,5 +1,6 @@
 #include "menus/LevelSelectionScript.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/AdsController.h"
@@ -26,6 +27,46 @@ void LevelSelectionScript::Start() {
   for (int i = 0; i < open && i < kLevelCount; ++i) {
     if (GameObject* lock = locks[static_cast<size_t>(i)]) lock->SetActive(false);
   }
+  ShowPage((std::clamp(open, 1, scenes::kLastLevel) - 1) / kLevelCount);
+}
+
+void LevelSelectionScript::Update() {
+  LoadingOverlay::Update();
+  if (check) return;
+  if (Input::GetKeyDown(Key::Right)) NextPage();
+  if (Input::GetKeyDown(Key::Left)) PreviousPage();
+}
+
+void LevelSelectionScript::ShowPage(int index) {
+  page = std::clamp(index, 0, kPageCount - 1);
+  const int open = Preferences::GetInt(keys::kTotalLevels, 1);
+  GameObject* buttons = GameObject::Find("Levels");
+  GameObject* markers = GameObject::Find("Locks");
+  // Button and marker of level N are child N - 1 of "Levels" and of "Locks".
+  for (int level = 1; level <= scenes::kLastLevel; ++level) {
+    const bool shown = (level - 1) / kLevelCount == page;
+    if (buttons != nullptr) {
+      if (GameObject* button = buttons->GetChild(level - 1)) button->SetActive(shown);
+    }
+    if (markers != nullptr) {
+      if (GameObject* lock = markers->GetChild(level - 1)) lock->SetActive(shown && level > open);
+    }
+  }
+  if (pageText != nullptr) pageText->text = std::to_string(page + 1) + " / " + std::to_string(kPageCount);
+  if (previousPageButton != nullptr) previousPageButton->SetActive(page > 0);
+  if (nextPageButton != nullptr) nextPageButton->SetActive(page < kPageCount - 1);
+}
+
+void LevelSelectionScript::NextPage() {
+  if (page >= kPageCount - 1) return;
+  PlayClickSound();
+  ShowPage(page + 1);
+}
+
+void LevelSelectionScript::PreviousPage() {
+  if (page <= 0) return;
+  PlayClickSound();
+  ShowPage(page - 1);
 }
 
 void LevelSelectionScript::LevelButtonClicked(int level) {
@@ -69,11 +110,18 @@ void LevelSelectionScript::Reflect(ClassBuilder<LevelSelectionScript>& c) {
   c.Base<LoadingOverlay>()
       .COACHLINE_FIELD(LevelSelectionScript, locks)
       .COACHLINE_FIELD(LevelSelectionScript, selectedLevel)
+      .COACHLINE_FIELD(LevelSelectionScript, page)
+      .COACHLINE_FIELD(LevelSelectionScript, pageText)
+      .COACHLINE_FIELD(LevelSelectionScript, previousPageButton)
+      .COACHLINE_FIELD(LevelSelectionScript, nextPageButton)
       .COACHLINE_OP(LevelSelectionScript, LevelButtonClicked)
       .COACHLINE_OP(LevelSelectionScript, BackButtonClicked)
       .COACHLINE_OP(LevelSelectionScript, SelectButtonClicked)
       .COACHLINE_OP(LevelSelectionScript, showAd)
-      .COACHLINE_OP(LevelSelectionScript, LoadBusSelection);
+      .COACHLINE_OP(LevelSelectionScript, LoadBusSelection)
+      .COACHLINE_OP(LevelSelectionScript, ShowPage)
+      .COACHLINE_OP(LevelSelectionScript, NextPage)
+      .COACHLINE_OP(LevelSelectionScript, PreviousPage);
 }
 
 COACHLINE_COMPONENT(LevelSelectionScript);

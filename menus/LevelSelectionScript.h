@@ -3,14 +3,19 @@
 #include <vector>
 
 #include "menus/LoadingOverlay.h"
+#include "state/SceneCatalogue.h"
 
 namespace game {
 
-/// The level selection: ten level buttons, the locked ones covered by their lock markers
-/// (the children of the scene object "Locks"), and the way on to the garage.
+/// The level selection: the level buttons in pages of ten (levels 1-10, 11-20, ... 41-45) with
+/// page arrows, the locked ones covered by their lock markers (the children of the scene object
+/// "Locks", in level order), and the way on to the garage. The screen opens on the page of the
+/// highest open level.
 class LevelSelectionScript : public LoadingOverlay {
  public:
+  /// Levels on a page; also the lock markers kept in `locks` (those of the first page).
   static constexpr int kLevelCount = 10;
+  static constexpr int kPageCount = (scenes::kLastLevel + kLevelCount - 1) / kLevelCount;
   static constexpr float kLevelDelay = 1.0f;
   static constexpr float kBackDelay = 2.5f;
 
@@ -18,8 +23,16 @@ class LevelSelectionScript : public LoadingOverlay {
   std::vector<GameObject*> locks;
   /// "totalLevels" - 1 when the screen started.
   int selectedLevel = 0;
+  /// The page shown, 0-based (0: levels 1 to 10).
+  int page = 0;
+  /// "1 / 5"; the arrows to the previous and next page (hidden at either end). Optional.
+  Text* pageText = nullptr;
+  GameObject* previousPageButton = nullptr;
+  GameObject* nextPageButton = nullptr;
 
   void Start() override;
+  /// Left and Right turn the pages.
+  void Update() override;
 
   /// `level` is the 0-based index of the button (0 for level 1).
   void LevelButtonClicked(int level);
@@ -27,6 +40,10 @@ class LevelSelectionScript : public LoadingOverlay {
   void SelectButtonClicked();
   void showAd();
   void LoadBusSelection();
+  /// Shows page `index` (clamped to the pages there are).
+  void ShowPage(int index);
+  void NextPage();
+  void PreviousPage();
 
   static void Reflect(ClassBuilder<LevelSelectionScript>& c);
 

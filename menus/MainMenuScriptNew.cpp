@@ -83,6 +83,11 @@ void MainMenuScriptNew::YesButtonClicked() {
   Application::Quit();
 }
 
+void MainMenuScriptNew::SettingsButtonClicked() {
+  PlayClickSound();
+  SceneManager::LoadScene(scenes::kSettings);
+}
+
 void MainMenuScriptNew::NoButtonClicked() {
   PlayClickSound();
   SetActive(MainMenuButtons, true);
@@ -117,6 +122,7 @@ void MainMenuScriptNew::Reflect(ClassBuilder<MainMenuScriptNew>& c) {
       .COACHLINE_OP(MainMenuScriptNew, ShowExitDialog)
       .COACHLINE_OP(MainMenuScriptNew, YesButtonClicked)
       .COACHLINE_OP(MainMenuScriptNew, NoButtonClicked)
+      .COACHLINE_OP(MainMenuScriptNew, SettingsButtonClicked)
       .COACHLINE_OP(MainMenuScriptNew, MoreAppsButtonClicked)
       .COACHLINE_OP(MainMenuScriptNew, NewGameButtonClicked)
       .COACHLINE_OP(MainMenuScriptNew, inhouseAdd);

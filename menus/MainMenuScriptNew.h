@@ -27,6 +27,8 @@ class MainMenuScriptNew : public LoadingOverlay {
   void ShowExitDialog();
   void YesButtonClicked();
   void NoButtonClicked();
+  /// Opens the settings screen (scene "Settings"), whose Back returns here.
+  void SettingsButtonClicked();
   void MoreAppsButtonClicked();
   void NewGameButtonClicked();
   void inhouseAdd();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The saved-progress keys. Their spelling is the save format: never rename one.
 namespace game::keys {
@@ -16,6 +17,19 @@ inline constexpr const char* kAlreadyRated = "AlreadyRated";
 inline constexpr const char* kImageName = "ImageName";
 // The driving view the player chose (0 chase, 1 close chase, 2 cockpit, 3 from above).
 inline constexpr const char* kCameraView = "CameraView";
+// The settings screen's values (see state/GameSettings.h for their ranges and defaults).
+inline constexpr const char* kMusicVolume = "MusicVolume";
+inline constexpr const char* kEffectsVolume = "EffectsVolume";
+inline constexpr const char* kShadows = "Shadows";
+inline constexpr const char* kDrawDistance = "DrawDistance";
+inline constexpr const char* kRenderScale = "RenderScale";
+inline constexpr const char* kFullscreen = "Fullscreen";
+inline constexpr const char* kSteerSensitivity = "SteerSensitivity";
+inline constexpr const char* kStickDeadZone = "StickDeadZone";
+inline constexpr const char* kCameraDistance = "CameraDistance";
+inline constexpr const char* kFieldOfView = "FieldOfView";
+inline constexpr const char* kPauseOnFocusLoss = "PauseOnFocusLoss";
+inline constexpr const char* kSpeedUnits = "SpeedUnits";
 // Per-frame mailbox values between components: held in the store, but a change alone is no
 // reason to save (see PrefKeys.cpp).
 inline constexpr const char* kBusSpeed = "BusSpeed";
@@ -25,6 +39,11 @@ inline constexpr const char* kJoyStickValY = "JoyStickValY";
 /// "Bus" + N + "Status": 1 when bus N (2..16) is owned. Bus 1 has no key and is always owned.
 inline std::string BusStatus(int busNumber) {
   return "Bus" + std::to_string(busNumber) + "Status";
+}
+
+/// "Key" + action name (+ "2" for its second key): the key number bound there, -1 for none.
+inline std::string KeyBinding(std::string_view actionName, int slot) {
+  return "Key" + std::string(actionName) + (slot == 0 ? "" : "2");
 }
 
 /// Game modes ("SelectedMode").

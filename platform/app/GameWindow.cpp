@@ -73,6 +73,8 @@ struct GameWindow::Impl {
   void PumpEvents();
   void HandleEvent(const SDL_Event& event);
   void UpdateSize();
+  /// Puts the window in or out of fullscreen as the engine wants it.
+  void SyncFullscreen();
   void OpenController(int index);
   int PointerIdOf(SDL_FingerID finger);
   void QueuePointer(PointerEvent::Kind kind, Vec2 screen, int id);
@@ -170,6 +172,15 @@ void GameWindow::Impl::Attach(Engine& engine, Display& display) {
     if (SDL_OpenURL(url.c_str()) != 0) Log::Error("cannot open " + url + ": " + SDL_GetError());
   };
   engine.SetScreenSize(drawable_);
+  // The engine holds the wish (the settings screen, F11); Step makes the window follow it.
+  if (options_.fullscreen) engine.SetFullscreen(true);
+}
+
+void GameWindow::Impl::SyncFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (engine_->IsFullscreen() == full) return;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateSize();
 }
 
 void GameWindow::Impl::UpdateSize() {
@@ -220,16 +231,18 @@ void GameWindow::Impl::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.ReleaseAll();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        input_.ReleaseAll();
+        Input::NoteFocusLost();
+      }
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const bool down = e.type == SDL_KEYDOWN;
       if (down && e.key.repeat) break;
-      if (down && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        UpdateSize();
+      if (down && e.key.keysym.scancode == SDL_SCANCODE_F11 && engine_) {
+        engine_->SetFullscreen(!engine_->IsFullscreen());
+        SyncFullscreen();
       }
       if (auto key = KeyFromScancode(e.key.keysym.scancode)) input_.SetKeyboardKey(*key, down);
       break;
@@ -307,6 +320,7 @@ void GameWindow::Impl::Step() {
     dt = static_cast<float>(static_cast<double>(now - lastCounter_) / SDL_GetPerformanceFrequency());
   lastCounter_ = now;
   engine_->Frame(dt);
+  SyncFullscreen();
 
   if (engine_->GetScreenNeverSleeps() != neverSleeps_) {
     neverSleeps_ = engine_->GetScreenNeverSleeps();

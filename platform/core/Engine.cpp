@@ -415,6 +415,12 @@ bool Application::OpenURL(const std::string& url) {
 void Application::SetScreenNeverSleeps() {
   Engine::Get().SetScreenNeverSleeps(true);
 }
+void Application::SetFullscreen(bool fullscreen) {
+  Engine::Get().SetFullscreen(fullscreen);
+}
+bool Application::IsFullscreen() {
+  return Engine::Get().IsFullscreen();
+}
 float Application::GetListenerVolume() {
   return Engine::Get().GetListenerVolume();
 }

@@ -142,6 +142,9 @@ class Engine {
   bool IsCovered() const { return covered_; }
   bool GetScreenNeverSleeps() const { return screenNeverSleeps_; }
   void SetScreenNeverSleeps(bool neverSleeps) { screenNeverSleeps_ = neverSleeps; }
+  /// Whether the game wants its window fullscreen; the window follows (headless: only kept).
+  bool IsFullscreen() const { return fullscreen_; }
+  void SetFullscreen(bool fullscreen) { fullscreen_ = fullscreen; }
   void Quit() { quitRequested_ = true; }
   /// True once the game asked to quit, or the process was asked to stop (SIGINT, SIGTERM).
   bool IsQuitRequested() const;
@@ -194,6 +197,7 @@ class Engine {
   float listenerVolume_ = 1.0f;
   bool covered_ = false;
   bool screenNeverSleeps_ = false;
+  bool fullscreen_ = false;
   bool quitRequested_ = false;
   bool reportingLoadFailure_ = false;
   std::mt19937_64 random_;
@@ -235,6 +239,9 @@ class Application {
   /// Opens an https link in the platform's browser; other links are refused and logged.
   static bool OpenURL(const std::string& url);
   static void SetScreenNeverSleeps();
+  /// Fullscreen or a window (the window follows at the end of the frame).
+  static void SetFullscreen(bool fullscreen);
+  static bool IsFullscreen();
   static float GetListenerVolume();
   /// The listener volume, 0 (muted) to 1.
   static void SetListenerVolume(float volume);

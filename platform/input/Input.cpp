@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "platform/core/Engine.h"
 
@@ -10,8 +11,12 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyNames = {
-    "Escape", "Return", "Space", "Up",        "Down",       "Left",        "Right",        "W",  "A", "S", "D",
-    "P",      "C",      "N",     "LeftShift", "RightShift", "LeftControl", "RightControl", "F11", "H", "F12"};
+    "Escape", "Return", "Space", "Up", "Down", "Left",      "Right",      "W",           "A",
+    "S",      "D",      "P",     "C",  "N",    "LeftShift", "RightShift", "LeftControl", "RightControl",
+    "F11",    "H",      "F12",   "B",  "E",    "F",         "G",          "I",           "J",
+    "K",      "L",      "M",     "O",  "Q",    "R",         "T",          "U",           "V",
+    "X",      "Y",      "Z",     "0",  "1",    "2",         "3",          "4",           "5",
+    "6",      "7",      "8",     "9",  "Tab",  "Backspace", "LeftAlt",    "RightAlt"};
 
 struct KeyState {
   std::array<bool, static_cast<size_t>(Key::Count)> held{};
@@ -23,6 +28,8 @@ struct KeyState {
   float forwardAxis = 0.0f;
   bool captured = false;
   bool releaseAtNextFrame = false;
+  bool fedFocusLost = false;
+  bool focusLost = false;  // this frame
 };
 
 // The key state of one engine; the engine starts every frame with BeginFrame.
@@ -116,12 +123,20 @@ void Input::SetForwardAxis(float value) {
   State().forwardAxis = std::clamp(value, -1.0f, 1.0f);
 }
 
+void Input::NoteFocusLost() {
+  State().fedFocusLost = true;
+}
+bool Input::FocusLostThisFrame() {
+  return State().focusLost;
+}
+
 void Input::BeginFrame() {
   KeyState& s = State();
   s.down = s.fedDown;
   s.up = s.fedUp;
   s.fedDown.fill(false);
   s.fedUp.fill(false);
+  s.focusLost = std::exchange(s.fedFocusLost, false);
   if (s.releaseAtNextFrame) s.captured = s.releaseAtNextFrame = false;
 }
 

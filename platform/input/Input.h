@@ -7,7 +7,8 @@
 
 namespace engine {
 
-/// Keyboard keys the game and its desktop bindings use.
+/// Keyboard keys the game and its desktop bindings use. Their numbers are saved (the player's
+/// key bindings): new keys go at the end.
 enum class Key {
   Escape,  // the device back key
   Return,
@@ -30,6 +31,39 @@ enum class Key {
   F11,
   H,
   F12,
+  // Added later: kept after the first ones, so saved key numbers stay valid.
+  B,
+  E,
+  F,
+  G,
+  I,
+  J,
+  K,
+  L,
+  M,
+  O,
+  Q,
+  R,
+  T,
+  U,
+  V,
+  X,
+  Y,
+  Z,
+  Num0,
+  Num1,
+  Num2,
+  Num3,
+  Num4,
+  Num5,
+  Num6,
+  Num7,
+  Num8,
+  Num9,
+  Tab,
+  Backspace,
+  LeftAlt,
+  RightAlt,
   Count
 };
 
@@ -63,6 +97,11 @@ class Input {
   static bool IsCaptured();
   /// This frame's key edge whatever the capture, for the overlay that holds it.
   static bool GetKeyDownWhileCaptured(Key key);
+
+  /// The window lost the keyboard focus (the player switched to another program); seen by
+  /// FocusLostThisFrame in the next frame.
+  static void NoteFocusLost();
+  static bool FocusLostThisFrame();
 
   /// Called by the engine at the start of each frame: the edges fed since the last frame
   /// become this frame's GetKeyDown / GetKeyUp.

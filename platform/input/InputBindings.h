@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/input/Input.h"
@@ -52,10 +53,10 @@ struct PadBinding {
   PadControl control;
 };
 
-/// The one table of desktop bindings. Keys: Up/W accelerate, Down/S brake, Left/A and Right/D
-/// steer, Shift nitro, P pause, Escape back, H horn, C the next camera view. Pad: right trigger or A accelerates, left trigger
-/// or X brakes, the D-pad steers (the left stick steers through Input::GetSteerAxis), a
-/// shoulder button fires nitro, Start pauses, B is back.
+/// The default desktop bindings (the runtime table starts as, and resets to, these). Keys: Up/W accelerate, Down/S
+/// brake, Left/A and Right/D steer, Shift nitro, P pause, Escape back, H horn, C the next camera view. Pad: right
+/// trigger or A accelerates, left trigger or X brakes, the D-pad steers (the left stick steers through
+/// Input::GetSteerAxis), a shoulder button fires nitro, Start pauses, B is back.
 inline constexpr std::array kKeyBindings = {
     KeyBinding{InputAction::Accelerate, Key::Up},    KeyBinding{InputAction::Accelerate, Key::W},
     KeyBinding{InputAction::Brake, Key::Down},       KeyBinding{InputAction::Brake, Key::S},
@@ -83,12 +84,41 @@ inline constexpr std::array kPadBindings = {
 
 /// How far a trigger must be pulled (0..1) to count as pressed.
 inline constexpr float kTriggerThreshold = 0.3f;
-/// Stick deflection (0..1) below which the steering axis reads 0.
+/// Default stick deflection (0..1) below which the steering axis reads 0.
 inline constexpr float kStickDeadZone = 0.15f;
+/// Range of the player's stick dead zone and steering sensitivity (a factor on the stick).
+inline constexpr float kMaxStickDeadZone = 0.5f;
+inline constexpr float kMinStickSensitivity = 0.5f;
+inline constexpr float kMaxStickSensitivity = 2.0f;
+/// Keys per action in the runtime table (a main key and a second one).
+inline constexpr int kKeySlots = 2;
 
 /// Reads the bound controls through Input; game components use this instead of raw keys.
+/// The key table is kept per engine and can be changed at run time (the settings screen);
+/// it starts as kKeyBindings. The pad table is fixed.
 class InputBindings {
  public:
+  /// The live key table, in slot order per action.
+  static std::span<const KeyBinding> GetKeyBindings();
+  /// The key in slot 0 or 1 of `action`; Key::Count when that slot is empty.
+  static Key GetBoundKey(InputAction action, int slot);
+  /// Binds `key` to slot `slot` of `action`. A key bound elsewhere moves here and the other
+  /// action takes this slot's old key in its place, so no action loses its last key. Returns
+  /// false (and changes nothing) for a reserved key (see IsReservedKey), the Back action, a
+  /// slot outside 0..kKeySlots-1, or a key that is another action's only one when this slot
+  /// was empty (nothing to give it in return).
+  static bool Rebind(InputAction action, int slot, Key key);
+  /// The key table back to kKeyBindings.
+  static void ResetKeys();
+  /// Escape (the device back key), F11 (fullscreen) and F12 keep their meaning whatever the
+  /// table says, so a player can always leave a screen.
+  static bool IsReservedKey(Key key);
+  /// The stick's dead zone (0..kMaxStickDeadZone) and sensitivity (kMin..kMaxStickSensitivity);
+  /// values outside are clamped, a value that is not a number takes the default.
+  static void SetStickResponse(float deadZone, float sensitivity);
+  static float GetStickDeadZone();
+  static float GetStickSensitivity();
+
   /// Any key bound to the action is held (a pad control counts through its action's key).
   static bool IsHeld(InputAction action);
   /// A bound key went down this frame.
@@ -100,7 +130,8 @@ class InputBindings {
   static Key PrimaryKey(InputAction action);
   /// The action a key is bound to; nothing for an unbound key.
   static std::optional<InputAction> ActionOf(Key key);
-  /// Stick position -1..1 to steering, with the dead zone removed and the rest rescaled.
+  /// Stick position -1..1 to steering, with the dead zone removed, the rest rescaled and
+  /// multiplied by the sensitivity (full lock at most).
   static float ApplyDeadZone(float stick);
   static std::string_view ActionName(InputAction action);
 };

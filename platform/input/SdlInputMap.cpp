@@ -8,7 +8,7 @@
 namespace engine {
 
 std::optional<Key> KeyFromScancode(int sdlScancode) {
-  static constexpr std::array<std::pair<SDL_Scancode, Key>, 20> kKeys = {{
+  static constexpr std::array<std::pair<SDL_Scancode, Key>, 52> kKeys = {{
       {SDL_SCANCODE_ESCAPE, Key::Escape},
       {SDL_SCANCODE_AC_BACK, Key::Escape},
       {SDL_SCANCODE_RETURN, Key::Return},
@@ -29,6 +29,38 @@ std::optional<Key> KeyFromScancode(int sdlScancode) {
       {SDL_SCANCODE_RSHIFT, Key::RightShift},
       {SDL_SCANCODE_LCTRL, Key::LeftControl},
       {SDL_SCANCODE_RCTRL, Key::RightControl},
+      {SDL_SCANCODE_B, Key::B},
+      {SDL_SCANCODE_E, Key::E},
+      {SDL_SCANCODE_F, Key::F},
+      {SDL_SCANCODE_G, Key::G},
+      {SDL_SCANCODE_I, Key::I},
+      {SDL_SCANCODE_J, Key::J},
+      {SDL_SCANCODE_K, Key::K},
+      {SDL_SCANCODE_L, Key::L},
+      {SDL_SCANCODE_M, Key::M},
+      {SDL_SCANCODE_O, Key::O},
+      {SDL_SCANCODE_Q, Key::Q},
+      {SDL_SCANCODE_R, Key::R},
+      {SDL_SCANCODE_T, Key::T},
+      {SDL_SCANCODE_U, Key::U},
+      {SDL_SCANCODE_V, Key::V},
+      {SDL_SCANCODE_X, Key::X},
+      {SDL_SCANCODE_Y, Key::Y},
+      {SDL_SCANCODE_Z, Key::Z},
+      {SDL_SCANCODE_0, Key::Num0},
+      {SDL_SCANCODE_1, Key::Num1},
+      {SDL_SCANCODE_2, Key::Num2},
+      {SDL_SCANCODE_3, Key::Num3},
+      {SDL_SCANCODE_4, Key::Num4},
+      {SDL_SCANCODE_5, Key::Num5},
+      {SDL_SCANCODE_6, Key::Num6},
+      {SDL_SCANCODE_7, Key::Num7},
+      {SDL_SCANCODE_8, Key::Num8},
+      {SDL_SCANCODE_9, Key::Num9},
+      {SDL_SCANCODE_TAB, Key::Tab},
+      {SDL_SCANCODE_BACKSPACE, Key::Backspace},
+      {SDL_SCANCODE_LALT, Key::LeftAlt},
+      {SDL_SCANCODE_RALT, Key::RightAlt},
   }};
   if (sdlScancode == SDL_SCANCODE_F11) return Key::F11;
   if (sdlScancode == SDL_SCANCODE_F12) return Key::F12;

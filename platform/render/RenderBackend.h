@@ -112,6 +112,8 @@ struct UiPass {
 /// what it is told to and draws this.
 struct FramePlan {
   Vec2 pixelSize{0.0f};
+  /// The cameras draw at this share of `pixelSize` (0.5..1), scaled up under the full-size UI.
+  float renderScale = 1.0f;
   LightSetup light;
   std::vector<DrawInstance> instances;
   ShadowPass shadow;

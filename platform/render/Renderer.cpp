@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/SceneView.h"
@@ -220,6 +221,7 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
   SceneView view = CollectSceneView(scenes, pixelSize);
   Prepare(scenes);
   plan_.pixelSize = pixelSize;
+  plan_.renderScale = GraphicsQuality::GetRenderScale();
   plan_.light = view.light;
   plan_.instances.clear();
   plan_.cameras.clear();
@@ -233,7 +235,7 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
   shadow = {};
   shadow.mapSize = options_.shadowMapSize;
   std::array<Vec4, 6> shadowPlanes{};
-  if (options_.shadowMapSize > 0 && !view.cameras.empty()) {
+  if (options_.shadowMapSize > 0 && GraphicsQuality::GetShadows() && !view.cameras.empty()) {
     const CameraView* main = &view.cameras.back();
     for (const CameraView& c : view.cameras) {
       if (c.isMain) main = &c;

@@ -71,6 +71,11 @@ class GlBackend final : public RenderBackend {
   void EnsureShadowMap(int size);
   void DrawShadowMap(const FramePlan& plan);
   void DrawCamera(const FramePlan& plan, const CameraPass& pass);
+  /// Points the cameras at the scaled framebuffer (made or resized as needed), or at the
+  /// screen's at full scale or when it cannot be made.
+  void ChooseCameraTarget(const FramePlan& plan);
+  /// Scales the cameras' picture up onto the screen.
+  void PresentCameraTarget(const FramePlan& plan);
   /// Binds the mesh program for `shading` (setting the camera's uniforms when it changes).
   void UseMeshProgram(const FramePlan& plan, const CameraPass& pass, const Shading& shading);
   void ApplyFaces(const Shading& shading);
@@ -96,6 +101,11 @@ class GlBackend final : public RenderBackend {
   // One plain instance (no move, white, texture as is) for the merged batches.
   GLuint plainInstanceVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+  /// The smaller framebuffer the cameras draw into at a render scale below 1 (0: the screen's).
+  GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
+  int sceneWidth_ = 0, sceneHeight_ = 0;
+  GLuint cameraTarget_ = 0;
+  float cameraScale_ = 1.0f;
   int shadowSize_ = 0;
   bool shadowBroken_ = false;
   GLuint atlasTexture_ = 0;
@@ -168,6 +178,9 @@ void GlBackend::Release() {
   glDeleteTextures(1, &atlasTexture_);
   glDeleteTextures(1, &shadowTexture_);
   glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteFramebuffers(1, &sceneFbo_);
+  glDeleteRenderbuffers(1, &sceneColour_);
+  glDeleteRenderbuffers(1, &sceneDepth_);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteBuffers(1, &plainInstanceVbo_);
   glDeleteVertexArrays(1, &glowVao_);
@@ -310,7 +323,9 @@ int GlBackend::Draw(const FramePlan& plan) {
                plan.instances.data(), GL_STREAM_DRAW);
   EnsureShadowMap(plan.shadow.mapSize);
   DrawShadowMap(plan);
+  ChooseCameraTarget(plan);
   for (const CameraPass& pass : plan.cameras) DrawCamera(plan, pass);
+  PresentCameraTarget(plan);
   DrawUi(plan);
   glBindVertexArray(0);
   return drawCalls_;
@@ -403,11 +418,62 @@ void GlBackend::ApplyFaces(const Shading& shading) {
   }
 }
 
+void GlBackend::ChooseCameraTarget(const FramePlan& plan) {
+  cameraTarget_ = 0;
+  cameraScale_ = 1.0f;
+  if (plan.renderScale >= 0.999f || plan.cameras.empty()) return;
+  const int width = std::max(1, static_cast<int>(plan.pixelSize.x * plan.renderScale));
+  const int height = std::max(1, static_cast<int>(plan.pixelSize.y * plan.renderScale));
+  if (sceneFbo_ == 0 || width != sceneWidth_ || height != sceneHeight_) {
+    if (sceneFbo_ == 0) {
+      glGenFramebuffers(1, &sceneFbo_);
+      glGenRenderbuffers(1, &sceneColour_);
+      glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    sceneWidth_ = width;
+    sceneHeight_ = height;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      sceneWidth_ = sceneHeight_ = 0;  // tried again at the next size change
+      return;                          // full size rather than nothing
+    }
+  }
+  cameraTarget_ = sceneFbo_;
+  cameraScale_ = static_cast<float>(width) / plan.pixelSize.x;
+  // What no camera covers shows the screen's clear colour, as at full scale.
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, width, height);
+  glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlBackend::PresentCameraTarget(const FramePlan& plan) {
+  if (cameraTarget_ == 0) return;
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, cameraTarget_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, static_cast<GLint>(plan.pixelSize.x),
+                    static_cast<GLint>(plan.pixelSize.y), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlBackend::DrawCamera(const FramePlan& plan, const CameraPass& pass) {
   const CameraView& camera = pass.camera;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(camera.viewport[0], camera.viewport[1], camera.viewport[2], camera.viewport[3]);
-  glScissor(camera.viewport[0], camera.viewport[1], camera.viewport[2], camera.viewport[3]);
+  glBindFramebuffer(GL_FRAMEBUFFER, cameraTarget_);
+  int viewport[4];
+  for (int i = 0; i < 4; ++i) viewport[i] = static_cast<int>(static_cast<float>(camera.viewport[i]) * cameraScale_);
+  viewport[2] = std::max(1, viewport[2]);
+  viewport[3] = std::max(1, viewport[3]);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   if (camera.clearColor) {

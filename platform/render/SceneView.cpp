@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/StaticScenery.h"
 
@@ -106,7 +107,8 @@ SceneView CollectSceneView(const std::vector<Scene*>& scenes, Vec2 screenSize) {
     cv.viewport[3] = std::max(1, static_cast<int>(std::lround(std::min(vp.w, 1.0f - vp.y) * screenSize.y)));
     const float aspect = static_cast<float>(cv.viewport[2]) / static_cast<float>(cv.viewport[3]);
     cv.nearClip = std::max(0.01f, camera.nearClip);
-    cv.farClip = std::max(cv.nearClip + 0.1f, camera.farClip);
+    // The player's draw distance shortens every camera's view (and so the fog with it).
+    cv.farClip = std::max(cv.nearClip + 0.1f, camera.farClip * GraphicsQuality::GetDrawDistance());
     cv.fieldOfView = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
     cv.projection = glm::perspective(glm::radians(cv.fieldOfView), aspect, cv.nearClip, cv.farClip);
     cv.background = camera.backgroundColor;

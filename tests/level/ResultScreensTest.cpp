@@ -1,6 +1,10 @@
 // The won and lost dialogs' buttons on the real levels: Next goes on to the next level (or the
 // main menu past the last one), Home goes to the menu, Restart plays the same level again;
 // none of them touches the cash, the open levels or the volume.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "CityLevel.h"
 
 namespace game {
@@ -54,8 +58,8 @@ TEST_F(ResultScreensTest, NextWritesTheNextLevelAndLoadsItOrTheMenuPastTheLast) 
   const NextCase cases[] = {
       {"Level1", 2, 1, 2, "Level2"},
       {"Level2", 2, 44, 45, "LevelSelection"},  // no scene Level45 in this build: the level list, not a dead button
-      {"Level1", 2, 45, 46, "MainMenu"},     // past the last level
-      {"CityStuntMode", 1, 1, 2, "Level2"},  // the city mode goes on to the next level's scene
+      {"Level1", 2, 45, 46, "MainMenu"},        // past the last level
+      {"CityStuntMode", 1, 1, 2, "Level2"},     // the city mode goes on to the next level's scene
       {"Level2", 2, 2147483647, 2147483647, "MainMenu"},  // the top of the counter does not wrap round
   };
   for (const NextCase& c : cases) {
@@ -67,6 +71,40 @@ TEST_F(ResultScreensTest, NextWritesTheNextLevelAndLoadsItOrTheMenuPastTheLast) 
     EXPECT_EQ(ActiveScene(), c.goes);
     EXPECT_EQ(engine::Preferences::GetInt("SelectedMode"), c.mode);
   }
+}
+
+// Next from level 44 plays level 45 and from there goes home. Where this build has no scenes
+// for them yet, an assets copy stands in with copies of level 1 under their names.
+TEST_F(ResultScreensTest, NextLeadsUpToLevelFortyFiveAndThenToTheMainMenu) {
+  testing_support::TempDir assets;
+  std::filesystem::copy(COACHLINE_ASSETS_DIR, assets.Path(), std::filesystem::copy_options::recursive);
+  const auto scenes = assets.Path() / "scenes";
+  engine::Json build = engine::Json::parse(std::ifstream(scenes / "build.json"));
+  for (const std::string name : {"Level44", "Level45"}) {
+    if (!std::filesystem::exists(scenes / (name + ".json"))) {
+      engine::Json level = engine::Json::parse(std::ifstream(scenes / "Level1.json"));
+      level["name"] = name;
+      std::ofstream(scenes / (name + ".json")) << level.dump();
+    }
+    auto& list = build["scenes"];
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+  }
+  std::ofstream(scenes / "build.json") << build.dump();
+  UseAssets(assets.Path());
+  StartEngine();
+
+  EndLevel("Level44", 2, 44, true);
+  TapAndLeave("HUD/GameCompleteDialog/Panel/NextButton");
+  EXPECT_EQ(engine::Preferences::GetInt("CurrentLevel"), 45);
+  ASSERT_EQ(ActiveScene(), "Level45");
+  Frames(1);
+  ConfirmObjective();
+  Ok("call @GameplayScript GameplayScript ShowGameComplete");
+  ASSERT_TRUE(IsActive("HUD/GameCompleteDialog"));
+  Ok("tap HUD/GameCompleteDialog/Panel/NextButton");
+  Frames(1);
+  EXPECT_EQ(engine::Preferences::GetInt("CurrentLevel"), 46);
+  EXPECT_EQ(ActiveScene(), "MainMenu");
 }
 
 struct HomeCase {

@@ -3,6 +3,9 @@
 #include "MenuFixture.h"
 #include "menus/LevelSelectionScript.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace menus_test {
 namespace {
 
@@ -68,6 +71,89 @@ TEST_F(LevelSelectionTest, EveryButtonPassesItsOwnLevel) {
     Open("LevelSelection");
     EXPECT_EQ(Tap(ButtonPath(level)), ButtonPath(level));
     EXPECT_EQ(Pref("CurrentLevel"), level);
+  }
+}
+
+}  // namespace
+}  // namespace menus_test
+
+namespace menus_test {
+namespace {
+
+// The later pages: levels 11 to 45 in pages of ten, reached with the arrows or Left and Right.
+class LevelListPagesTest : public MenuFixture {
+ protected:
+  std::vector<int> ShownLevels() {
+    std::vector<int> shown;
+    for (int level = 1; level <= 45; ++level) {
+      if (IsActive("Canvas/Levels/Level" + std::to_string(level))) shown.push_back(level);
+    }
+    return shown;
+  }
+};
+
+std::vector<int> Range(int first, int last) {
+  std::vector<int> levels;
+  for (int level = first; level <= last; ++level) levels.push_back(level);
+  return levels;
+}
+
+TEST_F(LevelListPagesTest, OpensOnThePageOfTheHighestOpenLevel) {
+  struct Case {
+    int totalLevels;
+    int page;  // 1-based
+  };
+  for (const Case c : {Case{1, 1}, Case{10, 1}, Case{11, 2}, Case{23, 3}, Case{30, 3}, Case{45, 5}, Case{60, 5}}) {
+    SCOPED_TRACE("totalLevels " + std::to_string(c.totalLevels));
+    StartEngine();
+    engine::Preferences::SetInt("totalLevels", c.totalLevels);
+    Open("LevelSelection");
+    const int first = (c.page - 1) * 10 + 1;
+    EXPECT_EQ(ShownLevels(), Range(first, std::min(first + 9, 45)));
+    EXPECT_EQ(TextOf("Canvas/Pages/PageText"), std::to_string(c.page) + " / 5");
+    EXPECT_EQ(IsActive("Canvas/Pages/PreviousPage"), c.page > 1);
+    EXPECT_EQ(IsActive("Canvas/Pages/NextPage"), c.page < 5);
+    // Every lock marker on the page covers exactly the levels above the open ones.
+    for (int level = first; level <= std::min(first + 9, 45); ++level) {
+      EXPECT_EQ(IsActive("Canvas/Locks/Lock" + std::to_string(level)), level > c.totalLevels) << level;
+    }
+  }
+}
+
+TEST_F(LevelListPagesTest, ArrowsTurnThePagesAndLevelTwentyThreeIsChosenFromPageThree) {
+  engine::Preferences::SetInt("totalLevels", 23);
+  engine::Preferences::SetInt("SelectedMode", 2);
+  Open("LevelSelection");
+  // Back to the first page: the screen as it always was, levels 1 to 10 open.
+  Tap("Canvas/Pages/PreviousPage");
+  Tap("Canvas/Pages/PreviousPage");
+  EXPECT_EQ(ShownLevels(), Range(1, 10));
+  for (int level = 1; level <= 10; ++level) EXPECT_FALSE(IsActive(LockPath(level))) << level;
+  EXPECT_FALSE(IsActive("Canvas/Pages/PreviousPage"));
+  // The Right key and the arrow go on; page 5 holds the last five levels.
+  Ok("key press Right");
+  EXPECT_EQ(ShownLevels(), Range(11, 20));
+  for (int i = 0; i < 3; ++i) Tap("Canvas/Pages/NextPage");
+  EXPECT_EQ(ShownLevels(), Range(41, 45));
+  EXPECT_FALSE(IsActive("Canvas/Pages/NextPage"));
+  EXPECT_EQ(Tap("Canvas/Levels/Level41"), "Canvas/Locks/Lock41") << "locked above level 23";
+  Ok("key press Left");
+  Ok("key press Left");
+  EXPECT_EQ(ShownLevels(), Range(21, 30));
+  EXPECT_EQ(Tap("Canvas/Levels/Level24"), "Canvas/Locks/Lock24");
+  EXPECT_EQ(Tap("Canvas/Levels/Level23"), "Canvas/Levels/Level23");
+  EXPECT_EQ(Pref("CurrentLevel"), 23);
+  Ok("until-scene BusSelection 3");
+  // Select plays level 23, or, in a build without that scene yet, lands back on the list with
+  // the could-not-open dialog, on the page of the highest open level.
+  Ok("tap op:BusSelectionScriptNew.SelectButtonClicked");
+  Seconds(6.0f);
+  const std::string scene = ActiveScene();
+  if (scene == "LevelSelection") {
+    EXPECT_TRUE(IsActive("LoadFailedNotice/Dialog"));
+    EXPECT_EQ(ShownLevels(), Range(21, 30));
+  } else {
+    EXPECT_EQ(scene, "Level23");
   }
 }
 

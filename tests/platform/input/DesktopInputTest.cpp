@@ -58,7 +58,8 @@ TEST_F(DesktopInputTest, EachKeyActsOnItsControl) {
     EXPECT_FALSE(InputBindings::IsHeld(c.action));
   }
   EXPECT_EQ(KeyFromScancode(SDL_SCANCODE_F11), Key::F11);
-  EXPECT_FALSE(KeyFromScancode(SDL_SCANCODE_Q).has_value());
+  EXPECT_EQ(KeyFromScancode(SDL_SCANCODE_Q), Key::Q);
+  EXPECT_FALSE(KeyFromScancode(SDL_SCANCODE_F5).has_value());
 }
 
 TEST_F(DesktopInputTest, APadActsThroughTheSameKeysAndBothDevicesMustLetGo) {

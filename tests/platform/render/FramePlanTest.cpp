@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/StaticBatches.h"
@@ -206,6 +207,49 @@ TEST_F(FramePlanTest, MaterialValuesAreCopiedIntoTheFrame) {
   EXPECT_EQ(instance.color, Color(0.2f, 0.4f, 0.6f, 1.0f));
   EXPECT_EQ(instance.texST, Vec4(2.0f, 3.0f, 0.25f, 0.5f));
   EXPECT_FLOAT_EQ(instance.model[3].y, 1.0f);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The player's graphics quality: shadows off leaves the sun's shadow pass empty, and a shorter
+// draw distance brings every camera's far end (and the fog with it) nearer.
+TEST_F(FramePlanTest, TheGraphicsQualityTurnsShadowsOffAndShortensTheView) {
+  RendererOptions options;
+  options.assetsDir = assets_.Path();
+  options.shadowMapSize = 512;
+  renderer_ = std::make_unique<Renderer>(std::make_unique<RecordingBackend>(log_), options);
+  Mesh("Near", "box", {0, 0, 20})->size = Vec3(3.0f);
+  Mesh("Far", "sphere", {0, 0, 250})->size = Vec3(3.0f);
+
+  const FramePlan& full = Draw();
+  EXPECT_TRUE(full.shadow.on);
+  EXPECT_EQ(Instances(full.cameras[0].opaque), 2);
+
+  GraphicsQuality::SetShadows(false);
+  GraphicsQuality::SetDrawDistance(0.2f);  // clamped to the shortest: 300 of 1000 m
+  EXPECT_EQ(GraphicsQuality::GetDrawDistance(), GraphicsQuality::kMinDrawDistance);
+  const FramePlan& low = Draw();
+  EXPECT_FALSE(low.shadow.on);
+  EXPECT_NEAR(low.cameras[0].camera.farClip, 300.0f, 1e-3f);
+  EXPECT_EQ(Instances(low.cameras[0].opaque), 2) << "250 m is still in view";
+
+  GraphicsQuality::SetDrawDistance(0.3f);
+  Mesh("Beyond", "sphere", {0, 0, 340})->size = Vec3(3.0f);
+  EXPECT_EQ(Instances(Draw().cameras[0].opaque), 2) << "past the far end";
+  GraphicsQuality::SetDrawDistance(1.0f);
+  GraphicsQuality::SetShadows(true);
+  EXPECT_EQ(Instances(Draw().cameras[0].opaque), 3);
+
+  // The render scale goes to the backend with the plan, within its range.
+  EXPECT_EQ(Draw().renderScale, 1.0f);
+  GraphicsQuality::SetRenderScale(0.1f);
+  EXPECT_EQ(Draw().renderScale, GraphicsQuality::kMinRenderScale);
+  GraphicsQuality::SetRenderScale(0.75f);
+  EXPECT_EQ(Draw().renderScale, 0.75f);
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+#include "state/GameSettings.h"
+
+#include <array>
+#include <cmath>
+#include <sstream>
+
+#include "platform/audio/AudioVolumes.h"
+#include "platform/input/InputBindings.h"
+#include "platform/render/GraphicsQuality.h"
+#include "state/PrefKeys.h"
+
+namespace game {
+namespace {
+
+constexpr std::array<SettingInfo, kSettingCount> kSettings = {{
+    {Setting::MusicVolume, keys::kMusicVolume, "MUSIC VOLUME", false, 1.0f, 0.0f, 1.0f, 0.1f},
+    {Setting::EffectsVolume, keys::kEffectsVolume, "EFFECTS VOLUME", false, 1.0f, 0.0f, 1.0f, 0.1f},
+    {Setting::Shadows, keys::kShadows, "SHADOWS", true, 1.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::DrawDistance, keys::kDrawDistance, "DRAW DISTANCE", false, 1.0f,
+     engine::GraphicsQuality::kMinDrawDistance, 1.0f, 0.1f},
+    {Setting::RenderScale, keys::kRenderScale, "RENDER SCALE", false, 1.0f, engine::GraphicsQuality::kMinRenderScale,
+     1.0f, 0.1f},
+    {Setting::Fullscreen, keys::kFullscreen, "FULLSCREEN", true, 0.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::SteerSensitivity, keys::kSteerSensitivity, "STICK SENSITIVITY", false, 1.0f, engine::kMinStickSensitivity,
+     engine::kMaxStickSensitivity, 0.1f},
+    {Setting::StickDeadZone, keys::kStickDeadZone, "STICK DEAD ZONE", false, engine::kStickDeadZone, 0.0f,
+     engine::kMaxStickDeadZone, 0.05f},
+    {Setting::CameraDistance, keys::kCameraDistance, "CAMERA DISTANCE", false, 1.0f, 0.6f, 1.6f, 0.1f},
+    {Setting::FieldOfView, keys::kFieldOfView, "FIELD OF VIEW", false, 60.0f, 45.0f, 90.0f, 5.0f},
+    {Setting::PauseOnFocusLoss, keys::kPauseOnFocusLoss, "PAUSE IN BACKGROUND", true, 1.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::SpeedUnits, keys::kSpeedUnits, "SPEED UNITS", true, 0.0f, 0.0f, 1.0f, 1.0f},
+}};
+
+std::string Number(float value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+/// The saved value when it is valid; the default otherwise, logged when `report` is set.
+float Read(const SettingInfo& info, bool report) {
+  if (!Preferences::HasKey(info.key)) return info.defaultValue;
+  const float value = info.isSwitch ? static_cast<float>(Preferences::GetInt(info.key, 0))
+                                    : Preferences::GetFloat(info.key, info.defaultValue);
+  // A little slack for the rounding of a saved float.
+  const float slack = info.isSwitch ? 0.0f : 1e-4f;
+  if (std::isfinite(value) && value >= info.min - slack && value <= info.max + slack) return value;
+  if (report) {
+    Log::Error(std::string("setting \"") + info.key + "\": saved value " + Number(value) + " is outside " +
+               Number(info.min) + ".." + Number(info.max) + "; using " + Number(info.defaultValue));
+  }
+  return info.defaultValue;
+}
+
+constexpr engine::InputAction kRebindable[] = {
+    engine::InputAction::Accelerate, engine::InputAction::Brake,      engine::InputAction::SteerLeft,
+    engine::InputAction::SteerRight, engine::InputAction::Nitro,      engine::InputAction::Pause,
+    engine::InputAction::Horn,       engine::InputAction::CameraView,
+};
+
+void LoadKeyBindings() {
+  engine::InputBindings::ResetKeys();
+  for (engine::InputAction action : kRebindable) {
+    for (int slot = 0; slot < engine::kKeySlots; ++slot) {
+      const std::string key = keys::KeyBinding(engine::InputBindings::ActionName(action), slot);
+      if (!Preferences::HasKey(key)) continue;
+      const int number = Preferences::GetInt(key, -1);
+      if (number == -1) continue;  // no second key
+      const bool known = number >= 0 && number < static_cast<int>(engine::Key::Count);
+      if (!known || !engine::InputBindings::Rebind(action, slot, static_cast<engine::Key>(number))) {
+        Log::Error("setting \"" + key + "\": saved key " + std::to_string(number) +
+                   " cannot be bound; the default stays");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+const SettingInfo& GameSettings::Info(Setting setting) {
+  return kSettings[static_cast<size_t>(setting)];
+}
+
+float GameSettings::Get(Setting setting) {
+  return Read(Info(setting), false);
+}
+
+void GameSettings::Set(Setting setting, float value) {
+  const SettingInfo& info = Info(setting);
+  if (!std::isfinite(value)) value = info.defaultValue;
+  value = std::clamp(value, info.min, info.max);
+  // Steps from the bottom of the range, so 0.3 + 0.1 stays 0.4 and not 0.40000004.
+  value = info.min + std::round((value - info.min) / info.step) * info.step;
+  value = std::clamp(value, info.min, info.max);
+  if (info.isSwitch) {
+    Preferences::SetInt(info.key, value >= 0.5f ? 1 : 0);
+  } else {
+    Preferences::SetFloat(info.key, value);
+  }
+  Apply(setting);
+}
+
+std::string GameSettings::Describe(Setting setting) {
+  const SettingInfo& info = Info(setting);
+  const float value = Get(setting);
+  switch (setting) {
+    case Setting::SpeedUnits:
+      return value >= 0.5f ? "MPH" : "KM/H";
+    case Setting::FieldOfView:
+      return std::to_string(static_cast<int>(std::lround(value)));  // degrees
+    case Setting::SteerSensitivity:
+    case Setting::CameraDistance:
+      return Number(std::round(value * 10.0f) / 10.0f) + "x";
+    default:
+      break;
+  }
+  if (info.isSwitch) return value >= 0.5f ? "ON" : "OFF";
+  return std::to_string(static_cast<int>(std::lround(value * 100.0f))) + "%";
+}
+
+void GameSettings::Apply(Setting setting) {
+  const float value = Get(setting);
+  switch (setting) {
+    case Setting::MusicVolume:
+      engine::AudioVolumes::SetMusic(value);
+      break;
+    case Setting::EffectsVolume:
+      engine::AudioVolumes::SetEffects(value);
+      break;
+    case Setting::Shadows:
+      engine::GraphicsQuality::SetShadows(value >= 0.5f);
+      break;
+    case Setting::DrawDistance:
+      engine::GraphicsQuality::SetDrawDistance(value);
+      break;
+    case Setting::RenderScale:
+      engine::GraphicsQuality::SetRenderScale(value);
+      break;
+    case Setting::Fullscreen:
+      Application::SetFullscreen(value >= 0.5f);
+      break;
+    case Setting::SteerSensitivity:
+    case Setting::StickDeadZone:
+      engine::InputBindings::SetStickResponse(Get(Setting::StickDeadZone), Get(Setting::SteerSensitivity));
+      break;
+    default:
+      break;  // read where they are used
+  }
+}
+
+void GameSettings::Load() {
+  for (const SettingInfo& info : kSettings) {
+    Read(info, true);
+    // A fullscreen start (--fullscreen) is kept when the saved setting is a window.
+    if (info.id == Setting::Fullscreen && !IsOn(Setting::Fullscreen)) continue;
+    Apply(info.id);
+  }
+  LoadKeyBindings();
+}
+
+void GameSettings::SaveKeyBindings() {
+  for (engine::InputAction action : kRebindable) {
+    for (int slot = 0; slot < engine::kKeySlots; ++slot) {
+      const engine::Key key = engine::InputBindings::GetBoundKey(action, slot);
+      Preferences::SetInt(keys::KeyBinding(engine::InputBindings::ActionName(action), slot),
+                          key == engine::Key::Count ? -1 : static_cast<int>(key));
+    }
+  }
+}
+
+namespace {
+
+// The player's settings are in force from the first frame of every run.
+[[maybe_unused]] const bool kSettingsLoaded = [] {
+  Engine::AddCreatedHook([](Engine&) { GameSettings::Load(); });
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace game
