@@ -76,6 +76,9 @@ struct GameWindow::Impl {
   /// Puts the window in or out of fullscreen as the engine wants it.
   void SyncFullscreen();
   void OpenController(int index);
+  /// The sound device and the controllers: opened once the first frame is on screen, so the
+  /// player sees the game before the slow parts of start-up are done.
+  void OpenDevices();
   int PointerIdOf(SDL_FingerID finger);
   void QueuePointer(PointerEvent::Kind kind, Vec2 screen, int id);
 
@@ -94,6 +97,7 @@ struct GameWindow::Impl {
   uint64_t lastCounter_ = 0;
   bool neverSleeps_ = false;
   bool presentedFirst_ = false;
+  bool devicesOpen_ = false;
   double refreshSeconds_ = 1.0 / 60.0;
   std::string shotFile_;
   std::optional<std::string> shotError_;
@@ -109,8 +113,6 @@ bool GameWindow::Impl::Open(std::string& error) {
     error = std::string("cannot open a window: ") + SDL_GetError() + " (use --headless on a machine without a display)";
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Info(std::string("no game controllers: ") + SDL_GetError());
-
   SetContextAttributes(options_.gles);
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -147,8 +149,6 @@ bool GameWindow::Impl::Open(std::string& error) {
   }
   renderer_ = std::make_unique<Renderer>(std::move(backend), rendererOptions);
   Log::Info("drawing with " + renderer_->Describe());
-  audio_ = AudioDevice::Open();
-  for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
   UpdateSize();
   return true;
 }
@@ -340,7 +340,16 @@ void GameWindow::Impl::Step() {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
     Log::Info("first frame presented " + std::to_string(static_cast<int>(ms)) + " ms after start");
+    OpenDevices();
   }
+}
+
+void GameWindow::Impl::OpenDevices() {
+  if (devicesOpen_) return;
+  devicesOpen_ = true;
+  audio_ = AudioDevice::Open();
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Info(std::string("no game controllers: ") + SDL_GetError());
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
 }
 
 void GameWindow::Impl::Play() {

@@ -15,16 +15,19 @@ namespace engine {
 void Transform::SetLocalPosition(Vec3 position) {
   localPosition_ = position;
   ++changeCount_;
+  owner_.NoteMoved();
 }
 
 void Transform::SetLocalRotation(Quat rotation) {
   localRotation_ = glm::normalize(rotation);
   ++changeCount_;
+  owner_.NoteMoved();
 }
 
 void Transform::SetLocalScale(Vec3 scale) {
   localScale_ = scale;
   ++changeCount_;
+  owner_.NoteMoved();
 }
 
 Mat4 Transform::GetLocalToWorld() const {
@@ -117,12 +120,19 @@ GameObject::GameObject(std::string name, Scene* scene)
 GameObject::~GameObject() {
   // Handles read null from here on, before anything below is freed.
   ObjectHandle::Release(handleSlot_);
+  if (moveNoted_ && scene_) scene_->ForgetMoved(this);
   // Children first, then components, so no component outlives the objects it may point into.
   children_.clear();
   for (auto& c : components_) {
     if (scene_) scene_->Unregister(c.get());
   }
   components_.clear();
+}
+
+void GameObject::NoteMoved() {
+  if (moveNoted_ || scene_ == nullptr || !scene_->trackMoves_) return;
+  moveNoted_ = true;
+  scene_->moved_.push_back(this);
 }
 
 bool GameObject::IsActiveInHierarchy() const {
@@ -153,7 +163,7 @@ void GameObject::PropagateActivation(bool becameActive, bool isRoot) {
         c->Awake();
       }
       if (c->enabled_ && !c->live_ && IsActiveInHierarchy()) {
-        c->live_ = true;
+        c->GoLive();
         c->OnEnable();
       }
     } else if (c->live_) {
@@ -215,6 +225,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     transform_.SetRotation(worldRotation);
   }
   ++transform_.changeCount_;
+  NoteMoved();
   const bool nowActive = IsActiveInHierarchy();
   if (wasActive != nowActive) {
     // Re-run the propagation as if our own flag had just changed.
@@ -241,7 +252,7 @@ Component* GameObject::AddComponent(const ClassInfo& info) {
     raw->awoken_ = true;
     raw->Awake();
     if (raw->enabled_ && !raw->destroyed_) {
-      raw->live_ = true;
+      raw->GoLive();
       raw->OnEnable();
     }
   }
