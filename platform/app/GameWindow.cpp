@@ -10,13 +10,16 @@
 #include <iostream>
 #include <map>
 
+#include "platform/app/PictureFolder.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/DeviceInput.h"
+#include "platform/input/Input.h"
 #include "platform/input/SdlInputMap.h"
 #include "platform/render/Font.h"
 #include "platform/render/RendererGl.h"
+#include "platform/save/Preferences.h"
 #include "platform/ui/UiEvents.h"
 
 namespace engine {
@@ -102,6 +105,9 @@ struct GameWindow::Impl {
   std::string shotFile_;
   std::optional<std::string> shotError_;
   bool shotTaken_ = false;
+
+  /// F12: the frame just drawn into the user's pictures folder, numbered through "ImageName".
+  void SaveNumberedScreenshot();
 };
 
 bool GameWindow::Impl::Open(std::string& error) {
@@ -320,6 +326,8 @@ void GameWindow::Impl::Step() {
     dt = static_cast<float>(static_cast<double>(now - lastCounter_) / SDL_GetPerformanceFrequency());
   lastCounter_ = now;
   engine_->Frame(dt);
+  // Read after the frame: its key edges stay until the next one begins.
+  const bool screenshotKey = Input::GetKeyDownWhileCaptured(Key::F12);
   SyncFullscreen();
 
   if (engine_->GetScreenNeverSleeps() != neverSleeps_) {
@@ -334,6 +342,7 @@ void GameWindow::Impl::Step() {
     shotTaken_ = true;
     shotFile_.clear();
   }
+  if (screenshotKey) SaveNumberedScreenshot();
   SDL_GL_SwapWindow(window_);
   if (!presentedFirst_) {
     presentedFirst_ = true;
@@ -362,6 +371,29 @@ void GameWindow::Impl::Play() {
     const double rest = refreshSeconds_ - spent;
     if (rest > 0.002) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
   }
+}
+
+void GameWindow::Impl::SaveNumberedScreenshot() {
+  const std::filesystem::path folder = PictureFolder();
+  if (folder.empty()) {
+    Log::Error("Screenshot: no pictures folder (HOME is not set)");
+    return;
+  }
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) {
+    Log::Error("Screenshot: cannot create " + folder.string() + ": " + made.message());
+    return;
+  }
+  int number = 0;
+  const std::filesystem::path file = NextScreenshotFile(folder, Preferences::GetInt("ImageName", 1), number);
+  std::string error;
+  if (!WritePng(file.string(), renderer_->ReadFrame(drawable_), error)) {
+    Log::Error("Screenshot: " + error);
+    return;
+  }
+  Preferences::SetInt("ImageName", number + 1);
+  Log::Info("Screenshot saved to " + file.string());
 }
 
 std::optional<std::string> GameWindow::Impl::Screenshot(const std::string& file,

@@ -211,6 +211,29 @@ TEST_F(BusStopTest, AnOrdinaryStopWaitsForTheDoorButtonThenLetsTheBusDriveOnToTh
   EXPECT_GT(BusPosition().z - before.z, 5.0f);
 }
 
+TEST_F(BusStopTest, TheBusDoorsOpenForThePassengerAndCloseAsTheBusLeaves) {
+  for (int bus : {1, 6}) {  // a bus of the first four and the minibus with its one door
+    SCOPED_TRACE(bus);
+    if (bus != 1) StartRun(bus);
+    char path[32];
+    std::snprintf(path, sizeof path, "Cars/Bus%02d/body/Door1", bus);
+    engine::Transform& door = Object(path)->GetTransform();
+    const Vec3 closed = door.GetLocalPosition();
+    PlaceBus(kStop1, 0, bus);
+    ASSERT_GT(UntilLocked(bus), 0);
+    Frames(60);
+    EXPECT_EQ(door.GetLocalPosition(), closed) << "shut until the door button";
+    Ok("tap op:ParkingPositionScript.DoorOpenButtonClicked");
+    Frames(60);
+    const Vec3 open = door.GetLocalPosition();
+    EXPECT_GT(open.x, closed.x) << "stands out from the kerb side";
+    EXPECT_LT(open.z, closed.z - 1.0f) << "and slides back along the side";
+    ASSERT_TRUE(UntilArrived(ParkingPositionScript::PassengerCount));
+    Frames(60);
+    EXPECT_EQ(door.GetLocalPosition(), closed) << "closed again as the bus is let go";
+  }
+}
+
 TEST_F(BusStopTest, TheFinalStopOpensTheDoorsByItselfAndTheFirstArrivalWinsOnce) {
   ServeFirstStop();
   PlaceBus(kFinal + Vec3{0, 0, 0.8f}, 85);
