@@ -1,6 +1,8 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <vector>
+
 #include "platform/core/Assert.h"
 
 #include "platform/core/Engine.h"
@@ -30,11 +32,31 @@ void Transform::SetLocalScale(Vec3 scale) {
   owner_.NoteMoved();
 }
 
+namespace {
+
+// The chain from the root down to `object`; walked without recursion, so no hierarchy is too
+// deep for the stack.
+std::vector<const GameObject*> ChainFromRoot(const GameObject& object) {
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = &object; o != nullptr; o = o->GetParent()) chain.push_back(o);
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
+}  // namespace
+
 Mat4 Transform::GetLocalToWorld() const {
-  Mat4 local =
-      glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
-  if (const GameObject* parent = owner_.parent_) return parent->transform_.GetLocalToWorld() * local;
-  return local;
+  Mat4 world(1.0f);
+  bool first = true;
+  for (const GameObject* o : ChainFromRoot(owner_)) {
+    const Transform& t = o->GetTransform();
+    const Mat4 local = glm::translate(Mat4(1.0f), t.localPosition_) * glm::mat4_cast(t.localRotation_) *
+                       glm::scale(Mat4(1.0f), t.localScale_);
+    // Multiplied in the same order as parent * child at every level.
+    world = first ? local : world * local;
+    first = false;
+  }
+  return world;
 }
 
 Vec3 Transform::GetPosition() const {
@@ -51,8 +73,11 @@ void Transform::SetPosition(Vec3 position) {
 }
 
 Quat Transform::GetRotation() const {
-  if (const GameObject* parent = owner_.parent_) return parent->transform_.GetRotation() * localRotation_;
-  return localRotation_;
+  if (owner_.parent_ == nullptr) return localRotation_;
+  const std::vector<const GameObject*> chain = ChainFromRoot(owner_);
+  Quat rotation = chain.front()->GetTransform().localRotation_;
+  for (size_t i = 1; i < chain.size(); ++i) rotation = rotation * chain[i]->GetTransform().localRotation_;
+  return rotation;
 }
 
 void Transform::SetRotation(Quat rotation) {
@@ -189,12 +214,21 @@ GameObject* GameObject::FindChild(std::string_view name) const {
 }
 
 std::string GameObject::GetPath() const {
-  if (parent_ == nullptr) return name_;
-  return parent_->GetPath() + "/" + name_;
+  std::string path;
+  bool first = true;
+  for (const GameObject* o : ChainFromRoot(*this)) {
+    if (!first) path += '/';
+    path += o->name_;
+    first = false;
+  }
+  return path;
 }
 
 Vec3 GameObject::ParentLossyScale() const {
-  return parent_ ? parent_->transform_.GetLossyScale() : Vec3(1.0f);
+  Vec3 scale(1.0f);
+  if (parent_ == nullptr) return scale;
+  for (const GameObject* o : ChainFromRoot(*parent_)) scale = scale * o->transform_.localScale_;
+  return scale;
 }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
