@@ -742,7 +742,31 @@ def bus_prefab_instances(start, yaw):
 LOOKS = {"Level2": 2}
 
 
+# The test driver's measured time on each level (written by make_levels.py --measure).
+LEVEL_TIMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "level_times.json")
+LIMIT_FACTOR = 1.6
+MEASURING = False  # set while measuring: every level then gives the driver all the time it needs
+MEASURING_LIMIT = 900
+
+
+def fair_limit(name, level_time, timed=True):
+    """The time limit of a level: 1.6 times the test driver's measured time on it, rounded up to
+    5 s; `level_time` for an untimed level or one not measured yet."""
+    if not timed:
+        return level_time
+    if MEASURING:
+        return MEASURING_LIMIT
+    times = {}
+    if os.path.exists(LEVEL_TIMES):
+        with open(LEVEL_TIMES) as f:
+            times = json.load(f)
+    if name not in times:
+        return level_time
+    return int(math.ceil(times[name] * LIMIT_FACTOR / 5.0) * 5)
+
+
 def level_scene(name, route, level_time, timed, objective):
+    level_time = fair_limit(name, level_time, timed)
     stops = route.stops
     start = route.points[0][0]
     objects = [

@@ -8,6 +8,7 @@
 #include "city/FinalPositionScript.h"
 #include "city/ParkingPositionScript.h"
 #include "level/CityLevel.h"
+#include "level/LevelManifest.h"
 #include "platform/core/Animator.h"
 #include "platform/packages/pathfollower/PathFollower.h"
 
@@ -16,9 +17,11 @@ namespace {
 
 using engine::Vec3;
 
-// Level 1: an ordinary stop on the way north, the final stop round the corner, facing east.
-const Vec3 kStop1{3, 0, 110};
-const Vec3 kFinal{110, 0, 197};
+// Level 1 from the levels manifest: an ordinary stop on the way north, the final stop round the
+// corner, facing east.
+const ManifestLevel kLevel1 = ManifestFor("Level1");
+const Vec3 kStop1 = kLevel1.stops.at(0).position;
+const Vec3 kFinal = kLevel1.stops.at(1).position;
 constexpr float kFrame = 1.0f / 60.0f;
 
 class BusStopTest : public CityLevel {
