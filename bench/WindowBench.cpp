@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -97,6 +98,11 @@ GameObject* MakeCubes(Scene& scene) {
   }
   return root;
 }
+
+// Start-up and memory are measured first, while this process is small: a child started from it
+// inherits its peak memory through fork, which would hide the child's own.
+void BM_WindowStartupAndMemory(benchmark::State& state);
+BENCHMARK(BM_WindowStartupAndMemory)->Arg(7)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- Frames in one window ----------------------------------------------------------------------
 
@@ -209,6 +215,101 @@ void BM_WindowFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFrames)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// ---- The city, repeated --------------------------------------------------------------------------
+
+// A scene of the city prefab repeated `copies` times (a square grid, side by side), seen from
+// where Level1 starts, under Level1's sun and fog; written into a folder that borrows the real
+// prefabs.
+std::filesystem::path WriteRepeatedCity(int copies) {
+  const auto dir = std::filesystem::temp_directory_path() / ("coachline-bench-city-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "scenes");
+  if (!std::filesystem::exists(dir / "prefabs")) {
+    std::filesystem::create_directory_symlink(std::filesystem::path(COACHLINE_ASSETS_DIR) / "prefabs", dir / "prefabs");
+  }
+  Json objects = Json::array();
+  objects.push_back({{"name", "Sun"},
+                     {"rotation", {48, -35, 0}},
+                     {"components", {{{"type", "Light"}, {"fogStart", 160}, {"fogEnd", 520}}}}});
+  objects.push_back({{"name", "Main Camera"},
+                     {"tag", "MainCamera"},
+                     {"position", {3.0, 5, -2}},
+                     {"rotation", {12, 0, 0}},
+                     {"components", {{{"type", "Camera"}, {"fieldOfView", 60}, {"farClip", 600}}}}});
+  const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(copies))));
+  for (int i = 0; i < copies; ++i) {
+    // Centred on the first copy, which holds the camera; the city is about 560 x 760.
+    const double x = (i % side - side / 2) * 600.0, z = (i / side - side / 2) * 800.0;
+    objects.push_back({{"prefab", "City"}, {"name", "City" + std::to_string(i)}, {"position", {x, 0, z}}});
+  }
+  const std::string name = "City" + std::to_string(copies);
+  std::ofstream(dir / "scenes" / (name + ".json")) << Json{{"objects", objects}}.dump();
+  std::ofstream(dir / "scenes" / "build.json") << Json{{"scenes", {"City1", "City16"}}}.dump();
+  return dir;
+}
+
+// The frame cost of the city against the same city repeated 16 times around it: what grows with
+// the scenery beyond what is seen (the aim: no more than in proportion).
+void BM_WindowCityRepeated(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  Log::SetEcho(false);
+  WriteRepeatedCity(1);
+  const std::filesystem::path dir = WriteRepeatedCity(16);
+  AppOptions options;
+  options.size = kSize;
+  options.vsync = false;
+  options.assetsDir = dir;
+  EngineConfig config;
+  config.assetsDir = dir;
+  config.screenSize = kSize;
+  config.headless = false;
+  Engine engine(config);
+  GameWindow window(options);
+  std::string error;
+  if (!window.Open(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  window.Attach(engine);
+  struct Cost {
+    Series wall;
+    double cpuMs = 0.0;
+    RenderStats stats;
+  };
+  Cost costs[2];
+  const int rounds = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      if (auto loadError = engine.LoadSceneNow(k == 0 ? "City1" : "City16")) {
+        state.SkipWithError(loadError->c_str());
+        return;
+      }
+      engine.Frame(1.0f / 60.0f);
+      for (int round = -5; round < rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = ProcessCpuMs();
+        window.DrawAndPresent(LoadedScenes(engine));
+        if (round < 0) continue;
+        costs[k].wall.ms.push_back(Since(start));
+        costs[k].cpuMs += ProcessCpuMs() - cpu;
+        costs[k].stats = window.GetRenderer().GetStats();
+      }
+    }
+  }
+  std::filesystem::remove_all(dir);
+  const double wallRatio = costs[1].wall.Median() / costs[0].wall.Median();
+  const double cpuRatio = costs[1].cpuMs / costs[0].cpuMs;
+  state.counters["x16_per_x1"] = wallRatio;
+  state.counters["x16_per_x1_cpu"] = cpuRatio;
+  std::printf("\nThe city once and 16 times, seen from the start of Level1 (%d rounds)\n", rounds);
+  for (int k = 0; k < 2; ++k) {
+    std::printf("  %-4s median %7.2f ms, CPU %7.2f ms per frame, %d draw calls, %d meshes drawn, %d culled\n",
+                k == 0 ? "1x" : "16x", costs[k].wall.Median(), costs[k].cpuMs / rounds, costs[k].stats.drawCalls,
+                costs[k].stats.meshesDrawn, costs[k].stats.meshesCulled);
+  }
+  std::printf("  16x / 1x: %.2f (CPU %.2f); aim <= 16\n", wallRatio, cpuRatio);
+}
+BENCHMARK(BM_WindowCityRepeated)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // ---- Start-up and memory against a bare window -------------------------------------------------------
 
 struct ChildRun {
@@ -315,7 +416,6 @@ void BM_WindowStartupAndMemory(benchmark::State& state) {
       triangleStart.Median(), triangleStart.Median() / emptyStart.Median(), triangleMb, triangleMb / emptyMb,
       gameStart.Median() / triangleStart.Median(), gameMb / triangleMb);
 }
-BENCHMARK(BM_WindowStartupAndMemory)->Arg(7)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace engine

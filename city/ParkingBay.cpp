@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "level/BusDoors.h"
 #include "level/BusSounds.h"
 #include "platform/core/Animator.h"
 #include "platform/packages/pathfollower/PathFollower.h"
@@ -39,11 +40,14 @@ void ReleaseBuses(const std::vector<GameObject*>& buses) {
     if (bus == nullptr) continue;
     if (auto* body = bus->GetComponent<Rigidbody>()) body->SetIsKinematic(false);
   }
+  // The doors close as the bus is let go.
+  if (BusDoors* doors = FindObjectOfType<BusDoors>()) doors->Close();
 }
 
 void StartFirstPassenger(GameObject& bayObject, const char* who) {
   // The doors open as the first passenger sets off.
   if (BusSounds* sounds = FindObjectOfType<BusSounds>()) sounds->PlayDoor();
+  if (BusDoors* doors = FindObjectOfType<BusDoors>()) doors->Open();
   GameObject* characters = bayObject.FindChild("Characters");
   GameObject* passenger = characters != nullptr ? characters->GetChild(0) : nullptr;
   if (passenger == nullptr) {

@@ -1,5 +1,7 @@
 #include "effects/LensFlayerHandlerScript.h"
 
+#include "platform/render/MeshRenderer.h"
+
 namespace game {
 
 void LensFlayerHandlerScript::Start() {
@@ -9,7 +11,13 @@ void LensFlayerHandlerScript::Start() {
 }
 
 void LensFlayerHandlerScript::Light(GameObject* light, bool on) {
-  if (light != nullptr) light->SetActive(on);
+  if (light == nullptr) return;
+  // A lamp with a glow switches its glow; anything else is shown and hidden.
+  if (auto* flare = light->GetComponent<engine::LensFlare>()) {
+    flare->SetEnabled(on);
+  } else {
+    light->SetActive(on);
+  }
 }
 
 Routine LensFlayerHandlerScript::Flash() {

@@ -5,7 +5,8 @@
 namespace game {
 
 /// A police light bar: two short blue flashes, then two short red ones, for ever (one cycle a
-/// second of scaled time). The two lights are never on together.
+/// second of scaled time). The two lights are never on together. A light with a `LensFlare`
+/// has its glow switched; any other light object is shown and hidden.
 class LensFlayerHandlerScript : public Component {
  public:
   static constexpr float kFlash = 0.1f;  // seconds on, and off between the two flashes

@@ -276,14 +276,28 @@ void Autopilot::WaitAtStop() {
   }
 }
 
-bool Autopilot::TapDoorButton() {
-  if (tappedDoor_ != nullptr && !tappedDoor_->IsActiveInHierarchy()) tappedDoor_ = nullptr;
-  Scene* scene = Engine::Get().GetActiveScene();
-  if (scene == nullptr) return false;
+void Autopilot::FindDoorButtons() {
+  doorButtons_.clear();
+  Scene* scene = GetGameObject()->GetScene();
+  if (scene == nullptr) return;
+  doorButtonsVersion_ = scene->GetComponentsVersion();
+  // Shown and hidden alike: a stop shows its door button only once the bus is locked in.
   for (Component* c : scene->GetComponents()) {
     auto* button = dynamic_cast<Button*>(c);
-    if (button == nullptr || !button->IsActiveAndEnabled() || !button->interactable) continue;
-    if (button->onClick.type != kDoorClass || button->onClick.method != kDoorOp) continue;
+    if (button != nullptr && button->onClick.type == kDoorClass && button->onClick.method == kDoorOp) {
+      doorButtons_.push_back(button);
+    }
+  }
+}
+
+bool Autopilot::TapDoorButton() {
+  if (tappedDoor_ != nullptr && !tappedDoor_->IsActiveInHierarchy()) tappedDoor_ = nullptr;
+  // Looked up again only when components came or went since.
+  if (Scene* scene = GetGameObject()->GetScene(); scene && scene->GetComponentsVersion() != doorButtonsVersion_) {
+    FindDoorButtons();
+  }
+  for (Button* button : doorButtons_) {
+    if (!button->IsActiveAndEnabled() || !button->interactable) continue;
     GameObject* object = button->GetGameObject();
     if (object == tappedDoor_) return false;
     const auto* rect = object->GetComponent<RectTransform>();

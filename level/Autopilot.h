@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "state/Game.h"
 
@@ -58,6 +59,8 @@ class Autopilot : public Component {
   void WaitAtStop();
   /// Taps a shown door button once per showing; true when one was tapped.
   bool TapDoorButton();
+  /// Looks up the scene's door buttons.
+  void FindDoorButtons();
   /// The next stop at or after the segment end, or the last point.
   size_t NextStop() const;
   /// Path length from the bus's place on the route to point `index`.
@@ -75,6 +78,8 @@ class Autopilot : public Component {
   int stopPoint_ = -1;   // the stop being served, while AtStop
   bool locked_ = false;  // the stop has locked the bus in its bay
   GameObject* tappedDoor_ = nullptr;
+  std::vector<Button*> doorButtons_;            // buttons of the scene that open a stop's doors
+  uint64_t doorButtonsVersion_ = ~uint64_t{0};  // the scene's components when they were looked up
   float wheelbase_ = 6.0f;
   float lastRace_ = 0.0f;
   bool racePressed_ = false;  // a pedal value has been sent since the last release

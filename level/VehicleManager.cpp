@@ -1,6 +1,7 @@
 #include "level/VehicleManager.h"
 
 #include "controls/VehicleStandardInput.h"
+#include "level/BusDoors.h"
 #include "level/BusSounds.h"
 #include "level/CameraViewScript.h"
 #include "state/PrefKeys.h"
@@ -47,6 +48,7 @@ void VehicleManager::SelectVehicle(int index) {
   vehicle->brakeInput = 0.0f;
   GameObject* bus = vehicle->GetGameObject();
   if (bus->GetComponent<BusSounds>() == nullptr) bus->AddComponent<BusSounds>();
+  if (bus->GetComponent<BusDoors>() == nullptr) bus->AddComponent<BusDoors>();
   if (standardInput != nullptr) standardInput->target = vehicle;
   if (cameraController != nullptr) {
     cameraController->target = &vehicle->GetTransform();

@@ -157,6 +157,81 @@ def street_lamps(keep_clear):
     return lamps
 
 
+# ---- Street furniture ----------------------------------------------------------------------
+# Benches and bins along the back of the pavements, traffic lights on the junction corners.
+# Looks only (no colliders): they stand off the lanes, the stops and the walkers' ways.
+
+FURNITURE_POLE = "#4a5058"
+FURNITURE_DARK = "#22262b"
+
+
+def traffic_light(name, x, z, yaw):
+    def lens(part, y, color):
+        return {"name": part, "position": [0, y, -0.16],
+                "components": [mesh("box", (0.2, 0.2, 0.04), color, unlit=True, shadows=False)]}
+    return {"name": name, "position": vec(x, 0.12, z), "rotation": [0, yaw, 0], "children": [
+        {"name": "Pole", "components": [mesh("cylinder", (0.14, 3.2, 0.14), FURNITURE_POLE, center=(0, 1.6, 0))]},
+        {"name": "Head", "position": [0, 3.55, 0], "components": [mesh("box", (0.34, 0.9, 0.28), FURNITURE_DARK)],
+         "children": [lens("Red", 0.28, "#3a1210"), lens("Amber", 0, "#3a2e08"), lens("Green", -0.28, "#38e070")]},
+    ]}
+
+
+def bench(name, x, z, yaw):
+    return {"name": name, "position": vec(x, 0.12, z), "rotation": [0, yaw, 0], "children": [
+        {"name": "Seat", "components": [mesh("box", (1.8, 0.08, 0.45), "#7a5230", center=(0, 0.45, 0))]},
+        {"name": "Back", "components": [mesh("box", (1.8, 0.4, 0.06), "#7a5230", center=(0, 0.75, 0.2))]},
+        {"name": "Legs", "components": [mesh("box", (1.6, 0.42, 0.36), FURNITURE_DARK, center=(0, 0.21, 0))]},
+    ]}
+
+
+def litter_bin(name, x, z):
+    return {"name": name, "position": vec(x, 0.12, z), "children": [
+        {"name": "Can", "components": [mesh("cylinder", (0.5, 0.8, 0.5), "#2f6b3a", center=(0, 0.4, 0))]},
+        {"name": "Lid", "components": [mesh("cylinder", (0.54, 0.06, 0.54), FURNITURE_DARK, center=(0, 0.83, 0))]},
+    ]}
+
+
+def street_furniture(keep_clear):
+    """Half way between the lamp posts, at the back of the pavement: a bench with a bin beside
+    it, facing the road; a traffic light on each corner of every junction, facing the traffic
+    that comes up to it."""
+    parts = []
+    back = ROAD_HALF + PAVEMENT - 0.6
+
+    def clear(x, z, margin=3.0):
+        return all(math.hypot(x - cx, z - cz) > margin + cr for cx, cz, cr in keep_clear)
+
+    def seat(x, z, yaw, bin_dx, bin_dz):
+        if clear(x, z) and clear(x + bin_dx, z + bin_dz):
+            n = len(parts) + 1
+            parts.append(bench("Bench%d" % n, x, z, yaw))
+            parts.append(litter_bin("Bin%d" % n, x + bin_dx, z + bin_dz))
+
+    for x in NS_ROADS:
+        for (z0, z1) in spans(Z_RANGE[0], Z_RANGE[1], EW_ROADS, ROAD_HALF + PAVEMENT + 4):
+            z = z0 + 33
+            while z < z1 - 6:
+                seat(x - back, z, 90, 0, 1.4)
+                seat(x + back, z, 270, 0, -1.4)
+                z += 72
+    for z in EW_ROADS:
+        for (x0, x1) in spans(X_RANGE[0], X_RANGE[1], NS_ROADS, ROAD_HALF + PAVEMENT + 4):
+            x = x0 + 33
+            while x < x1 - 6:
+                seat(x, z - back, 180, -1.4, 0)
+                seat(x, z + back, 0, 1.4, 0)
+                x += 72
+    corner = ROAD_HALF + 0.7
+    for x in NS_ROADS:
+        for z in EW_ROADS:
+            # Each corner's light faces the lane that arrives beside it (traffic keeps right).
+            for dx, dz, yaw in ((corner, -corner, 0), (-corner, corner, 180), (corner, corner, 270),
+                                (-corner, -corner, 90)):
+                if clear(x + dx, z + dz, 1.0):
+                    parts.append(traffic_light("TrafficLight%d" % (len(parts) + 1), x + dx, z + dz, yaw))
+    return parts
+
+
 def person_prefab():
     # Only the look of a person: the walking unit that carries it has the collider.
     return {
@@ -170,13 +245,18 @@ def person_prefab():
     }
 
 
+# Trousers and skirts of the people in a group, in turn.
+TROUSERS = ["#2c3e66", "#3b3b3b", "#6b5a45", "#1f4f4f"]
+
+
 def walker(name, position, waypoints, looks, speed=1.4):
     """A walking unit: one collider tagged "passengers" for the arrival point, a kinematic body,
     the path mover (off until the doors open) and the animator with its "walk" state."""
     children = []
     for i, (offset, color) in enumerate(looks):
         children.append({"prefab": "Person", "name": "Person%d" % (i + 1), "position": vec(*offset),
-                         "overrides": {"Body": {"MeshRenderer": {"material": {"mainColor": color}}}}})
+                         "overrides": {"Body": {"MeshRenderer": {"material": {"mainColor": color}}},
+                                       "Legs": {"MeshRenderer": {"material": {"mainColor": TROUSERS[i % len(TROUSERS)]}}}}})
     width = 0.7 + max(abs(o[0]) for o, _ in looks) * 2
     depth = 0.6 + max(abs(o[2]) for o, _ in looks) * 2
     return {
@@ -213,11 +293,23 @@ def shelter():
             {"name": "Bench", "position": [0.4, 0.45, 0], "components": [mesh("box", (0.5, 0.1, 3.0), "#7a5230")]},
             {"name": "Sign", "position": [-0.9, 1.6, 2.8],
              "children": [{"name": "Pole", "components": [mesh("cylinder", (0.08, 3.2, 0.08), "#8a8f99")]},
-                          {"name": "Plate", "position": [0, 1.4, 0],
-                           "components": [mesh("cylinder", (0.7, 0.06, 0.7), "#ffc61a", unlit=True)],
-                           "rotation": [90, 90, 0]}]},
+                          stop_sign_face()]},
         ],
     }
+
+
+def stop_sign_face():
+    """The round plate at the top of the stop's pole, turned to the camera (BillBoard) so it
+    reads from every side: a yellow disc with a bus on a dark band."""
+    def disc(name, size, color, z):
+        return {"name": name, "position": [0, 0, z], "rotation": [90, 0, 0],
+                "components": [mesh("cylinder", size, color, unlit=True, shadows=False)]}
+    return {"name": "Face", "position": [0, 1.4, 0], "components": [{"type": "BillBoard"}],
+            "children": [disc("Plate", (0.7, 0.06, 0.7), "#ffc61a", 0),
+                         {"name": "Band", "position": [0, 0, -0.035],
+                          "components": [mesh("box", (0.56, 0.2, 0.01), "#1e2d40", unlit=True, shadows=False)]},
+                         {"name": "BusMark", "position": [0, 0, -0.042],
+                          "components": [mesh("box", (0.3, 0.1, 0.01), "#ffffff", unlit=True, shadows=False)]}]}
 
 
 def bay_marker():
@@ -393,6 +485,48 @@ def pavements():
 FACADES = ["#d8c7a8", "#b9c4cf", "#e3d3c3", "#c7a88f", "#a9b8a0", "#d6d0c4", "#bfb2d1", "#e0c9a6"]
 
 
+# Where each building faces: (number, axis, face line, inward sign, middle along the face,
+# width along it, height), filled as the buildings are laid out, for their shop fronts.
+FACINGS = []
+
+SHOP_COLOURS = ["#c0392b", "#2e86c1", "#27ae60", "#d68910"]
+
+
+def shop_fronts(facings):
+    """Ground floors of the buildings that face a road: a shop window and a door under a
+    coloured awning with a name band, on every other building; a plant room on the roofs of
+    the taller ones. Separate pieces beside the buildings (which are scaled unit blocks), in a
+    few shared colours."""
+    parts = []
+    setback = ROAD_HALF + PAVEMENT + 2.0
+    for number, axis, line, inward, mid, width, height in facings:
+        roads = NS_ROADS if axis == "x" else EW_ROADS
+        on_road = any(abs(abs(line - r) - setback) < 0.01 for r in roads)
+
+        def at(out, along, y):
+            # A point `out` metres in front of the face, `along` metres along it.
+            return (line - inward * out, y, mid + along) if axis == "x" else (mid + along, y, line - inward * out)
+
+        def piece(name, out, along, y, size_along, size_y, size_out, color, unlit=False):
+            size = (size_out, size_y, size_along) if axis == "x" else (size_along, size_y, size_out)
+            return {"name": name, "position": vec(*at(out, along, y)),
+                    "components": [mesh("box", size, color, unlit=unlit, shadows=False)]}
+
+        if on_road and number % 2 == 0 and width >= 8:
+            shop = min(width - 3.0, 10.0)
+            colour = SHOP_COLOURS[number % len(SHOP_COLOURS)]
+            parts.append({"name": "Shop%d" % number, "children": [
+                piece("Window", 0.05, -0.8, 1.5, shop - 2.0, 2.4, 0.1, "#2a3b4a"),
+                piece("Door", 0.05, shop / 2 - 0.4, 1.1, 1.2, 2.2, 0.12, "#4a3426"),
+                piece("Awning", 0.75, 0, 3.05, shop, 0.12, 1.5, colour),
+                piece("NameBand", 0.06, 0, 3.7, shop, 0.6, 0.1, colour, unlit=True),
+            ]})
+        if height >= 14:
+            unit = piece("RoofUnit%d" % number, -6.0, 0, height + 0.7, 3.0, 1.4, 2.4, "#8a8f99")
+            parts.append(unit)
+    return parts
+
+
 def buildings_and_trees(rng, keep_clear):
     """Buildings along the edges of every block, trees along the pavements; nothing where
     `keep_clear` (bus stops) says so."""
@@ -433,6 +567,7 @@ def buildings_and_trees(rng, keep_clear):
                         cx, cz, sx, sz = mid, line + inward * depth / 2, width, depth
                     if clear(cx, cz, max(sx, sz) / 2):
                         count += 1
+                        FACINGS.append((count, axis, line, inward, mid, width, height))
                         color = rng.choice(FACADES)
                         buildings.append({
                             "prefab": "Building", "name": "Building%d" % count, "position": vec(cx, 0, cz),
@@ -471,6 +606,7 @@ def buildings_and_trees(rng, keep_clear):
 
 def city_prefab(stop_spots):
     rng = random.Random(7)
+    del FACINGS[:]
     buildings, trees = buildings_and_trees(rng, stop_spots)
     size_x = X_RANGE[1] - X_RANGE[0] + 200
     size_z = Z_RANGE[1] - Z_RANGE[0] + 200
@@ -490,6 +626,8 @@ def city_prefab(stop_spots):
             {"name": "Buildings", "children": buildings},
             {"name": "Trees", "children": trees},
             {"name": "Lamps", "children": street_lamps(stop_spots)},
+            {"name": "StreetFurniture", "children": street_furniture(stop_spots)},
+            {"name": "Shopfronts", "children": shop_fronts(FACINGS)},
         ],
     }
 
@@ -604,7 +742,31 @@ def bus_prefab_instances(start, yaw):
 LOOKS = {"Level2": 2}
 
 
+# The test driver's measured time on each level (written by make_levels.py --measure).
+LEVEL_TIMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "level_times.json")
+LIMIT_FACTOR = 1.6
+MEASURING = False  # set while measuring: every level then gives the driver all the time it needs
+MEASURING_LIMIT = 900
+
+
+def fair_limit(name, level_time, timed=True):
+    """The time limit of a level: 1.6 times the test driver's measured time on it, rounded up to
+    5 s; `level_time` for an untimed level or one not measured yet."""
+    if not timed:
+        return level_time
+    if MEASURING:
+        return MEASURING_LIMIT
+    times = {}
+    if os.path.exists(LEVEL_TIMES):
+        with open(LEVEL_TIMES) as f:
+            times = json.load(f)
+    if name not in times:
+        return level_time
+    return int(math.ceil(times[name] * LIMIT_FACTOR / 5.0) * 5)
+
+
 def level_scene(name, route, level_time, timed, objective):
+    level_time = fair_limit(name, level_time, timed)
     stops = route.stops
     start = route.points[0][0]
     objects = [
@@ -876,7 +1038,8 @@ def ui_dialog(name, title, lines, buttons):
         panel.append(ui_button(button, label, op, target, (0.5, 0), (0.5, 0), (x, 30), (220, 72), color=color,
                                active=True))
     return {"name": name, "active": False,
-            "components": [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), {"type": "Image", "color": "#00000080"}],
+            "components": [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), {"type": "Image", "color": "#00000080"},
+                           {"type": "PopIn"}],
             "children": [{"name": "Panel",
                           "components": [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (700, 380)),
                                          {"type": "Image", "color": "#1e2d40", "cornerRadius": 36}],
@@ -961,9 +1124,23 @@ def police_car(position):
                 {"name": "Body", "components": [mesh("box", (2.0, 0.9, 4.6), "#f4f4f4", center=(0, 0.75, 0))]},
                 {"name": "Stripe", "components": [mesh("box", (2.02, 0.22, 4.2), "#1f4fbf", center=(0, 0.8, 0))]},
                 {"name": "Cabin", "components": [mesh("box", (1.8, 0.6, 2.4), "#22324a", center=(0, 1.5, -0.2))]},
-                {"name": "LightBar", "components": [mesh("box", (1.2, 0.14, 0.3), "#e8322b",
-                                                         center=(0, 1.88, -0.2), unlit=True)]},
+                police_light_bar(),
             ]}
+
+
+def police_light_bar():
+    """The roof bar of the police car: a blue and a red lamp whose glows take turns
+    (LensFlayerHandlerScript), blue on the driver's side."""
+    def lamp(name, x, color, glow):
+        return {"name": name, "position": [x, 0, 0],
+                "components": [mesh("box", (0.56, 0.16, 0.3), color, shadows=False),
+                               {"type": "LensFlare", "enabled": False, "color": glow, "brightness": 0.9}]}
+    return {"name": "LightBar", "position": [0, 1.88, -0.2],
+            "components": [mesh("box", (1.3, 0.08, 0.34), "#2a2e36", center=(0, -0.1, 0)),
+                           {"type": "LensFlayerHandlerScript", "car1BL": "PoliceCar/LightBar/Blue",
+                            "car1RL": "PoliceCar/LightBar/Red"}],
+            "children": [lamp("Blue", -0.3, "#2f5fd8", [0.2, 0.4, 1.0, 1.0]),
+                         lamp("Red", 0.3, "#d8322b", [1.0, 0.15, 0.1, 1.0])]}
 
 
 def fine_objects():

@@ -89,7 +89,7 @@ def nitro_can_prefab():
         "components": [
             trigger((4.0, 4.0, 4.0), (0, 0.5, 0)),
             mesh("cylinder", (0.9, 1.5, 0.9), "#d7262e", texture="metal", center=(0, 0.2, 0)),
-            {"type": "BusRotation"},
+            {"type": "RotationScript", "speed": 90, "RotateFactor": [0, 1, 0]},
         ],
         "children": [
             {"name": "FireMobile", "components": [

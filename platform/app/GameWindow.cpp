@@ -10,13 +10,16 @@
 #include <iostream>
 #include <map>
 
+#include "platform/app/PictureFolder.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/DeviceInput.h"
+#include "platform/input/Input.h"
 #include "platform/input/SdlInputMap.h"
 #include "platform/render/Font.h"
 #include "platform/render/RendererGl.h"
+#include "platform/save/Preferences.h"
 #include "platform/ui/UiEvents.h"
 
 namespace engine {
@@ -76,6 +79,9 @@ struct GameWindow::Impl {
   /// Puts the window in or out of fullscreen as the engine wants it.
   void SyncFullscreen();
   void OpenController(int index);
+  /// The sound device and the controllers: opened once the first frame is on screen, so the
+  /// player sees the game before the slow parts of start-up are done.
+  void OpenDevices();
   int PointerIdOf(SDL_FingerID finger);
   void QueuePointer(PointerEvent::Kind kind, Vec2 screen, int id);
 
@@ -94,10 +100,14 @@ struct GameWindow::Impl {
   uint64_t lastCounter_ = 0;
   bool neverSleeps_ = false;
   bool presentedFirst_ = false;
+  bool devicesOpen_ = false;
   double refreshSeconds_ = 1.0 / 60.0;
   std::string shotFile_;
   std::optional<std::string> shotError_;
   bool shotTaken_ = false;
+
+  /// F12: the frame just drawn into the user's pictures folder, numbered through "ImageName".
+  void SaveNumberedScreenshot();
 };
 
 bool GameWindow::Impl::Open(std::string& error) {
@@ -109,8 +119,6 @@ bool GameWindow::Impl::Open(std::string& error) {
     error = std::string("cannot open a window: ") + SDL_GetError() + " (use --headless on a machine without a display)";
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Info(std::string("no game controllers: ") + SDL_GetError());
-
   SetContextAttributes(options_.gles);
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -147,8 +155,6 @@ bool GameWindow::Impl::Open(std::string& error) {
   }
   renderer_ = std::make_unique<Renderer>(std::move(backend), rendererOptions);
   Log::Info("drawing with " + renderer_->Describe());
-  audio_ = AudioDevice::Open();
-  for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
   UpdateSize();
   return true;
 }
@@ -320,6 +326,8 @@ void GameWindow::Impl::Step() {
     dt = static_cast<float>(static_cast<double>(now - lastCounter_) / SDL_GetPerformanceFrequency());
   lastCounter_ = now;
   engine_->Frame(dt);
+  // Read after the frame: its key edges stay until the next one begins.
+  const bool screenshotKey = Input::GetKeyDownWhileCaptured(Key::F12);
   SyncFullscreen();
 
   if (engine_->GetScreenNeverSleeps() != neverSleeps_) {
@@ -334,13 +342,23 @@ void GameWindow::Impl::Step() {
     shotTaken_ = true;
     shotFile_.clear();
   }
+  if (screenshotKey) SaveNumberedScreenshot();
   SDL_GL_SwapWindow(window_);
   if (!presentedFirst_) {
     presentedFirst_ = true;
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
     Log::Info("first frame presented " + std::to_string(static_cast<int>(ms)) + " ms after start");
+    OpenDevices();
   }
+}
+
+void GameWindow::Impl::OpenDevices() {
+  if (devicesOpen_) return;
+  devicesOpen_ = true;
+  audio_ = AudioDevice::Open();
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Info(std::string("no game controllers: ") + SDL_GetError());
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
 }
 
 void GameWindow::Impl::Play() {
@@ -353,6 +371,29 @@ void GameWindow::Impl::Play() {
     const double rest = refreshSeconds_ - spent;
     if (rest > 0.002) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
   }
+}
+
+void GameWindow::Impl::SaveNumberedScreenshot() {
+  const std::filesystem::path folder = PictureFolder();
+  if (folder.empty()) {
+    Log::Error("Screenshot: no pictures folder (HOME is not set)");
+    return;
+  }
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) {
+    Log::Error("Screenshot: cannot create " + folder.string() + ": " + made.message());
+    return;
+  }
+  int number = 0;
+  const std::filesystem::path file = NextScreenshotFile(folder, Preferences::GetInt("ImageName", 1), number);
+  std::string error;
+  if (!WritePng(file.string(), renderer_->ReadFrame(drawable_), error)) {
+    Log::Error("Screenshot: " + error);
+    return;
+  }
+  Preferences::SetInt("ImageName", number + 1);
+  Log::Info("Screenshot saved to " + file.string());
 }
 
 std::optional<std::string> GameWindow::Impl::Screenshot(const std::string& file,

@@ -18,6 +18,13 @@ bool Component::IsActiveAndEnabled() const {
   return live_;
 }
 
+void Component::GoLive() {
+  live_ = true;
+  if (!started_ && gameObject_ != nullptr && gameObject_->GetScene() != nullptr) {
+    gameObject_->GetScene()->QueueStart(this);
+  }
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
@@ -27,7 +34,7 @@ void Component::SetEnabled(bool enabled) {
       awoken_ = true;
       Awake();
     }
-    live_ = true;
+    GoLive();
     OnEnable();
   } else if (live_) {
     live_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -72,8 +73,12 @@ class Component {
   friend class Engine;
   friend class SceneBuilder;
 
+  // OnEnable is about to run: the component is live, and waits for its Start when it has none yet.
+  void GoLive();
+
   GameObject* gameObject_ = nullptr;
   const ClassInfo* class_ = nullptr;
+  uint64_t order_ = 0;  // registration order in its scene
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -235,20 +235,13 @@ void Engine::DispatchPointers() {
 }
 
 void Engine::RunStarts() {
-  ForEachScene([](Scene& scene) {
-    const auto& list = scene.GetComponents();
-    for (size_t i = 0; i < list.size(); ++i) {
-      Component* c = list[i];
-      if (c == nullptr || c->started_ || !c->live_) continue;
-      c->started_ = true;
-      c->Start();
-    }
-  });
+  ForEachScene([](Scene& scene) { scene.RunStarts(); });
 }
 
-void Engine::RunPhase(void (Component::*hook)()) {
-  ForEachScene([hook](Scene& scene) {
-    const auto& list = scene.GetComponents();
+void Engine::RunPhase(Scene::Hook which, void (Component::*hook)()) {
+  // Only the components whose class overrides the hook are visited.
+  ForEachScene([which, hook](Scene& scene) {
+    const auto& list = scene.GetHookList(which);
     // New components join at the next phase; the size is read once.
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
@@ -278,7 +271,7 @@ void Engine::Frame(float dt) {
     clock_.inFixedStep = true;
     clock_.deltaTime = Clock::kFixedStep;
     RunStarts();
-    RunPhase(&Component::FixedUpdate);
+    RunPhase(Scene::Hook::FixedUpdate, &Component::FixedUpdate);
     ForEachScene([](Scene& scene) {
       for (size_t i = 0; i < scene.GetSystems().size(); ++i)
         scene.GetSystems()[i]->PhysicsStep(scene, Clock::kFixedStep);
@@ -289,9 +282,9 @@ void Engine::Frame(float dt) {
 
   DispatchPointers();
   RunStarts();
-  RunPhase(&Component::Update);
+  RunPhase(Scene::Hook::Update, &Component::Update);
   scheduler_.Run();
-  RunPhase(&Component::LateUpdate);
+  RunPhase(Scene::Hook::LateUpdate, &Component::LateUpdate);
 
   ProcessDestroyQueue();
   ForEachScene([](Scene& scene) {

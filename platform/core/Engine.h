@@ -179,7 +179,7 @@ class Engine {
   void ReportLoadFailure(const std::string& name, const std::string& error);
   void UnloadActiveScene();
   void RunStarts();
-  void RunPhase(void (Component::*hook)());
+  void RunPhase(Scene::Hook which, void (Component::*hook)());
   void ProcessDestroyQueue();
   void DispatchPointers();
 

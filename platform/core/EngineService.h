@@ -40,6 +40,6 @@ bool RegisterEngineService(std::type_index type, ServiceFactory factory);
 
 }  // namespace engine
 
-#define COACHLINE_ENGINE_SERVICE(Type)                                                  \
+#define COACHLINE_ENGINE_SERVICE(Type)                                                           \
   [[maybe_unused]] static const bool kServiceRegistered##Type = ::engine::RegisterEngineService( \
       typeid(Type), [](::engine::Engine& e) { return std::unique_ptr<::engine::EngineService>(new Type(e)); })

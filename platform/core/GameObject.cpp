@@ -1,6 +1,8 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <vector>
+
 #include "platform/core/Assert.h"
 
 #include "platform/core/Engine.h"
@@ -15,26 +17,44 @@ namespace engine {
 void Transform::SetLocalPosition(Vec3 position) {
   localPosition_ = position;
   ++changeCount_;
+  owner_.NoteMoved();
 }
 
 void Transform::SetLocalRotation(Quat rotation) {
   localRotation_ = glm::normalize(rotation);
   ++changeCount_;
+  owner_.NoteMoved();
 }
 
 void Transform::SetLocalScale(Vec3 scale) {
   localScale_ = scale;
   ++changeCount_;
+  owner_.NoteMoved();
 }
 
+namespace {
+
+// The chain from the root down to `object`; walked without recursion, so no hierarchy is too
+// deep for the stack.
+std::vector<const GameObject*> ChainFromRoot(const GameObject& object) {
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = &object; o != nullptr; o = o->GetParent()) chain.push_back(o);
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
+}  // namespace
+
 Mat4 Transform::GetLocalToWorld() const {
-  // Up the parents in a loop, not by recursion: a hierarchy built in code may be very deep.
-  Mat4 world =
-      glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
-  for (const GameObject* p = owner_.parent_; p != nullptr; p = p->parent_) {
-    const Transform& t = p->transform_;
-    world = glm::translate(Mat4(1.0f), t.localPosition_) * glm::mat4_cast(t.localRotation_) *
-            glm::scale(Mat4(1.0f), t.localScale_) * world;
+  Mat4 world(1.0f);
+  bool first = true;
+  for (const GameObject* o : ChainFromRoot(owner_)) {
+    const Transform& t = o->GetTransform();
+    const Mat4 local = glm::translate(Mat4(1.0f), t.localPosition_) * glm::mat4_cast(t.localRotation_) *
+                       glm::scale(Mat4(1.0f), t.localScale_);
+    // Multiplied in the same order as parent * child at every level.
+    world = first ? local : world * local;
+    first = false;
   }
   return world;
 }
@@ -53,9 +73,10 @@ void Transform::SetPosition(Vec3 position) {
 }
 
 Quat Transform::GetRotation() const {
-  Quat rotation = localRotation_;
-  for (const GameObject* p = owner_.parent_; p != nullptr; p = p->parent_)
-    rotation = p->transform_.localRotation_ * rotation;
+  if (owner_.parent_ == nullptr) return localRotation_;
+  const std::vector<const GameObject*> chain = ChainFromRoot(owner_);
+  Quat rotation = chain.front()->GetTransform().localRotation_;
+  for (size_t i = 1; i < chain.size(); ++i) rotation = rotation * chain[i]->GetTransform().localRotation_;
   return rotation;
 }
 
@@ -124,12 +145,19 @@ GameObject::GameObject(std::string name, Scene* scene)
 GameObject::~GameObject() {
   // Handles read null from here on, before anything below is freed.
   ObjectHandle::Release(handleSlot_);
+  if (moveNoted_ && scene_) scene_->ForgetMoved(this);
   // Children first, then components, so no component outlives the objects it may point into.
   children_.clear();
   for (auto& c : components_) {
     if (scene_) scene_->Unregister(c.get());
   }
   components_.clear();
+}
+
+void GameObject::NoteMoved() {
+  if (moveNoted_ || scene_ == nullptr || !scene_->trackMoves_) return;
+  moveNoted_ = true;
+  scene_->moved_.push_back(this);
 }
 
 bool GameObject::IsActiveInHierarchy() const {
@@ -160,7 +188,7 @@ void GameObject::PropagateActivation(bool becameActive, bool isRoot) {
         c->Awake();
       }
       if (c->enabled_ && !c->live_ && IsActiveInHierarchy()) {
-        c->live_ = true;
+        c->GoLive();
         c->OnEnable();
       }
     } else if (c->live_) {
@@ -186,19 +214,20 @@ GameObject* GameObject::FindChild(std::string_view name) const {
 }
 
 std::string GameObject::GetPath() const {
-  std::vector<const GameObject*> chain;
-  for (const GameObject* o = this; o != nullptr; o = o->parent_) chain.push_back(o);
   std::string path;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (it != chain.rbegin()) path += "/";
-    path += (*it)->name_;
+  bool first = true;
+  for (const GameObject* o : ChainFromRoot(*this)) {
+    if (!first) path += '/';
+    path += o->name_;
+    first = false;
   }
   return path;
 }
 
 Vec3 GameObject::ParentLossyScale() const {
   Vec3 scale(1.0f);
-  for (const GameObject* p = parent_; p != nullptr; p = p->parent_) scale *= p->transform_.localScale_;
+  if (parent_ == nullptr) return scale;
+  for (const GameObject* o : ChainFromRoot(*parent_)) scale = scale * o->transform_.localScale_;
   return scale;
 }
 
@@ -230,6 +259,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     transform_.SetRotation(worldRotation);
   }
   ++transform_.changeCount_;
+  NoteMoved();
   const bool nowActive = IsActiveInHierarchy();
   if (wasActive != nowActive) {
     // Re-run the propagation as if our own flag had just changed.
@@ -256,7 +286,7 @@ Component* GameObject::AddComponent(const ClassInfo& info) {
     raw->awoken_ = true;
     raw->Awake();
     if (raw->enabled_ && !raw->destroyed_) {
-      raw->live_ = true;
+      raw->GoLive();
       raw->OnEnable();
     }
   }

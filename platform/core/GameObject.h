@@ -162,11 +162,14 @@ class GameObject {
   void PropagateActivation(bool becameActive, bool isRoot = true);
   void DestroyNow();
   Vec3 ParentLossyScale() const;
+  // Puts the object on its scene's list of moved objects (once), when the scene keeps one.
+  void NoteMoved();
 
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
   bool destroyed_ = false;
+  bool moveNoted_ = false;  // on the scene's list of moved objects
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   Transform transform_;

@@ -53,6 +53,13 @@ class ClassInfo {
   std::function<std::unique_ptr<Component>()> create;  // null for abstract classes
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  /// Which per-frame hooks the class overrides; the engine calls the others on no component
+  /// of the class (a hook it cannot see, such as one declared private, counts as overridden).
+  struct Hooks {
+    bool fixedUpdate = true;
+    bool update = true;
+    bool lateUpdate = true;
+  } hooks;
 
   /// The field or op by name, looked up in this class and then its bases; null when none.
   const FieldInfo* FindField(std::string_view fieldName) const;
@@ -416,9 +423,23 @@ class ClassBuilder {
 };
 
 /// Registers component class T under `name`. T may define `static void Reflect(ClassBuilder<T>&)`.
+// Where name lookup finds `Hook` in T: the class that declares it last. Component itself
+// means T does not override it.
+#define COACHLINE_OVERRIDES(T, Hook)                                               \
+  [] {                                                                             \
+    if constexpr (requires { &T::Hook; }) {                                        \
+      return !std::is_same_v<decltype(&T::Hook), void (::engine::Component::*)()>; \
+    } else {                                                                       \
+      return true;                                                                 \
+    }                                                                              \
+  }()
+
 template <class T>
 bool RegisterClass(const char* name) {
   ClassInfo& info = ClassRegistry::Get().Add(name, typeid(T));
+  info.hooks.fixedUpdate = COACHLINE_OVERRIDES(T, FixedUpdate);
+  info.hooks.update = COACHLINE_OVERRIDES(T, Update);
+  info.hooks.lateUpdate = COACHLINE_OVERRIDES(T, LateUpdate);
   if constexpr (!std::is_abstract_v<T>) {
     info.create = [] { return std::unique_ptr<Component>(new T()); };
   }
@@ -428,6 +449,7 @@ bool RegisterClass(const char* name) {
   }
   return true;
 }
+#undef COACHLINE_OVERRIDES
 
 }  // namespace engine
 

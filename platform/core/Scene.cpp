@@ -1,6 +1,9 @@
 #include "platform/core/Scene.h"
 
+#include "platform/core/Reflection.h"
+
 #include <algorithm>
+#include <atomic>
 #include "platform/core/Assert.h"
 
 namespace engine {
@@ -53,24 +56,105 @@ GameObject* Scene::FindByName(std::string_view name, bool includeInactive) const
   return nullptr;
 }
 
+namespace {
+// One count for every scene, so a scene's version never repeats, not even in a later scene.
+uint64_t NextComponentsVersion() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+}  // namespace
+
+void Scene::Register(Component* component) {
+  componentsVersion_ = NextComponentsVersion();
+  component->order_ = nextOrder_++;
+  components_.push_back(component);
+  const ClassInfo::Hooks& hooks = component->GetClass().hooks;
+  if (hooks.fixedUpdate) hookLists_[static_cast<size_t>(Hook::FixedUpdate)].push_back(component);
+  if (hooks.update) hookLists_[static_cast<size_t>(Hook::Update)].push_back(component);
+  if (hooks.lateUpdate) hookLists_[static_cast<size_t>(Hook::LateUpdate)].push_back(component);
+  if (component->live_ && !component->started_) QueueStart(component);
+}
+
 void Scene::Unregister(Component* component) {
   if (tearingDown_) return;
-  auto it = std::find(components_.begin(), components_.end(), component);
-  if (it != components_.end()) {
-    // Leave a gap rather than erase: a frame may be walking this list right now.
+  componentsVersion_ = NextComponentsVersion();
+  // Leave gaps rather than erase: a frame may be walking these lists right now.
+  auto leaveGap = [&](std::vector<Component*>& list) {
+    auto it = std::find(list.begin(), list.end(), component);
+    if (it == list.end()) return;
     *it = nullptr;
     componentsHaveGaps_ = true;
+  };
+  leaveGap(components_);
+  for (auto& list : hookLists_) leaveGap(list);
+  leaveGap(starting_);
+  std::erase(waitingToStart_, component);
+}
+
+void Scene::QueueStart(Component* component) {
+  if (std::find(waitingToStart_.begin(), waitingToStart_.end(), component) == waitingToStart_.end()) {
+    waitingToStart_.push_back(component);
   }
+}
+
+void Scene::RunStarts() {
+  if (waitingToStart_.empty() || !starting_.empty()) return;
+  const auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+  uint64_t cursor = 0;
+  size_t next = 0;
+  while (true) {
+    if (!waitingToStart_.empty()) {
+      // Gone live meanwhile: ahead of the cursor it joins this pass in its place, behind it the next.
+      auto behind = std::partition(waitingToStart_.begin(), waitingToStart_.end(),
+                                   [cursor](const Component* c) { return c->order_ < cursor; });
+      if (behind != waitingToStart_.end()) {
+        starting_.erase(starting_.begin(), starting_.begin() + static_cast<std::ptrdiff_t>(next));
+        next = 0;
+        starting_.insert(starting_.end(), behind, waitingToStart_.end());
+        waitingToStart_.erase(behind, waitingToStart_.end());
+        std::erase(starting_, nullptr);
+        std::sort(starting_.begin(), starting_.end(), byOrder);
+      }
+    }
+    if (next == starting_.size()) break;
+    Component* c = starting_[next++];
+    if (c == nullptr) continue;
+    cursor = c->order_ + 1;
+    // One that went out again waits until it is live once more.
+    if (c->started_ || !c->live_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  starting_.clear();
 }
 
 void Scene::CompactComponents() {
   if (!componentsHaveGaps_) return;
-  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+  std::erase(components_, nullptr);
+  for (auto& list : hookLists_) std::erase(list, nullptr);
   componentsHaveGaps_ = false;
+}
+
+std::vector<GameObject*> Scene::TakeMoved() {
+  std::vector<GameObject*> moved;
+  moved.swap(moved_);
+  for (GameObject* o : moved) o->moveNoted_ = false;
+  return moved;
+}
+
+void Scene::ForgetMoved(GameObject* object) {
+  object->moveNoted_ = false;
+  if (tearingDown_) return;
+  moved_.erase(std::remove(moved_.begin(), moved_.end(), object), moved_.end());
 }
 
 void Scene::SetSceneRecursive(GameObject* object) {
   Scene* old = object->scene_;
+  if (object->moveNoted_ && old != this) {
+    if (old) old->ForgetMoved(object);
+    object->scene_ = this;
+    object->NoteMoved();
+  }
   for (auto& c : object->components_) {
     if (old && old != this) old->Unregister(c.get());
     if (old != this) Register(c.get());

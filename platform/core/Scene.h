@@ -51,6 +51,20 @@ class Scene {
   /// Every live component, in the order they were added.
   const std::vector<Component*>& GetComponents() const { return components_; }
 
+  /// Changes whenever a component joins or leaves the scene, to a number no scene had before:
+  /// a list of components kept aside is still whole while this stays the same.
+  uint64_t GetComponentsVersion() const { return componentsVersion_; }
+
+  /// The per-frame hooks, each with the list of the components whose class overrides it.
+  enum class Hook { FixedUpdate, Update, LateUpdate };
+  /// The components whose class overrides `hook`, in the order they were added (gaps of null
+  /// where one has gone since the end of the last frame; live or not, started or not).
+  const std::vector<Component*>& GetHookList(Hook hook) const { return hookLists_[static_cast<size_t>(hook)]; }
+  /// Runs Start on the components that have gone live and not started yet, in the order they
+  /// were added; one that goes live meanwhile starts in this pass when it was added after the
+  /// one starting now, else in the next.
+  void RunStarts();
+
   /// The scene's system of type T, created on first use.
   template <class T>
   T& GetSystem();
@@ -62,27 +76,45 @@ class Scene {
   /// True once the scene's objects have had their first Awake/OnEnable pass.
   bool IsActivated() const { return activated_; }
 
+  /// Starts keeping the list of objects whose transform is set (a system that follows what
+  /// moves, such as the physics, turns it on). Off by default: then nothing is kept.
+  void TrackMoves() { trackMoves_ = true; }
+  /// The objects whose own transform was set (position, rotation, scale, parent) since the last
+  /// call, each once, in the order they first moved; the list starts again empty. A moved
+  /// object's children moved with it but are not listed.
+  std::vector<GameObject*> TakeMoved();
+
   /// Takes a root object from another scene (used for objects kept across loads).
   void AdoptRoot(std::unique_ptr<GameObject> root);
   std::unique_ptr<GameObject> ReleaseRoot(GameObject* root);
 
  private:
+  friend class Component;
   friend class GameObject;
   friend class Engine;
 
-  void Register(Component* component) { components_.push_back(component); }
+  void Register(Component* component);
   void Unregister(Component* component);
   void CompactComponents();
   void SetSceneRecursive(GameObject* object);
+  void ForgetMoved(GameObject* object);
+  void QueueStart(Component* component);
 
   std::string name_;
   int buildIndex_;
   std::filesystem::path file_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;
+  std::vector<Component*> hookLists_[3];
+  std::vector<Component*> waitingToStart_;  // gone live, not started; any order
+  std::vector<Component*> starting_;        // the pass of RunStarts under way, by order
+  uint64_t nextOrder_ = 1;
+  uint64_t componentsVersion_ = 0;
   bool componentsHaveGaps_ = false;
   bool activated_ = false;
   bool tearingDown_ = false;
+  bool trackMoves_ = false;
+  std::vector<GameObject*> moved_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::unordered_map<std::type_index, SceneSystem*> systemByType_;
 };

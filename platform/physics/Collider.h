@@ -58,7 +58,7 @@ class Collider : public Component {
   static void Reflect(ClassBuilder<Collider>& c);
 
  protected:
-  void ShapeChanged() { ++shapeVersion_; }
+  void ShapeChanged();
 
  private:
   friend class PhysicsWorld;

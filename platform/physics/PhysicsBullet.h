@@ -8,6 +8,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -148,6 +149,13 @@ struct PhysicsWorld::Impl {
   uint64_t nextId = 1;
   bool structureDirty = false;
   bool hasDead = false;
+  // Static colliders are looked at only when something says they may have changed: all of
+  // them after a change of the world's make-up, else those whose shape changed (`reshaped`)
+  // and those on or below an object that was moved from outside the physics.
+  bool checkAllStatic = true;
+  std::vector<ColliderProxy*> reshaped;
+  std::unordered_map<const GameObject*, std::vector<ColliderProxy*>> staticByObject;
+  std::vector<ColliderProxy*> attached;  // the colliders that ride on bodies, in registration order
 
   /// A touching (or overlapping) pair of colliders, `a` registered before `b`.
   struct Pair {
@@ -168,7 +176,11 @@ struct PhysicsWorld::Impl {
   };
   std::vector<PendingEvent> events;
 
-  void Sync(float dt);
+  void Sync(Scene& scene);
+  /// Picks up a change of the collider's shape, a move or a rescale of its object.
+  void CheckCollider(ColliderProxy& proxy);
+  /// Checks the static colliders on `object` and below it.
+  void CheckStaticBelow(const GameObject& object);
   void RemoveDead();
   void Attach();
   void BuildCollider(ColliderProxy& proxy);

@@ -25,6 +25,11 @@ void Collider::OnDisable() {
   if (world_) world_->Remove(this);
 }
 
+void Collider::ShapeChanged() {
+  ++shapeVersion_;
+  if (world_) world_->Reshaped(this);
+}
+
 void Collider::SetIsTrigger(bool trigger) {
   if (isTrigger_ == trigger) return;
   isTrigger_ = trigger;

@@ -10,13 +10,6 @@
 namespace engine {
 namespace {
 
-// A trigger pair starts overlapping at real penetration and lets go only once the shapes are
-// this far apart, so a body resting on a volume's face does not flicker in and out.
-constexpr float kTriggerEnterDistance = 0.0f;
-constexpr float kTriggerLeaveDistance = 0.01f;
-// Solid shapes count as touching within these gaps (contacts carry a small margin).
-constexpr float kTouchEnterDistance = 0.01f;
-constexpr float kTouchLeaveDistance = 0.04f;
 // A kinematic body moved further than this in one step is teleported rather than swept, so it
 // does not hit what it passes with the speed of the jump.
 constexpr float kKinematicTeleportDistance = 5.0f;
@@ -85,51 +78,11 @@ float ShapeVolume(const Collider::Shape& s, Vec3 scale) {
   return 1.0f;
 }
 
-/// The collider a contact point belongs to on one side of a manifold.
-ColliderProxy* ResolveProxy(const btCollisionObject* object, int childIndex) {
-  auto* handle = static_cast<PhysicsHandle*>(object->getUserPointer());
-  if (handle == nullptr) return nullptr;
-  if (handle->kind == PhysicsHandle::Kind::Collider) return static_cast<ColliderProxy*>(handle);
-  auto* record = static_cast<BodyRecord*>(handle);
-  if (record->solids.empty()) return nullptr;
-  if (childIndex >= 0 && childIndex < static_cast<int>(record->solids.size())) {
-    return record->solids[static_cast<size_t>(childIndex)];
-  }
-  return record->solids.front();
-}
-
 float LinearDamping(float drag) {
   // Bullet scales the velocity by (1 - d)^dt each step; match v / (1 + drag dt).
   const float dt = Clock::kFixedStep;
   if (drag <= 0.0f) return 0.0f;
   return std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
-}
-
-bool SameKey(const PhysicsWorld::Impl::Pair& x, const PhysicsWorld::Impl::Pair& y) {
-  return x.a == y.a && x.b == y.b;
-}
-bool KeyLess(const PhysicsWorld::Impl::Pair& x, const PhysicsWorld::Impl::Pair& y) {
-  if (x.a->id != y.a->id) return x.a->id < y.a->id;
-  return x.b->id < y.b->id;
-}
-
-/// Calls `fn(component, other)` on every live component of `self`'s object and, when it sits
-/// on a child, of its rigid body's object; stops as soon as either collider goes away.
-template <class Fn>
-void Deliver(const ColliderProxy& self, const ColliderProxy& other, Fn&& fn) {
-  if (self.collider == nullptr || other.collider == nullptr) return;
-  GameObject* objects[2] = {self.collider->GetGameObject(), nullptr};
-  if (self.body && self.body->rigidbody) objects[1] = self.body->rigidbody->GetGameObject();
-  if (objects[1] == objects[0]) objects[1] = nullptr;
-  for (GameObject* object : objects) {
-    if (object == nullptr) continue;
-    const auto& components = object->GetAllComponents();
-    for (size_t i = 0; i < components.size(); ++i) {
-      if (self.collider == nullptr || other.collider == nullptr) return;
-      Component* c = components[i].get();
-      if (c->IsActiveAndEnabled()) fn(*c, *other.collider);
-    }
-  }
 }
 
 }  // namespace
@@ -256,11 +209,21 @@ void PhysicsWorld::Add(Collider* collider) {
 }
 
 void PhysicsWorld::Remove(Collider* collider) {
-  if (collider->proxy_) collider->proxy_->collider = nullptr;
+  if (collider->proxy_) {
+    std::erase(impl_->reshaped, collider->proxy_);
+    collider->proxy_->collider = nullptr;
+  }
   collider->proxy_ = nullptr;
   collider->world_ = nullptr;
   impl_->hasDead = true;
   impl_->structureDirty = true;
+}
+
+void PhysicsWorld::Reshaped(Collider* collider) {
+  if (collider->proxy_ &&
+      std::find(impl_->reshaped.begin(), impl_->reshaped.end(), collider->proxy_) == impl_->reshaped.end()) {
+    impl_->reshaped.push_back(collider->proxy_);
+  }
 }
 
 void PhysicsWorld::Add(Rigidbody* body) {
@@ -295,10 +258,10 @@ void PhysicsWorld::Remove(VehicleBackend* vehicle) {
 
 // ---- The step ------------------------------------------------------------------------------------
 
-void PhysicsWorld::PhysicsStep(Scene& /*scene*/, float dt) {
+void PhysicsWorld::PhysicsStep(Scene& scene, float dt) {
   if (dt <= 0.0f) return;
   Impl& m = *impl_;
-  m.Sync(dt);
+  m.Sync(scene);
   for (auto& v : m.vehicles) {
     if (v->controller && v->vehicle) v->PreStep(dt);
   }
@@ -314,37 +277,81 @@ void PhysicsWorld::PhysicsStep(Scene& /*scene*/, float dt) {
   for (auto& v : m.vehicles) {
     if (v->controller && v->vehicle) v->PostStep(dt);
   }
+  // The poses just written are the simulation's own, not moves to pick up.
+  scene.TakeMoved();
   m.previousContacts.swap(m.contacts);
   m.CollectContacts();
   m.Dispatch(m.previousContacts);
 }
 
-void PhysicsWorld::Impl::Sync(float dt) {
-  (void)dt;
-  if (hasDead) RemoveDead();
-  if (structureDirty) Attach();
-
-  for (auto& p : colliders) {
-    ColliderProxy& proxy = *p;
-    if (proxy.collider == nullptr) continue;
-    if (proxy.trigger != proxy.collider->IsTrigger()) Attach();  // solid and trigger live apart
-    GameObject* object = proxy.collider->GetGameObject();
-    const GameObject* stopAt = proxy.body ? proxy.body->rigidbody->GetGameObject() : nullptr;
-    const uint64_t stamp = PoseStamp(object, stopAt);
-    const bool moved = stamp != proxy.poseStamp;
-    proxy.poseStamp = stamp;
-    bool rebuild = !proxy.built || proxy.shapeVersion != proxy.collider->GetShapeVersion();
-    if (!rebuild && moved) rebuild = object->GetTransform().GetLossyScale() != proxy.scale;
-    if (rebuild) {
-      BuildCollider(proxy);
-    } else if (moved) {
-      if (proxy.body) {
-        proxy.body->shapeDirty = true;  // a part moved on its body
-      } else {
-        SyncStatic(proxy);
-      }
+void PhysicsWorld::Impl::CheckCollider(ColliderProxy& proxy) {
+  GameObject* object = proxy.collider->GetGameObject();
+  const GameObject* stopAt = proxy.body ? proxy.body->rigidbody->GetGameObject() : nullptr;
+  const uint64_t stamp = PoseStamp(object, stopAt);
+  const bool moved = stamp != proxy.poseStamp;
+  proxy.poseStamp = stamp;
+  bool rebuild = !proxy.built || proxy.shapeVersion != proxy.collider->GetShapeVersion();
+  if (!rebuild && moved) rebuild = object->GetTransform().GetLossyScale() != proxy.scale;
+  if (rebuild) {
+    BuildCollider(proxy);
+  } else if (moved) {
+    if (proxy.body) {
+      proxy.body->shapeDirty = true;  // a part moved on its body
+    } else {
+      SyncStatic(proxy);
     }
   }
+}
+
+void PhysicsWorld::Impl::CheckStaticBelow(const GameObject& object) {
+  if (auto it = staticByObject.find(&object); it != staticByObject.end()) {
+    for (ColliderProxy* proxy : it->second) {
+      if (proxy->collider && !proxy->body) CheckCollider(*proxy);
+    }
+  }
+  for (const auto& child : object.GetChildren()) CheckStaticBelow(*child);
+}
+
+void PhysicsWorld::Impl::Sync(Scene& scene) {
+  if (hasDead) RemoveDead();
+  if (structureDirty) {
+    Attach();
+    checkAllStatic = true;
+  }
+  // Solid and trigger colliders live apart: a switch between them changes the make-up.
+  for (ColliderProxy* proxy : reshaped) {
+    if (proxy->collider && proxy->trigger != proxy->collider->IsTrigger()) {
+      Attach();
+      checkAllStatic = true;
+      break;
+    }
+  }
+  scene.TrackMoves();
+  const std::vector<GameObject*> moved = scene.TakeMoved();
+  if (checkAllStatic) {
+    checkAllStatic = false;
+    staticByObject.clear();
+    attached.clear();
+    for (auto& p : colliders) {
+      if (p->collider == nullptr) continue;
+      CheckCollider(*p);
+      if (p->body) {
+        attached.push_back(p.get());
+      } else {
+        staticByObject[p->collider->GetGameObject()].push_back(p.get());
+      }
+    }
+  } else {
+    // The parts of bodies are few: looked at every step, in the order they were switched on.
+    for (ColliderProxy* proxy : attached) {
+      if (proxy->collider && proxy->body) CheckCollider(*proxy);
+    }
+    for (ColliderProxy* proxy : reshaped) {
+      if (proxy->collider && !proxy->body) CheckCollider(*proxy);
+    }
+    for (const GameObject* object : moved) CheckStaticBelow(*object);
+  }
+  reshaped.clear();
   for (auto& b : bodies) {
     if (b->rigidbody) SyncBody(*b);
   }
@@ -482,7 +489,10 @@ void PhysicsWorld::Impl::BuildCollider(ColliderProxy& proxy) {
     if (old && proxy.body->body) RebuildBody(*proxy.body);
     return;
   }
-  if (proxy.object && proxy.inWorld) world.removeCollisionObject(proxy.object.get());
+  if (proxy.object && proxy.inWorld) {
+    WakeTouching(*proxy.object);  // what rests on the old shape must notice the new one
+    world.removeCollisionObject(proxy.object.get());
+  }
   proxy.inWorld = false;
   if (proxy.trigger) {
     proxy.object = std::make_unique<btCollisionObject>();
@@ -757,102 +767,6 @@ void PhysicsWorld::Impl::WriteBack(BodyRecord& record) {
   }
   record.poseStamp = PoseStamp(object, nullptr);
   PlaceTriggers(record);
-}
-
-// ---- Events ----------------------------------------------------------------------------------
-
-void PhysicsWorld::Impl::CollectContacts() {
-  scratch.clear();
-  const int count = dispatcher.getNumManifolds();
-  for (int i = 0; i < count; ++i) {
-    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    const int points = m->getNumContacts();
-    if (points == 0) continue;
-    for (int j = 0; j < points; ++j) {
-      const btManifoldPoint& pt = m->getContactPoint(j);
-      ColliderProxy* p0 = ResolveProxy(m->getBody0(), pt.m_index0);
-      ColliderProxy* p1 = ResolveProxy(m->getBody1(), pt.m_index1);
-      if (p0 == nullptr || p1 == nullptr || p0 == p1 || !p0->collider || !p1->collider) continue;
-      Pair pair;
-      const bool swap = p0->id > p1->id;
-      pair.a = swap ? p1 : p0;
-      pair.b = swap ? p0 : p1;
-      pair.trigger = p0->trigger || p1->trigger;
-      pair.depth = pt.getDistance();
-      // Bullet's normal points from body 1 towards body 0.
-      const Vec3 normal = FromBt(pt.m_normalWorldOnB);
-      pair.normalOnB = swap ? -normal : normal;
-      pair.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
-      scratch.push_back(pair);
-    }
-  }
-  std::sort(scratch.begin(), scratch.end(), [](const Pair& x, const Pair& y) {
-    if (!SameKey(x, y)) return KeyLess(x, y);
-    return x.depth < y.depth;
-  });
-  scratch.erase(std::unique(scratch.begin(), scratch.end(), SameKey), scratch.end());
-}
-
-void PhysicsWorld::Impl::Dispatch(const std::vector<Pair>& previous) {
-  // Decide which pairs touch now, with a little hysteresis against the last step.
-  contacts.clear();
-  events.clear();
-  size_t p = 0;
-  auto emitExitsBefore = [&](const Pair* upTo) {
-    while (p < previous.size() && (upTo == nullptr || KeyLess(previous[p], *upTo))) {
-      if (previous[p].trigger) events.push_back({previous[p], PairEvent::Exit});
-      ++p;
-    }
-  };
-  for (const Pair& now : scratch) {
-    emitExitsBefore(&now);
-    const bool was = p < previous.size() && SameKey(previous[p], now);
-    const float limit = now.trigger ? (was ? kTriggerLeaveDistance : kTriggerEnterDistance)
-                                    : (was ? kTouchLeaveDistance : kTouchEnterDistance);
-    const bool touching = now.trigger && !was ? now.depth < limit : now.depth <= limit;
-    if (was) ++p;
-    if (touching) {
-      contacts.push_back(now);
-      if (!was) events.push_back({now, PairEvent::Enter});
-      if (was && now.trigger) events.push_back({now, PairEvent::Stay});
-    } else if (was && now.trigger) {
-      events.push_back({now, PairEvent::Exit});
-    }
-  }
-  emitExitsBefore(nullptr);
-
-  for (const PendingEvent& e : events) {
-    const Pair& pair = e.pair;
-    if (pair.trigger) {
-      auto hook = e.event == PairEvent::Enter  ? &Component::OnTriggerEnter
-                  : e.event == PairEvent::Stay ? &Component::OnTriggerStay
-                                               : &Component::OnTriggerExit;
-      Deliver(*pair.a, *pair.b, [hook](Component& c, Collider& other) { (c.*hook)(other); });
-      Deliver(*pair.b, *pair.a, [hook](Component& c, Collider& other) { (c.*hook)(other); });
-      continue;
-    }
-    if (e.event != PairEvent::Enter) continue;
-    const Vec3 va = pair.a->body ? pair.a->body->preStepVelocity : Vec3(0.0f);
-    const Vec3 vb = pair.b->body ? pair.b->body->preStepVelocity : Vec3(0.0f);
-    auto collisionWith = [&](const ColliderProxy& other, Vec3 normal, Vec3 relative) {
-      Collision c;
-      c.collider = other.collider;
-      c.gameObject = other.collider ? other.collider->GetGameObject() : nullptr;
-      c.rigidbody = other.body ? other.body->rigidbody : nullptr;
-      c.contactPoint = pair.point;
-      c.normal = normal;
-      c.relativeVelocity = relative;
-      return c;
-    };
-    if (pair.a->collider && pair.b->collider) {
-      const Collision forA = collisionWith(*pair.b, pair.normalOnB, vb - va);
-      Deliver(*pair.a, *pair.b, [&forA](Component& c, Collider&) { c.OnCollisionEnter(forA); });
-    }
-    if (pair.a->collider && pair.b->collider) {
-      const Collision forB = collisionWith(*pair.a, -pair.normalOnB, va - vb);
-      Deliver(*pair.b, *pair.a, [&forB](Component& c, Collider&) { c.OnCollisionEnter(forB); });
-    }
-  }
 }
 
 }  // namespace engine

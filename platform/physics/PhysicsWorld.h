@@ -54,6 +54,8 @@ class PhysicsWorld : public SceneSystem {
 
   void Add(Collider* collider);
   void Remove(Collider* collider);
+  // The collider's shape description changed; it is rebuilt at the next step.
+  void Reshaped(Collider* collider);
   void Add(Rigidbody* body);
   void Remove(Rigidbody* body);
   // A vehicle's backend, made by the vehicle kit; the world steps it with the bodies.

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "platform/core/Log.h"
+
 namespace engine {
 
 // Meshes are drawn instanced: each instance brings its model matrix, colour and texture
@@ -256,25 +258,50 @@ bool LinkGlProgram(GlProgram& program, GlDialect dialect, const std::string& def
   return true;
 }
 
+namespace {
+std::string MeshDefines(bool alphaCut, bool noShadow) {
+  std::string defines;
+  if (alphaCut) defines += "#define ALPHA_CUT 1\n";
+  if (noShadow) defines += "#define NO_SHADOW 1\n";
+  return defines;
+}
+}  // namespace
+
 bool GlPrograms::Build(GlDialect dialect, std::string& error) {
-  for (int cut = 0; cut < 2; ++cut) {
-    for (int far = 0; far < 2; ++far) {
-      std::string defines;
-      if (cut) defines += "#define ALPHA_CUT 1\n";
-      if (far) defines += "#define NO_SHADOW 1\n";
-      if (!LinkGlProgram(mesh[cut][far], dialect, defines, kMeshVertex, kMeshFragment, error)) return false;
-    }
+  dialect_ = dialect;
+  return LinkGlProgram(mesh_[0][0], dialect, MeshDefines(false, false), kMeshVertex, kMeshFragment, error) &&
+         LinkGlProgram(ui_, dialect, "", kUiVertex, kUiFragment, error);
+}
+
+GlProgram& GlPrograms::Made(GlProgram& program, const std::string& defines, const char* vertex, const char* fragment) {
+  if (program.id != 0 || program.failed) return program;
+  std::string error;
+  if (!LinkGlProgram(program, dialect_, defines, vertex, fragment, error)) {
+    Log::Error("a shader does not build on this GL (" + error + "); what it draws is left out");
+    glDeleteProgram(program.id);
+    program.id = 0;
+    program.failed = true;
   }
-  return LinkGlProgram(shadow, dialect, "", kShadowVertex, kShadowFragment, error) &&
-         LinkGlProgram(glow, dialect, "", kGlowVertex, kGlowFragment, error) &&
-         LinkGlProgram(ui, dialect, "", kUiVertex, kUiFragment, error);
+  return program;
+}
+
+GlProgram& GlPrograms::Mesh(bool alphaCut, bool noShadow) {
+  return Made(mesh_[alphaCut ? 1 : 0][noShadow ? 1 : 0], MeshDefines(alphaCut, noShadow), kMeshVertex, kMeshFragment);
+}
+
+GlProgram& GlPrograms::Shadow() {
+  return Made(shadow_, "", kShadowVertex, kShadowFragment);
+}
+
+GlProgram& GlPrograms::Glow() {
+  return Made(glow_, "", kGlowVertex, kGlowFragment);
 }
 
 void GlPrograms::Release() {
-  for (auto& row : mesh) {
+  for (auto& row : mesh_) {
     for (GlProgram& p : row) glDeleteProgram(p.id);
   }
-  for (GlProgram* p : {&shadow, &glow, &ui}) glDeleteProgram(p->id);
+  for (GlProgram* p : {&shadow_, &glow_, &ui_}) glDeleteProgram(p->id);
 }
 
 }  // namespace engine

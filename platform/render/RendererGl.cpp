@@ -374,8 +374,9 @@ void GlBackend::DrawShadowMap(const FramePlan& plan) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
-  glUseProgram(programs_.shadow.id);
-  glUniformMatrix4fv(programs_.shadow.At("uViewProj"), 1, GL_FALSE, glm::value_ptr(plan.shadow.lightViewProjection));
+  GlProgram& shadow = programs_.Shadow();
+  glUseProgram(shadow.id);
+  glUniformMatrix4fv(shadow.At("uViewProj"), 1, GL_FALSE, glm::value_ptr(plan.shadow.lightViewProjection));
   for (const MeshRun& run : plan.shadow.runs) DrawRun(run);
   for (BatchId batch : plan.shadow.batches) DrawBatch(batch);
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -383,7 +384,7 @@ void GlBackend::DrawShadowMap(const FramePlan& plan) {
 }
 
 void GlBackend::UseMeshProgram(const FramePlan& plan, const CameraPass& pass, const Shading& shading) {
-  GlProgram* program = &programs_.mesh[shading.alphaCut ? 1 : 0][shading.beyondShadows ? 1 : 0];
+  GlProgram* program = &programs_.Mesh(shading.alphaCut, shading.beyondShadows);
   if (program == current_) return;
   current_ = program;
   glUseProgram(program->id);
@@ -526,7 +527,7 @@ void GlBackend::DrawGlows(const FramePlan& plan, const CameraPass& pass) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  GlProgram& glow = programs_.glow;
+  GlProgram& glow = programs_.Glow();
   glUseProgram(glow.id);
   current_ = nullptr;
   glUniformMatrix4fv(glow.At("uView"), 1, GL_FALSE, glm::value_ptr(pass.camera.view));
@@ -554,7 +555,7 @@ void GlBackend::DrawUi(const FramePlan& plan) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  GlProgram& ui = programs_.ui;
+  GlProgram& ui = programs_.Ui();
   glUseProgram(ui.id);
   current_ = nullptr;
   glUniform2f(ui.At("uScreen"), plan.pixelSize.x, plan.pixelSize.y);

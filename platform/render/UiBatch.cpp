@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -175,12 +177,31 @@ Color Multiply(Color a, Color b) {
   return a * b;
 }
 
-void CollectGraphics(GameObject* object, std::vector<Graphic*>& out) {
+// A graphic with the rectangle it is clipped to (none: the whole screen).
+struct Clipped {
+  Graphic* graphic = nullptr;
+  std::optional<ScreenRect> clip;
+};
+
+std::optional<ScreenRect> Intersect(const ScreenRect& a, const ScreenRect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  if (x1 <= x0 || y1 <= y0) return ScreenRect{x0, y0, 0.0f, 0.0f};
+  return ScreenRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void CollectGraphics(GameObject* object, std::optional<ScreenRect> clip, std::vector<Clipped>& out) {
   if (!object->IsActiveSelf()) return;
-  for (Graphic* g : object->GetComponents<Graphic>()) out.push_back(g);
+  for (Graphic* g : object->GetComponents<Graphic>()) out.push_back({g, clip});
+  if (const auto* mask = object->GetComponent<RectMask>(); mask != nullptr && mask->IsEnabled()) {
+    if (const auto* rt = object->GetComponent<RectTransform>()) {
+      const ScreenRect own = rt->GetScreenRect();
+      clip = clip ? Intersect(*clip, own) : own;
+    }
+  }
   for (const auto& child : object->GetChildren()) {
     // A nested canvas draws in its own turn.
-    if (child->GetComponent<Canvas>() == nullptr) CollectGraphics(child.get(), out);
+    if (child->GetComponent<Canvas>() == nullptr) CollectGraphics(child.get(), clip, out);
   }
 }
 
@@ -202,17 +223,18 @@ void UiBatch::Build(const std::vector<Scene*>& scenes, const UiFonts& fonts) {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
-  std::vector<Graphic*> graphics;
+  std::vector<Clipped> graphics;
   for (Canvas* canvas : canvases) {
     const float scale = canvas->GetScaleFactor();
     graphics.clear();
-    CollectGraphics(canvas->GetGameObject(), graphics);
-    for (Graphic* graphic : graphics) {
+    CollectGraphics(canvas->GetGameObject(), std::nullopt, graphics);
+    for (const auto& [graphic, clip] : graphics) {
       if (!graphic->IsActiveAndEnabled()) continue;
       GameObject* object = graphic->GetGameObject();
       const auto* rt = object->GetComponent<RectTransform>();
       if (rt == nullptr) continue;
-      const ScreenRect rect = rt->GetScreenRect();
+      ScreenRect rect = rt->GetScreenRect();
+      if (clip && dynamic_cast<const Image*>(graphic) != nullptr) rect = *Intersect(rect, *clip);
       const UiTransform transform = TransformOf(object);
       Color color = graphic->color;
       if (const auto* button = object->GetComponent<Button>(); button && button->IsEnabled()) {

@@ -10,6 +10,7 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEvents.h"
@@ -329,5 +330,6 @@ COACHLINE_COMPONENT(Image);
 COACHLINE_COMPONENT(Text);
 COACHLINE_COMPONENT(Button);
 COACHLINE_COMPONENT(EventTrigger);
+COACHLINE_COMPONENT(RectMask);
 
 }  // namespace engine

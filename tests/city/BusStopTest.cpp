@@ -8,6 +8,7 @@
 #include "city/FinalPositionScript.h"
 #include "city/ParkingPositionScript.h"
 #include "level/CityLevel.h"
+#include "level/LevelManifest.h"
 #include "platform/core/Animator.h"
 #include "platform/packages/pathfollower/PathFollower.h"
 
@@ -16,9 +17,11 @@ namespace {
 
 using engine::Vec3;
 
-// Level 1: an ordinary stop on the way north, the final stop round the corner, facing east.
-const Vec3 kStop1{3, 0, 110};
-const Vec3 kFinal{110, 0, 197};
+// Level 1 from the levels manifest: an ordinary stop on the way north, the final stop round the
+// corner, facing east.
+const ManifestLevel kLevel1 = ManifestFor("Level1");
+const Vec3 kStop1 = kLevel1.stops.at(0).position;
+const Vec3 kFinal = kLevel1.stops.at(1).position;
 constexpr float kFrame = 1.0f / 60.0f;
 
 class BusStopTest : public CityLevel {
@@ -209,6 +212,29 @@ TEST_F(BusStopTest, AnOrdinaryStopWaitsForTheDoorButtonThenLetsTheBusDriveOnToTh
   Ok("call #VehicleInput VehicleStandardInput SetRaceInput 1");
   Frames(240);
   EXPECT_GT(BusPosition().z - before.z, 5.0f);
+}
+
+TEST_F(BusStopTest, TheBusDoorsOpenForThePassengerAndCloseAsTheBusLeaves) {
+  for (int bus : {1, 6}) {  // a bus of the first four and the minibus with its one door
+    SCOPED_TRACE(bus);
+    if (bus != 1) StartRun(bus);
+    char path[32];
+    std::snprintf(path, sizeof path, "Cars/Bus%02d/body/Door1", bus);
+    engine::Transform& door = Object(path)->GetTransform();
+    const Vec3 closed = door.GetLocalPosition();
+    PlaceBus(kStop1, 0, bus);
+    ASSERT_GT(UntilLocked(bus), 0);
+    Frames(60);
+    EXPECT_EQ(door.GetLocalPosition(), closed) << "shut until the door button";
+    Ok("tap op:ParkingPositionScript.DoorOpenButtonClicked");
+    Frames(60);
+    const Vec3 open = door.GetLocalPosition();
+    EXPECT_GT(open.x, closed.x) << "stands out from the kerb side";
+    EXPECT_LT(open.z, closed.z - 1.0f) << "and slides back along the side";
+    ASSERT_TRUE(UntilArrived(ParkingPositionScript::PassengerCount));
+    Frames(60);
+    EXPECT_EQ(door.GetLocalPosition(), closed) << "closed again as the bus is let go";
+  }
 }
 
 TEST_F(BusStopTest, TheFinalStopOpensTheDoorsByItselfAndTheFirstArrivalWinsOnce) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "CityLevel.h"
+#include "LevelManifest.h"
 #include "platform/core/Engine.h"
 
 namespace game {
@@ -14,16 +15,15 @@ struct LevelCase {
   int mode;  // "SelectedMode": 1 the city mode, 2 the stunt mode
   int level;
   bool timed;
-  int stops;     // the final stop included
   int controls;  // "Controls": 1 the steering wheel (which sends its value every frame), 2 the buttons
   int bus;       // "SelectedBus"
 };
 
 const LevelCase kLevels[] = {
-    {"Level1", 2, 1, true, 2, 2, 1},
-    {"Level1", 2, 1, true, 2, 1, 9},  // a bus beyond the first four, steered with the wheel shown
-    {"Level2", 2, 2, true, 3, 2, 2},
-    {"CityStuntMode", 1, 1, false, 4, 2, 1},
+    {"Level1", 2, 1, true, 2, 1},
+    {"Level1", 2, 1, true, 1, 9},  // a bus beyond the first four, steered with the wheel shown
+    {"Level2", 2, 2, true, 2, 2},
+    {"CityStuntMode", 1, 1, false, 2, 1},
 };
 
 class CityLevelsWonTest : public CityLevel {
@@ -42,6 +42,9 @@ class CityLevelsWonTest : public CityLevel {
 TEST_F(CityLevelsWonTest, TheTestDriverWinsEveryLevelInTimeServingTheStopsInOrder) {
   for (const LevelCase& c : kLevels) {
     SCOPED_TRACE(testing::Message() << c.scene << ", bus " << c.bus << ", Controls " << c.controls);
+    // The number of stops, the final one included, as the level scripts listed them.
+    const int stops = static_cast<int>(ManifestFor(c.scene).stops.size());
+    ASSERT_GE(stops, 2) << "no stops in the levels manifest";
     StartEngine();
     Ok("pref int Controls " + std::to_string(c.controls));
     Ok("pref int SelectedBus " + std::to_string(c.bus));
@@ -59,7 +62,7 @@ TEST_F(CityLevelsWonTest, TheTestDriverWinsEveryLevelInTimeServingTheStopsInOrde
     const double give = c.timed ? limit : 600.0;
     for (double t = 0.0; t < give && !won; t += 0.25) {
       Frames(15);
-      const std::vector<int> active = ActiveStops(c.stops);
+      const std::vector<int> active = ActiveStops(stops);
       ASSERT_LE(active.size(), 1u) << "two stops shown at once at " << t << " s";
       if (!active.empty() && (served.empty() || served.back() != active[0])) served.push_back(active[0]);
       ASSERT_FALSE(IsActive("HUD/GameFailDialog")) << "lost at " << t << " s";
@@ -67,13 +70,13 @@ TEST_F(CityLevelsWonTest, TheTestDriverWinsEveryLevelInTimeServingTheStopsInOrde
     }
     ASSERT_TRUE(won) << "bus at " << BusPosition(c.bus).z << ", driver "
                      << Field("@Autopilot", "Autopilot", "state").dump();
-    std::vector<int> route(static_cast<size_t>(c.stops));
-    for (int i = 0; i < c.stops; ++i) route[static_cast<size_t>(i)] = i + 1;
+    std::vector<int> route(static_cast<size_t>(stops));
+    for (int i = 0; i < stops; ++i) route[static_cast<size_t>(i)] = i + 1;
     EXPECT_EQ(served, route);
 
     // Every ordinary stop removed itself; the final one stays, finished.
-    EXPECT_EQ(ActiveStops(c.stops), std::vector<int>{c.stops});
-    EXPECT_TRUE(Field("#Stop" + std::to_string(c.stops), "FinalPositionScript", "isPassengerIsInTheBus").get<bool>());
+    EXPECT_EQ(ActiveStops(stops), std::vector<int>{stops});
+    EXPECT_TRUE(Field("#Stop" + std::to_string(stops), "FinalPositionScript", "isPassengerIsInTheBus").get<bool>());
     EXPECT_EQ(engine::Preferences::GetInt("UserCash"), 500 * c.level);
     EXPECT_EQ(engine::Preferences::GetInt("totalLevels"), c.level + 1);
     EXPECT_EQ(TextOf("HUD/GameCompleteDialog/Panel/RewardText"), std::to_string(100 * c.level));

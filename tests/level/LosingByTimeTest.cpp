@@ -2,6 +2,7 @@
 // bus stays put, the lost dialog opens once, on the frame after the countdown ran out, and
 // Restart plays the level again at normal speed.
 #include "CityLevel.h"
+#include "level/LevelManifest.h"
 
 namespace game {
 namespace {
@@ -13,8 +14,10 @@ TEST_F(LosingByTimeTest, TheLostDialogOpensOnceWhenTheCountdownEndsAndRestartPla
   StartLevel("Level1");
   ConfirmObjective();
   const engine::Vec3 start = BusPosition();
-  // No autopilot, no pedal: the whole countdown of 2 : 30 runs out.
-  Ok("until-field @GameplayScript GameplayScript currentTime < 0.1 160");
+  // No autopilot, no pedal: the whole countdown runs out.
+  const float limit = ManifestFor("Level1").limit;
+  ASSERT_GT(limit, 1.0f);
+  Ok("until-field @GameplayScript GameplayScript currentTime < 0.1 " + std::to_string(limit + 10.0f));
   EXPECT_FALSE(IsActive("HUD/GameFailDialog"));
   int framesAfterZero = -1;
   for (int frame = 0; frame < 20; ++frame) {
@@ -45,12 +48,12 @@ TEST_F(LosingByTimeTest, TheLostDialogOpensOnceWhenTheCountdownEndsAndRestartPla
   EXPECT_EQ(Ok("state")["timeScale"].get<float>(), 1.0f);
   EXPECT_TRUE(IsActive("HUD/ObjectiveDialog"));
   EXPECT_FALSE(IsActive("HUD/GameFailDialog"));
-  EXPECT_EQ(Field("@GameplayScript", "GameplayScript", "currentTime").get<float>(), 150.0f);
+  EXPECT_EQ(Field("@GameplayScript", "GameplayScript", "currentTime").get<float>(), limit);
   EXPECT_FALSE(Field("@GameplayScript", "GameplayScript", "isGameComplete").get<bool>());
   // A new run, and a new countdown once the objective is confirmed.
   ConfirmObjective();
-  Frames(60);
-  EXPECT_EQ(TextOf("HUD/timebar/TimeText"), "2 : 29");
+  Frames(30);  // half a second: the display shows the second under way, away from a rounding edge
+  EXPECT_EQ(TextOf("HUD/timebar/TimeText"), ClockText(static_cast<int>(limit) - 1));
 }
 
 // A long frame (the window dragged, the machine suspended) takes at most a third of a second

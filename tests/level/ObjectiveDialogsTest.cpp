@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "CityLevel.h"
+#include "level/LevelManifest.h"
 
 namespace game {
 namespace {
@@ -38,8 +39,9 @@ TEST_F(ObjectiveDialogsTest, TheTimedLevelWaitsForOkThenCountsDownWithMeterAndNi
       Frames(120);
       EXPECT_TRUE(IsActive("HUD/ObjectiveDialog"));
       EXPECT_FALSE(IsActive("HUD/Controls"));
-      EXPECT_EQ(TextOf("HUD/timebar/TimeText"), "2 : 30");
-      EXPECT_EQ(Field("@GameplayScript", "GameplayScript", "currentTime").get<float>(), 150.0f);
+      const float limit = ManifestFor("Level1").limit;
+      EXPECT_EQ(TextOf("HUD/timebar/TimeText"), ClockText(static_cast<int>(limit)));
+      EXPECT_EQ(Field("@GameplayScript", "GameplayScript", "currentTime").get<float>(), limit);
       EXPECT_EQ(IsActive("HUD/nitrobutton"), mode == 1);  // the city mode's level start shows it
       const int clicks = PlayCount("buttonclick");
 
@@ -54,8 +56,8 @@ TEST_F(ObjectiveDialogsTest, TheTimedLevelWaitsForOkThenCountsDownWithMeterAndNi
       EXPECT_TRUE(Field("@GameplayScript", "GameplayScript", "check").get<bool>());
       EXPECT_TRUE(Field("@GameplayScript", "GameplayScript", "isGameStarted").get<bool>());
       Frames(30);
-      EXPECT_NEAR(Field("@GameplayScript", "GameplayScript", "currentTime").get<float>(), 149.5f, 1e-3f);
-      EXPECT_EQ(TextOf("HUD/timebar/TimeText"), "2 : 29");
+      EXPECT_NEAR(Field("@GameplayScript", "GameplayScript", "currentTime").get<float>(), limit - 0.5f, 1e-3f);
+      EXPECT_EQ(TextOf("HUD/timebar/TimeText"), ClockText(static_cast<int>(limit) - 1));
     }
   }
 }

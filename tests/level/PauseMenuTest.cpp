@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CityLevel.h"
+#include "level/LevelManifest.h"
 #include "level/PauseMenuScript.h"
 #include "platform/core/Engine.h"
 
@@ -165,7 +166,7 @@ TEST_F(PauseMenuTest, RestartAndHomeLeaveAtFullSpeedAndFullVolume) {
         // The same level from its start: the objective again, a full clock, the bus back.
         Frames(1);
         EXPECT_TRUE(IsActive("HUD/ObjectiveDialog"));
-        EXPECT_EQ(Field("@GameplayScript", "GameplayScript", "currentTime").get<float>(), 150.0f);
+        EXPECT_EQ(Field("@GameplayScript", "GameplayScript", "currentTime").get<float>(), ManifestFor("Level1").limit);
         EXPECT_LT(BusPosition().z, 20.0f);
       }
     }

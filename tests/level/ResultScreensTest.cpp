@@ -57,9 +57,9 @@ struct NextCase {
 TEST_F(ResultScreensTest, NextWritesTheNextLevelAndLoadsItOrTheMenuPastTheLast) {
   const NextCase cases[] = {
       {"Level1", 2, 1, 2, "Level2"},
-      {"Level2", 2, 44, 45, "LevelSelection"},  // no scene Level45 in this build: the level list, not a dead button
-      {"Level1", 2, 45, 46, "MainMenu"},        // past the last level
-      {"CityStuntMode", 1, 1, 2, "Level2"},     // the city mode goes on to the next level's scene
+      {"Level2", 2, 44, 45, "Level45"},                   // the last level
+      {"Level1", 2, 45, 46, "MainMenu"},                  // past the last level
+      {"CityStuntMode", 1, 1, 2, "Level2"},               // the city mode goes on to the next level's scene
       {"Level2", 2, 2147483647, 2147483647, "MainMenu"},  // the top of the counter does not wrap round
   };
   for (const NextCase& c : cases) {

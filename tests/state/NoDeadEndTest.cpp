@@ -36,6 +36,8 @@ class NoDeadEndTest : public testing_support::GameFixture {
     engine::Json build = engine::Json::parse(std::ifstream(scenes / "build.json"), nullptr, true, true);
     for (int level : levels) {
       const std::string name = "Level" + std::to_string(level);
+      // A level the build already has is played as it is.
+      if (std::filesystem::exists(scenes / (name + ".json"))) continue;
       std::filesystem::copy_file(scenes / "Level1.json", scenes / (name + ".json"));
       build["scenes"].push_back(name);
     }

@@ -90,7 +90,7 @@ async function clickButton(page, op) {
   await page.mouse.click((x + w / 2) / ratio, (drawableHeight - (y + h / 2)) / ratio);
 }
 
-// The centre of a UI object in the page's CSS pixels, found through the game's own hit test on a
+// The centre of a UI object in the page's CSS pixels (null while nothing of it takes a touch), found through the game's own hit test on a
 // grid of probe points: pointer down, then up off the screen, which leaves nothing pressed or
 // clicked (a click would pause or reset the game).
 async function centreOf(page, path) {
@@ -109,7 +109,7 @@ async function centreOf(page, path) {
     }
     return found;
   }, path, width, height);
-  check(hits.length > 0, `${path} found on screen`);
+  if (hits.length === 0) return null;
   const x = hits.reduce((sum, p) => sum + p[0], 0) / hits.length;
   const y = hits.reduce((sum, p) => sum + p[1], 0) / hits.length;
   const ratio = viewport.deviceScaleFactor;
@@ -261,8 +261,9 @@ async function main() {
     await clickButton(page, 'ObjectiveDialogScript.OkButtonClicked');
     await waitFor(page, 'the driving controls shown', async () =>
       (await command(page, 'get HUD/Controls/Accelerator')).activeInHierarchy, 10);
-    const accelerator = await centreOf(page, 'HUD/Controls/Accelerator');
-    const left = await centreOf(page, 'HUD/Controls/LeftButton');
+    // Once the objective dialog has gone from over them, the controls take touches.
+    const accelerator = await waitFor(page, 'the accelerator on screen', () => centreOf(page, 'HUD/Controls/Accelerator'), 10);
+    const left = await waitFor(page, 'the left button on screen', () => centreOf(page, 'HUD/Controls/LeftButton'), 10);
     const cdp = await page.createCDPSession();
     const inputs = async () => ({
       race: (await command(page, 'field @VehicleStandardInput VehicleStandardInput MyRaceInput')).value,

@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 namespace engine::tween {
 
@@ -15,6 +16,10 @@ Spec& Spec::SetEase(Ease value) {
 }
 Spec& Spec::SetDelay(float seconds) {
   delay = std::max(seconds, 0.0f);
+  return *this;
+}
+Spec& Spec::SetUnscaled() {
+  unscaled = true;
   return *this;
 }
 Spec& Spec::OnComplete(std::function<void()> callback) {
@@ -81,8 +86,10 @@ int Tweens::CountPlaying(const GameObject& object) {
 void TweenPlayer::Update() {
   std::vector<std::function<void()>> completed;
   updating_ = true;
-  const float dt = Time::DeltaTime();
-  for (Track& track : tracks_) Advance(track, dt, completed);
+  for (Track& track : tracks_) {
+    const bool unscaled = track.step < track.steps.size() && track.steps[track.step].unscaled;
+    Advance(track, unscaled ? Time::UnscaledDeltaTime() : Time::DeltaTime(), completed);
+  }
   updating_ = false;
   std::erase_if(tracks_, [](const Track& t) { return t.step >= t.steps.size(); });
   // Callbacks run after the walk: they may start new tweens here, or kill these.
@@ -127,6 +134,10 @@ Vec4 TweenPlayer::Read(Property property) const {
     case Property::Position:
       return Vec4(t.GetPosition(), 0.0f);
     case Property::LocalX:
+      // A UI element's local X is where it sits in its parent's rectangle.
+      if (const auto* rect = GetGameObject()->GetComponent<RectTransform>()) {
+        return Vec4(rect->anchoredPosition.x, 0.0f, 0.0f, 0.0f);
+      }
       return Vec4(t.GetLocalPosition().x, 0.0f, 0.0f, 0.0f);
     case Property::UniformScale:
       return Vec4(t.GetLocalScale().x, 0.0f, 0.0f, 0.0f);
@@ -145,6 +156,10 @@ void TweenPlayer::Write(Property property, Vec4 value) {
       t.SetPosition(Vec3(value));
       return;
     case Property::LocalX: {
+      if (auto* rect = GetGameObject()->GetComponent<RectTransform>()) {
+        rect->anchoredPosition.x = value.x;
+        return;
+      }
       Vec3 p = t.GetLocalPosition();
       p.x = value.x;
       t.SetLocalPosition(p);

@@ -13,7 +13,7 @@ namespace engine::tween {
 /// What a tween animates on its object.
 enum class Property {
   Position,      // world position
-  LocalX,        // the local X coordinate only
+  LocalX,        // the local X coordinate only (of a UI element: its anchored X)
   UniformScale,  // the local scale, the same on every axis
   MainColor,     // the mesh's material colour, or the UI graphic's colour
 };
@@ -27,9 +27,11 @@ struct Spec {
   Ease ease = Ease::Linear;
   float delay = 0.0f;                // seconds before the tween starts
   std::function<void()> onComplete;  // called once, when the end value is set
+  bool unscaled = false;             // runs in real time, through pauses (menus over a frozen game)
 
   Spec& SetEase(Ease value);
   Spec& SetDelay(float seconds);
+  Spec& SetUnscaled();
   Spec& OnComplete(std::function<void()> callback);
 };
 

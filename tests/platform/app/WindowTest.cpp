@@ -195,6 +195,35 @@ TEST_F(WindowTest, ARealMouseClickOnADrawnButtonCallsItsOperation) {
   EXPECT_EQ(game.Finish(), 0) << ReadAll(StderrFile());
 }
 
+TEST_F(WindowTest, F12WritesNumberedScreenshotsIntoThePicturesFolder) {
+  const auto pictures = dir_.Path() / "pictures";
+  std::filesystem::create_directories(pictures);
+  std::ofstream(pictures / "Coachline_2.png") << "an older picture";
+  const auto script = Script(
+      "frames 2\n"
+      "pref int ImageName 2\n"
+      "key press F12\n"
+      "key press F12\n"
+      "pref get ImageName\n"
+      "log\n");
+  GameProcess game(Environment() + " XDG_PICTURES_DIR='" + pictures.string() + "'", Arguments(script), StderrFile());
+  std::vector<Json> replies;
+  std::string line;
+  while (game.ReadLine(line)) replies.push_back(Json::parse(line));
+  ASSERT_EQ(game.Finish(), 0) << ReadAll(StderrFile());
+  ASSERT_EQ(replies.size(), 6u);
+  EXPECT_EQ(ReadAll(pictures / "Coachline_2.png"), "an older picture") << "never written over";
+  for (const char* name : {"Coachline_3.png", "Coachline_4.png"}) {
+    const Picture shot = ReadPng(pictures / name);
+    EXPECT_EQ(shot.width, 1280) << name;
+    EXPECT_EQ(shot.height, 720) << name;
+  }
+  EXPECT_EQ(replies[4]["value"], 5);
+  std::string log;
+  for (const Json& l : replies[5]["lines"]) log += l["text"].get<std::string>() + "\n";
+  EXPECT_NE(log.find("Screenshot saved to " + (pictures / "Coachline_4.png").string()), std::string::npos) << log;
+}
+
 TEST(NoDisplayTest, WithoutADisplayTheWindowExplainsItselfAndHeadlessRunsOn) {
   TempDir dir;
   const auto script = dir.Path() / "script.txt";

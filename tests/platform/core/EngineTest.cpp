@@ -58,6 +58,18 @@ class Recorder : public Component {
 };
 COACHLINE_COMPONENT(Recorder);
 
+/// In its Start, activates the objects named in `wake`; has no per-frame hook of its own.
+class Waker : public Component {
+ public:
+  std::vector<std::string> wake;
+  void Start() override {
+    Journal().push_back(GetGameObject()->GetName() + ".Start");
+    for (const std::string& name : wake) GetGameObject()->GetScene()->FindPath(name)->SetActive(true);
+  }
+  static void Reflect(ClassBuilder<Waker>& c) { c.COACHLINE_FIELD(Waker, wake); }
+};
+COACHLINE_COMPONENT(Waker);
+
 /// Routines that pull the ground from under themselves, and operations that take an argument.
 class SelfStopper : public Component {
  public:
@@ -156,6 +168,43 @@ TEST_F(EngineTest, CallbacksFollowTheEngineOrderAndSkipInactiveObjects) {
   Journal().clear();
   Find("Off")->SetActive(true);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"Off.Awake", "Off.OnEnable"}));
+}
+
+// Start runs once per component, in the order the components were added: one that goes live
+// during another's Start starts in the same pass when it was added after that one, else in the
+// next pass (before the frame's Update). The hooks run on the components that override them.
+TEST_F(EngineTest, StartsRunInOrderOnceAndComponentsWokenDuringAStartJoinByTheirPlace) {
+  assets_.Scene("A", R"({"objects": [
+    {"name": "A", "components": [{"type": "Recorder"}]},
+    {"name": "B", "active": false, "components": [{"type": "Recorder"}]},
+    {"name": "W", "components": [{"type": "Waker", "wake": ["B", "D"]}]},
+    {"name": "D", "active": false, "components": [{"type": "Recorder"}]}]})");
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  Journal().clear();
+  Frames(1, 0.02f);
+  EXPECT_EQ(Journal(),
+            (std::vector<std::string>{"A.Start", "W.Start", "B.Awake", "B.OnEnable", "D.Awake", "D.OnEnable", "D.Start",
+                                      "A.FixedUpdate", "D.FixedUpdate", "B.Start", "A.Update", "B.Update", "D.Update",
+                                      "A.LateUpdate", "B.LateUpdate", "D.LateUpdate"}));
+  // Switched off and on again, nothing starts twice.
+  Find("B")->SetActive(false);
+  Find("B")->SetActive(true);
+  Journal().clear();
+  Frames(1, 0.02f);
+  EXPECT_EQ(Journal(),
+            (std::vector<std::string>{"A.FixedUpdate", "B.FixedUpdate", "D.FixedUpdate", "A.Update", "B.Update",
+                                      "D.Update", "A.LateUpdate", "B.LateUpdate", "D.LateUpdate"}));
+  // One switched off before its first frame starts when it is first live again.
+  GameObject* late = engine_->GetActiveScene()->CreateObject("Late");
+  late->AddComponent<Recorder>();
+  late->SetActive(false);
+  Journal().clear();
+  Frames(1, 0.02f);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Late.Start"), 0);
+  late->SetActive(true);
+  Frames(2, 0.02f);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Late.Start"), 1);
 }
 
 // A switched-off child stays asleep when its parent is switched on: no Awake, no OnEnable,

@@ -301,4 +301,34 @@ TEST_F(PhysicsTest, SwitchingAColliderOffLetsBodiesThroughAndOnStopsThem) {
   EXPECT_EQ(World().GetColliderCount(), 2);
 }
 
+// Static colliders are not looked at every step; what game code does to them must still reach
+// the world at the next step: a shelf moved with its parent, one shrunk aside, one turned into a
+// volume, each long after the world settled.
+TEST_F(PhysicsTest, StaticCollidersChangedByCodeLongAfterTheStartTakeEffectAtTheNextStep) {
+  Ground();
+  GameObject* rack = GetScene().CreateObject("Rack");
+  GameObject* moved = Box("MovedShelf", {0, 2, 0}, {3, 0.2f, 3}, 0.0f);
+  moved->SetParent(rack);
+  GameObject* shrunk = Box("ShrunkShelf", {10, 2, 0}, {3, 0.2f, 3}, 0.0f);
+  GameObject* opened = Box("OpenedShelf", {20, 2, 0}, {3, 0.2f, 3}, 0.0f);
+  GameObject* crates[] = {Box("A", {0, 3, 0}, {1, 1, 1}, 1.0f), Box("B", {10, 3, 0}, {1, 1, 1}, 1.0f),
+                          Box("C", {20, 3, 0}, {1, 1, 1}, 1.0f)};
+  Steps(150);
+  for (GameObject* crate : crates) {
+    EXPECT_NEAR(crate->GetTransform().GetPosition().y, 2.6f, 0.05f) << crate->GetName() << " rests on its shelf";
+  }
+  rack->GetTransform().SetPosition({0, 0, 30});  // the shelf goes with its parent
+  shrunk->GetComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
+  shrunk->GetComponent<BoxCollider>()->SetCenter({4, 0, 0});  // a small block, aside
+  opened->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Steps(150);
+  for (GameObject* crate : crates) {
+    EXPECT_NEAR(crate->GetTransform().GetPosition().y, 0.5f, 0.05f) << crate->GetName() << " fell to the ground";
+  }
+  // And the moved shelf stands where its parent took it: a crate dropped there lands on it.
+  GameObject* late = Box("Late", {0, 3, 30}, {1, 1, 1}, 1.0f);
+  Steps(150);
+  EXPECT_NEAR(late->GetTransform().GetPosition().y, 2.6f, 0.05f);
+}
+
 }  // namespace

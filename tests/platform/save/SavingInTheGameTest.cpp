@@ -170,9 +170,11 @@ TEST(SavingInTheGameTest, EverySaveSyncsTheFileBeforeItsRenameAndTheFolderAfter)
   const fs::path trace = dir.Path() / "trace.txt";
   // Two saves: the scene change's (on the writer thread) and the one at quit.
   std::ofstream(script) << "pref int UserCash 5\nload ModeSelection\npref int UserCash 6\nquit\n";
-  const std::string command = "strace -f -qq -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o " +
-                              trace.string() + " " + COACHLINE_BINARY + " --headless --scene MainMenu --prefs " +
-                              prefs.string() + " --script " + script.string() + " >/dev/null 2>&1";
+  // LeakSanitizer cannot run under a tracer; the sanitizer build's leak check is off for this run.
+  const std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o " +
+      trace.string() + " " + COACHLINE_BINARY + " --headless --scene MainMenu --prefs " + prefs.string() +
+      " --script " + script.string() + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   ASSERT_EQ(SavedInt(prefs, "UserCash"), 6);
 
@@ -221,6 +223,20 @@ TEST(SavingInTheGameTest, EverySaveSyncsTheFileBeforeItsRenameAndTheFolderAfter)
   EXPECT_EQ(renames, 2) << "one save at the scene change and one at quit";
 }
 
+// Waits (10 s at most) until process `pid` catches `signal`, as /proc/PID/status tells.
+void WaitUntilCatching(pid_t pid, int signal) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  const unsigned long long bit = 1ull << (signal - 1);
+  while (Clock::now() < deadline) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 TEST(SavingInTheGameTest, AStopSignalDuringALongLoadEndsTheGameAndLeavesTheFileAsItWas) {
   TempDir dir;
   const fs::path prefs = dir.Path() / "preferences.json";
@@ -241,6 +257,9 @@ TEST(SavingInTheGameTest, AStopSignalDuringALongLoadEndsTheGameAndLeavesTheFileA
     execl(COACHLINE_BINARY, COACHLINE_BINARY, "--headless", "--scene", "MainMenu", "--prefs", prefs.c_str(), nullptr);
     _exit(127);
   }
+  // Signalled once the game has its handler in place (a sanitizer build starts slowly) and is
+  // into the long load.
+  WaitUntilCatching(pid, SIGTERM);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   kill(pid, SIGTERM);
   int status = 0;

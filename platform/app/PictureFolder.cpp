@@ -1,0 +1,69 @@
+#include "platform/app/PictureFolder.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace engine {
+namespace {
+
+// "$HOME/Pictures" or "/abs/path" as the user directories file writes it; empty if neither.
+std::filesystem::path Expand(std::string value, const std::string& home) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  if (value.rfind("$HOME", 0) == 0) {
+    if (home.empty()) return {};
+    return std::filesystem::path(home + value.substr(5));
+  }
+  if (!value.empty() && value.front() == '/') return value;
+  return {};
+}
+
+std::filesystem::path FromUserDirsFile(const std::filesystem::path& file, const std::string& home) {
+  std::ifstream in(file);
+  std::string line;
+  const std::string key = "XDG_PICTURES_DIR=";
+  while (std::getline(in, line)) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+    return Expand(line.substr(start + key.size()), home);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::filesystem::path PictureFolder(const EnvironmentLookup& environment) {
+  const std::string home = environment("HOME").value_or("");
+  if (auto direct = environment("XDG_PICTURES_DIR"); direct && !direct->empty()) {
+    if (auto expanded = Expand(*direct, home); !expanded.empty()) return expanded;
+  }
+  std::filesystem::path config;
+  if (auto xdg = environment("XDG_CONFIG_HOME"); xdg && !xdg->empty()) {
+    config = *xdg;
+  } else if (!home.empty()) {
+    config = std::filesystem::path(home) / ".config";
+  }
+  if (!config.empty()) {
+    if (auto fromFile = FromUserDirsFile(config / "user-dirs.dirs", home); !fromFile.empty()) return fromFile;
+  }
+  if (home.empty()) return {};
+  return std::filesystem::path(home) / "Pictures";
+}
+
+std::filesystem::path PictureFolder() {
+  return PictureFolder([](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  });
+}
+
+std::filesystem::path NextScreenshotFile(const std::filesystem::path& folder, int first, int& number) {
+  number = first < 1 ? 1 : first;
+  for (;; ++number) {
+    std::filesystem::path file = folder / ("Coachline_" + std::to_string(number) + ".png");
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) return file;
+  }
+}
+
+}  // namespace engine
