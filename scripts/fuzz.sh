@@ -17,6 +17,7 @@ cd "$(dirname "$0")/.."
 TARGETS=(
   "prefs|PrefsFileFuzz|fuzz/corpus/prefs|25|-max_len=65536"
   "automation|AutomationLineFuzz|fuzz/corpus/automation|25|-max_len=20000 -timeout=10"
+  "scene|SceneLoaderFuzz|assets/scenes:fuzz/corpus/scene|25|-max_len=65536 -rss_limit_mb=2048 -timeout=10"
 )
 
 BUILD=build-fuzz

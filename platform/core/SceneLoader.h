@@ -30,7 +30,7 @@ struct SceneLoadResult {
 /// the first object of that name anywhere in the scene.
 class SceneLoader {
  public:
-  /// Limits no real scene comes near (the largest has a few thousand objects, nested about ten
+  /// Limits no real scene comes near (the largest has about 3000 objects, nested six
   /// deep); a file beyond one fails to load with the usual error naming file, object and field,
   /// instead of exhausting the stack or the memory.
   static constexpr int kMaxHierarchyDepth = 64;  // objects inside objects, prefabs included
