@@ -15,7 +15,7 @@ struct Look {
 };
 
 // Day keeps what the scene says; the others replace it.
-constexpr Look kLateAfternoon{{1.0f, 0.72f, 0.45f, 1.0f}, 0.95f, 16.0f, {0.42f, 0.36f, 0.38f, 1.0f},
+constexpr Look kLateAfternoon{{1.0f, 0.72f, 0.45f, 1.0f},  0.95f,  16.0f, {0.42f, 0.36f, 0.38f, 1.0f},
                               {0.93f, 0.62f, 0.42f, 1.0f}, 140.0f, 480.0f};
 constexpr Look kNight{{0.55f, 0.62f, 0.85f, 1.0f}, 0.28f, 35.0f, {0.12f, 0.14f, 0.22f, 1.0f},
                       {0.03f, 0.04f, 0.09f, 1.0f}, 60.0f, 300.0f};
@@ -71,9 +71,10 @@ void LevelLighting::LightHeadlights() {
   GameObject* cars = GameObject::FindWithTag("Cars");
   if (cars == nullptr) return;
   for (int i = 0; i < cars->GetChildCount(); ++i) {
-    GameObject* bus = cars->GetChild(i);
+    GameObject* body = cars->GetChild(i)->FindChild("body");
+    if (body == nullptr) continue;
     for (const char* name : {"HeadlightL", "HeadlightR"}) {
-      GameObject* lamp = bus->FindChild("body") ? bus->FindChild("body")->FindChild(name) : nullptr;
+      GameObject* lamp = body->FindChild(name);
       if (lamp == nullptr) continue;
       if (auto* mesh = lamp->GetComponent<MeshRenderer>()) {
         mesh->material.mainColor = {1.0f, 0.96f, 0.8f, 1.0f};
@@ -88,7 +89,9 @@ void LevelLighting::LightHeadlights() {
   }
 }
 
-void LevelLighting::Reflect(ClassBuilder<LevelLighting>& c) { c.COACHLINE_FIELD(LevelLighting, look); }
+void LevelLighting::Reflect(ClassBuilder<LevelLighting>& c) {
+  c.COACHLINE_FIELD(LevelLighting, look);
+}
 
 COACHLINE_COMPONENT(LevelLighting);
 

@@ -27,6 +27,7 @@ AudioSource* BusSounds::MakeSource(const char* name, const char* clip, bool loop
 
 void BusSounds::Start() {
   vehicle_ = GetGameObject()->GetComponent<engine::VehicleController>();
+  body_ = GetGameObject()->GetComponent<Rigidbody>();
   engine_ = MakeSource("EngineSound", "engine", true);
   brakes_ = MakeSource("BrakeSound", "brake_hiss", false);
   squeal_ = MakeSource("TyreSound", "squeal", true);
@@ -68,10 +69,9 @@ void BusSounds::UpdateBrakes(float brake, float speed) {
 }
 
 void BusSounds::UpdateSqueal(bool running) {
-  const auto* body = GetGameObject()->GetComponent<Rigidbody>();
   float sideways = 0.0f, forward = 0.0f;
-  if (body != nullptr) {
-    const Vec3 v = body->GetVelocity();
+  if (body_ != nullptr) {
+    const Vec3 v = body_->GetVelocity();
     sideways = std::abs(glm::dot(v, GetTransform().GetRight()));
     forward = std::abs(glm::dot(v, GetTransform().GetForward()));
   }

@@ -3,8 +3,9 @@
 #include "state/Game.h"
 
 namespace engine {
+class Rigidbody;
 class VehicleController;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -49,6 +50,7 @@ class BusSounds : public Component {
   void UpdateSqueal(bool running);
 
   engine::VehicleController* vehicle_ = nullptr;
+  const engine::Rigidbody* body_ = nullptr;  // the bus's own body, looked up once
   AudioSource* engine_ = nullptr;
   AudioSource* brakes_ = nullptr;
   AudioSource* squeal_ = nullptr;

@@ -55,14 +55,26 @@ void CameraViewScript::Resume() {
   Apply();
 }
 
-Vec3 CameraViewScript::CockpitPoint() const {
-  Vec3 size{2.5f, 3.0f, 12.0f}, center{0.0f, 1.5f, 0.0f};
+namespace {
+
+struct Box {
+  Vec3 size;
+  Vec3 center;
+};
+
+// The bus body's box in its own coordinates: its collider, or a city bus's size without one.
+Box BodyBox(const Transform* bus) {
   if (bus != nullptr) {
-    if (const auto* box = bus->GetGameObject().GetComponent<engine::BoxCollider>()) {
-      size = box->GetSize();
-      center = box->GetCenter();
-    }
+    if (const auto* box = bus->GetGameObject().GetComponent<engine::BoxCollider>())
+      return {box->GetSize(), box->GetCenter()};
   }
+  return {{2.5f, 3.0f, 12.0f}, {0.0f, 1.5f, 0.0f}};
+}
+
+}  // namespace
+
+Vec3 CameraViewScript::CockpitPoint() const {
+  const auto [size, center] = BodyBox(bus);
   // The driver sits at the front on the left, eyes a little above the middle of the body.
   return {center.x - size.x * 0.22f, center.y + size.y * 0.18f, center.z + size.z * 0.5f - 1.4f};
 }
@@ -87,11 +99,7 @@ void AddPart(GameObject& parent, const char* name, const char* mesh, Vec3 size, 
 GameObject* CameraViewScript::BuildCockpit() {
   GameObject* cockpit = bus->GetGameObject().CreateChild("Cockpit");
   const Vec3 eye = CockpitPoint();
-  Vec3 size{2.5f, 3.0f, 12.0f}, center{0.0f, 1.5f, 0.0f};
-  if (const auto* box = bus->GetGameObject().GetComponent<engine::BoxCollider>()) {
-    size = box->GetSize();
-    center = box->GetCenter();
-  }
+  const auto [size, center] = BodyBox(bus);
   const float front = center.z + size.z * 0.5f;
   const Color dash{0.17f, 0.18f, 0.21f, 1.0f};
   AddPart(*cockpit, "Dashboard", "box", {size.x * 0.92f, 0.35f, 0.8f}, {0.0f, eye.y - 0.78f, front - 0.45f}, {}, dash);

@@ -19,6 +19,8 @@ import json
 import math
 import os
 
+from scene_json import mesh, r, vec  # noqa: F401
+
 CAR_SPEED = 8.0  # m/s along the loop
 CAR_ACCELERATION = 2.5  # m/s² pulling away
 CORNER_RADIUS = 6.0  # of the lane's curve round a junction corner
@@ -28,29 +30,6 @@ ZONE_HEIGHT = 1.6
 CAR_SPACING = 110.0  # metres of loop between two cars as they start
 HALT_MARGIN = 1.0  # the bus's halting zone: this far out from its sides
 HALT_BEHIND = 1.5  # and this far behind its back
-
-
-def r(v, digits=3):
-    return round(v, digits)
-
-
-def vec(*v):
-    return [r(x) for x in v]
-
-
-def mesh(kind, size, color, center=None, unlit=False, texture=None, scale=None, shadows=True):
-    m = {"type": "MeshRenderer", "mesh": kind, "size": vec(*size), "material": {"mainColor": color}}
-    if texture:
-        m["material"]["texture"] = texture
-    if scale:
-        m["material"]["textureScale"] = vec(*scale)
-    if unlit:
-        m["material"]["unlit"] = True
-    if center:
-        m["center"] = vec(*center)
-    if not shadows:
-        m["castShadows"] = False
-    return m
 
 
 def part(name, position, size, color, kind="box", unlit=False):

@@ -18,6 +18,7 @@ import os
 import random
 
 import city_traffic
+from scene_json import mesh, r, vec, write  # noqa: F401 (the other scripts take them from here)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 PREFABS = os.path.join(ROOT, "prefabs")
@@ -33,34 +34,6 @@ NS_ROADS = [0.0, 200.0]
 EW_ROADS = [0.0, 200.0, 400.0]
 X_RANGE = (-80.0, 280.0)
 Z_RANGE = (-80.0, 480.0)
-
-
-def write(path, data):
-    with open(path, "w") as f:
-        f.write(json.dumps(data, indent=2, ensure_ascii=False) + "\n")
-
-
-def r(v, digits=3):
-    return round(v, digits)
-
-
-def vec(*v):
-    return [r(x) for x in v]
-
-
-def mesh(kind, size, color, texture=None, scale=None, center=None, unlit=False, shadows=True):
-    m = {"type": "MeshRenderer", "mesh": kind, "size": vec(*size), "material": {"mainColor": color}}
-    if texture:
-        m["material"]["texture"] = texture
-    if scale:
-        m["material"]["textureScale"] = vec(*scale)
-    if unlit:
-        m["material"]["unlit"] = True
-    if center:
-        m["center"] = vec(*center)
-    if not shadows:
-        m["castShadows"] = False
-    return m
 
 
 def rect(anchor_min, anchor_max, pivot, pos, size):
