@@ -1,5 +1,7 @@
 #include "level/CameraViewScript.h"
 
+#include <algorithm>
+
 #include "platform/input/InputBindings.h"
 #include "platform/physics/Collider.h"
 #include "platform/vehicle/VehicleCameraController.h"
@@ -7,6 +9,24 @@
 #include "state/PrefKeys.h"
 
 namespace game {
+
+namespace {
+
+struct Box {
+  Vec3 size;
+  Vec3 center;
+};
+
+// The bus body's box in its own coordinates: its collider, or a city bus's size without one.
+Box BodyBox(const Transform* bus) {
+  if (bus != nullptr) {
+    if (const auto* box = bus->GetGameObject().GetComponent<engine::BoxCollider>())
+      return {box->GetSize(), box->GetCenter()};
+  }
+  return {{2.5f, 3.0f, 12.0f}, {0.0f, 1.5f, 0.0f}};
+}
+
+}  // namespace
 
 void CameraViewScript::Start() {
   follow_ = GetGameObject()->GetComponent<engine::VehicleCameraController>();
@@ -39,7 +59,10 @@ void CameraViewScript::Apply() {
   follow_->SetEnabled(chase);
   const bool close = view_ == CameraView::CloseChase;
   const float share = GameSettings::Get(Setting::CameraDistance);
-  follow_->distance = busDistance * share * (close ? kCloseDistance : 1.0f);
+  // The close chase halves the gap behind the bus's tail, so a long bus does not fill the view.
+  const float halfLength = BodyBox(bus).size.z * 0.5f;
+  const float gap = std::max(busDistance * share - halfLength, 0.0f);
+  follow_->distance = close ? halfLength + gap * kCloseDistance : busDistance * share;
   follow_->height = busHeight * share * (close ? kCloseHeight : 1.0f);
   if (chase) follow_->ResetCamera();
 }
@@ -54,24 +77,6 @@ void CameraViewScript::Resume() {
   SetEnabled(true);
   Apply();
 }
-
-namespace {
-
-struct Box {
-  Vec3 size;
-  Vec3 center;
-};
-
-// The bus body's box in its own coordinates: its collider, or a city bus's size without one.
-Box BodyBox(const Transform* bus) {
-  if (bus != nullptr) {
-    if (const auto* box = bus->GetGameObject().GetComponent<engine::BoxCollider>())
-      return {box->GetSize(), box->GetCenter()};
-  }
-  return {{2.5f, 3.0f, 12.0f}, {0.0f, 1.5f, 0.0f}};
-}
-
-}  // namespace
 
 Vec3 CameraViewScript::CockpitPoint() const {
   const auto [size, center] = BodyBox(bus);

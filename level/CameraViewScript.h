@@ -18,8 +18,8 @@ inline constexpr int kCameraViewCount = 4;
 /// vehicle camera moves the camera, in the others this does.
 class CameraViewScript : public Component {
  public:
-  /// The close chase, as a share of the bus's own follow distance and height.
-  static constexpr float kCloseDistance = 0.55f;
+  /// The close chase: this share of the bus's own gap behind its tail, and of its height.
+  static constexpr float kCloseDistance = 0.5f;
   static constexpr float kCloseHeight = 0.6f;
   /// Height of the view from above, world units.
   static constexpr float kTopDownHeight = 38.0f;
