@@ -252,5 +252,44 @@ TEST_F(FramePlanTest, TheGraphicsQualityTurnsShadowsOffAndShortensTheView) {
   EXPECT_EQ(Draw().renderScale, 0.75f);
 }
 
+// What stands up is drawn near to far, so the depth test hides what lies behind it before it is
+// shaded; the ground after it (it hides nothing standing on it); a small view draws the coarse
+// scenery throughout.
+TEST_F(FramePlanTest, SceneryIsDrawnNearToFarWithTheGroundLastAndSmallViewsCoarse) {
+  GameObject* city = Create("City");
+  city->AddComponent<StaticScenery>();
+  MeshRenderer* ground = Mesh("Ground", "plane", {0, 0, 100}, city);
+  ground->size = Vec3(400, 1, 400);
+  ground->material.texture = "grass";
+  // Three materials, so three batches within one square; named textures sort the other way.
+  MeshRenderer* farTree = Mesh("FarTree", "sphere", {0, 4, 60}, city);
+  farTree->material.texture = "asphalt";
+  MeshRenderer* nearTree = Mesh("NearTree", "sphere", {0, 4, 12}, city);
+  nearTree->material.texture = "road";
+  MeshRenderer* midBox = Mesh("MidBox", "box", {2, 1, 30}, city);
+  midBox->material.texture = "concrete";
+  midBox->size = Vec3(3);
+
+  const FramePlan& plan = Draw();
+  ASSERT_EQ(plan.cameras.size(), 1u);
+  const std::vector<BatchRun>& batches = plan.cameras[0].batches;
+  ASSERT_EQ(batches.size(), 4u);
+  const auto textureOf = [&](const MeshRenderer* r) { return renderer_->SurfaceTexture(r->material.texture); };
+  EXPECT_EQ(batches[0].shading.texture, textureOf(nearTree));
+  EXPECT_EQ(batches[1].shading.texture, textureOf(midBox));
+  EXPECT_EQ(batches[2].shading.texture, textureOf(farTree));
+  EXPECT_EQ(batches[3].shading.texture, textureOf(ground));
+  const BatchId nearDetail = batches[0].batch;
+
+  // The same scenery through a view a fifth of the screen tall: the near tree is the coarse one.
+  Camera* camera = engine_->GetActiveScene()->FindPath("Main Camera")->GetComponent<Camera>();
+  camera->viewport = Vec4(0.0f, 0.0f, 0.25f, 0.2f);
+  const FramePlan& small = Draw();
+  ASSERT_EQ(small.cameras[0].batches.size(), 4u);
+  const BatchId smallDetail = small.cameras[0].batches[0].batch;
+  EXPECT_NE(smallDetail, nearDetail);
+  EXPECT_LT(log_.batches.at(smallDetail).indices.size(), log_.batches.at(nearDetail).indices.size());
+}
+
 }  // namespace
 }  // namespace engine
