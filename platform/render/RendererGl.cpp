@@ -394,8 +394,6 @@ void GlBackend::UseMeshProgram(const FramePlan& plan, const CameraPass& pass, co
   glUniformMatrix4fv(program->At("uViewProj"), 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
   glUniformMatrix4fv(program->At("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(plan.shadow.worldToShadowMap));
   glUniform1f(program->At("uShadowOn"), shadowOn ? 1.0f : 0.0f);
-  const float texel = shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
-  glUniform2f(program->At("uShadowTexel"), texel, texel);
   glUniform3fv(program->At("uToSun"), 1, glm::value_ptr(plan.light.toSun));
   glUniform3fv(program->At("uSun"), 1, glm::value_ptr(Vec3(plan.light.sun)));
   glUniform3fv(program->At("uAmbient"), 1, glm::value_ptr(Vec3(plan.light.ambient)));
