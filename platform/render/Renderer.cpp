@@ -250,7 +250,7 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
   plan_.instances.clear();
   plan_.cameras.clear();
   plan_.glows = view.glows;
-  const std::vector<const SceneryBatch*>& batches = batches_->Update(view.sceneries);
+  const std::vector<const SceneryBatch*>& batches = batches_->Update(view.sceneries, view.switchedOffSceneries);
   // Merged just now: drawn with their batches from this frame on.
   std::erase_if(view.meshes, [](const MeshItem& item) { return item.renderer->IsMerged(); });
 

@@ -291,5 +291,24 @@ TEST_F(FramePlanTest, SceneryIsDrawnNearToFarWithTheGroundLastAndSmallViewsCoars
   EXPECT_LT(log_.batches.at(smallDetail).indices.size(), log_.batches.at(nearDetail).indices.size());
 }
 
+// A window that draws other scenes between the city's frames (a reference frame, a scene shown
+// for a moment) keeps the city merged; a scenery no longer drawn at all gives its batches back.
+TEST_F(FramePlanTest, SceneryDrawnEveryOtherFrameIsMergedOnceAndFreedWhenLongUndrawn) {
+  GameObject* city = Create("City");
+  city->AddComponent<StaticScenery>();
+  Mesh("Box", "box", {0, 0, 20}, city);
+  const std::vector<Scene*> other{&engine_->GetPersistentScene()};
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(Draw().cameras.at(0).batches.size(), 1u);
+    renderer_->DrawScenes(other, {1280, 720});
+  }
+  EXPECT_EQ(log_.batchUploads, 1);
+  EXPECT_EQ(log_.batchesFreed, 0);
+
+  for (int i = 0; i <= StaticBatches::kKeepUndrawnFrames; ++i) renderer_->DrawScenes(other, {1280, 720});
+  EXPECT_EQ(log_.batchesFreed, 1);
+  EXPECT_TRUE(log_.batches.empty());
+}
+
 }  // namespace
 }  // namespace engine
