@@ -287,14 +287,22 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
       if (!r.castShadows || r.material.mainColor.w < 0.99f) continue;
       const MeshId mesh = Mesh(r.mesh, item.capsuleAspect, kShadowDetail);
       if (CastsShadow(mesh) && SphereVisible(shadowPlanes, item.centre, item.radius)) {
-        casters.push_back({&item, mesh, {}, 0.0f});
+        Entry& caster = casters.emplace_back(Entry{&item, mesh, {}, 0.0f});
+        caster.shading.doubleSided = IsDoubleSided(mesh);
+        caster.shading.mirrored = item.mirrored;
       }
     }
-    std::stable_sort(casters.begin(), casters.end(), [](const Entry& a, const Entry& b) { return a.mesh < b.mesh; });
+    std::stable_sort(casters.begin(), casters.end(), [](const Entry& a, const Entry& b) {
+      return a.mesh != b.mesh ? a.mesh < b.mesh : a.shading.mirrored < b.shading.mirrored;
+    });
     int unused = 0;
     AppendRuns(casters, plan_.instances, shadow.runs, unused);
     for (const SceneryBatch* b : batches) {
-      if (b->castsShadow && SphereVisible(shadowPlanes, b->centre, b->radius)) shadow.batches.push_back(b->detail[1]);
+      if (b->castsShadow && SphereVisible(shadowPlanes, b->centre, b->radius)) {
+        BatchRun& run = shadow.batches.emplace_back();
+        run.batch = b->detail[1];
+        run.shading = b->shading;
+      }
     }
     // Depth -1..1 and x, y -1..1 to texture space 0..1.
     const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));

@@ -371,14 +371,31 @@ void GlBackend::DrawShadowMap(const FramePlan& plan) {
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LEQUAL);
   glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   GlProgram& shadow = programs_.Shadow();
   glUseProgram(shadow.id);
   glUniformMatrix4fv(shadow.At("uViewProj"), 1, GL_FALSE, glm::value_ptr(plan.shadow.lightViewProjection));
-  for (const MeshRun& run : plan.shadow.runs) DrawRun(run);
-  for (BatchId batch : plan.shadow.batches) DrawBatch(batch);
+  // Only the faces towards the sun: the light's view is not mirrored as the cameras' are, so
+  // there front faces wind counter-clockwise.
+  glCullFace(GL_BACK);
+  const auto faces = [](const Shading& shading) {
+    if (shading.doubleSided) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glFrontFace(shading.mirrored ? GL_CW : GL_CCW);
+    }
+  };
+  for (const MeshRun& run : plan.shadow.runs) {
+    faces(run.shading);
+    DrawRun(run);
+  }
+  for (const BatchRun& run : plan.shadow.batches) {
+    faces(run.shading);
+    DrawBatch(run.batch);
+  }
+  glFrontFace(GL_CW);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
