@@ -310,5 +310,26 @@ TEST_F(FramePlanTest, SceneryDrawnEveryOtherFrameIsMergedOnceAndFreedWhenLongUnd
   EXPECT_TRUE(log_.batches.empty());
 }
 
+// The shadow map is drawn with the casters' faces turned from the sun left out; a mirrored
+// caster winds the other way, so its run says so.
+TEST_F(FramePlanTest, ShadowCastersSayWhichWayTheirFacesWind) {
+  RendererOptions options;
+  options.assetsDir = assets_.Path();
+  options.shadowMapSize = 256;
+  renderer_ = std::make_unique<Renderer>(std::make_unique<RecordingBackend>(log_), options);
+  Mesh("Box", "box", {0, 0, 20});
+  Mesh("Mirrored", "box", {3, 0, 20})->GetGameObject()->GetTransform().SetLocalScale({-1, 1, 1});
+
+  const FramePlan& plan = Draw();
+  ASSERT_TRUE(plan.shadow.on);
+  int plain = 0, mirrored = 0;
+  for (const MeshRun& run : plan.shadow.runs) {
+    EXPECT_FALSE(run.shading.doubleSided);
+    (run.shading.mirrored ? mirrored : plain) += static_cast<int>(run.instanceCount);
+  }
+  EXPECT_EQ(plain, 1);
+  EXPECT_EQ(mirrored, 1);
+}
+
 }  // namespace
 }  // namespace engine
