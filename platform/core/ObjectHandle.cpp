@@ -8,23 +8,22 @@ namespace engine {
 namespace detail {
 namespace {
 
-struct Slot {
-  void* target = nullptr;
-  uint32_t generation = 1;
-};
-
 // Scene objects and components live on the main thread only, so the table takes no lock.
 struct SlotTable {
-  std::vector<Slot> slots;
+  std::vector<HandleSlots::Slot> slots;
   std::vector<uint32_t> free;
 };
 
 SlotTable& Table() {
-  static SlotTable table;
+  // Never freed: objects and references may outlive every other static at exit.
+  static SlotTable& table = *new SlotTable;
   return table;
 }
 
 }  // namespace
+
+HandleSlots::Slot* HandleSlots::slots_ = nullptr;
+uint32_t HandleSlots::count_ = 0;
 
 uint32_t HandleSlots::Acquire(void* target) {
   SlotTable& table = Table();
@@ -35,6 +34,8 @@ uint32_t HandleSlots::Acquire(void* target) {
   } else {
     index = static_cast<uint32_t>(table.slots.size());
     table.slots.emplace_back();
+    slots_ = table.slots.data();
+    count_ = static_cast<uint32_t>(table.slots.size());
   }
   table.slots[index].target = target;
   return index;
@@ -47,17 +48,6 @@ void HandleSlots::Release(uint32_t index) {
   // Every reference to the old holder now reads null; 0 is skipped, it means "never set".
   if (++slot.generation == 0) slot.generation = 1;
   table.free.push_back(index);
-}
-
-uint32_t HandleSlots::Generation(uint32_t index) {
-  return Table().slots[index].generation;
-}
-
-void* HandleSlots::Lookup(uint32_t index, uint32_t generation) {
-  const SlotTable& table = Table();
-  if (index >= table.slots.size()) return nullptr;
-  const Slot& slot = table.slots[index];
-  return slot.generation == generation ? slot.target : nullptr;
 }
 
 }  // namespace detail

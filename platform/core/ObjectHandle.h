@@ -17,9 +17,24 @@ struct HandleSlots {
   static uint32_t Acquire(void* target);
   static void Release(uint32_t index);
   /// The slot's current generation (never 0).
-  static uint32_t Generation(uint32_t index);
+  static uint32_t Generation(uint32_t index) { return slots_[index].generation; }
   /// The holder of slot `index` while its generation is `generation`; null once it moved on.
-  static void* Lookup(uint32_t index, uint32_t generation);
+  static void* Lookup(uint32_t index, uint32_t generation) {
+    if (index >= count_) return nullptr;
+    const Slot& slot = slots_[index];
+    return slot.generation == generation ? slot.target : nullptr;
+  }
+
+  struct Slot {
+    void* target = nullptr;
+    uint32_t generation = 1;
+  };
+
+ private:
+  // A view of the table's storage (kept in ObjectHandle.cpp, never freed, so a reference read
+  // late in the process's exit still finds it), read inline: every read of a reference.
+  static Slot* slots_;
+  static uint32_t count_;
 };
 
 }  // namespace detail
