@@ -364,12 +364,13 @@ def clear_zone_overrides(city_prefab, spots):
                 hit = any(near(part["position"]) for part in obj.get("children", []) if "position" in part)
             if hit:
                 overrides["%s/%s" % (group["name"], obj["name"])] = {"active": False}
-    # A building's shop front goes with it.
+    # A building's shop front and roof go with it.
     for path in list(overrides):
         if path.startswith("Buildings/Building"):
-            shop = "Shop" + path[len("Buildings/Building"):]
-            if any(o["name"] == shop for o in groups.get("Shopfronts", {}).get("children", [])):
-                overrides["Shopfronts/" + shop] = {"active": False}
+            number = path[len("Buildings/Building"):]
+            for group, name in (("Shopfronts", "Shop" + number), ("Roofs", "Roof" + number)):
+                if any(o["name"] == name for o in groups.get(group, {}).get("children", [])):
+                    overrides["%s/%s" % (group, name)] = {"active": False}
     return overrides
 
 
