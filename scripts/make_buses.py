@@ -555,6 +555,23 @@ def build(bus, n):
     return bus
 
 
+def show_bus(bus):
+    """The menus' scenery bus (prefab "ShowBus", parked and driving by behind the menu screens):
+    the look of bus 1 without its physics. Its hull is "Body", whose colour the scenes set."""
+    body = copy.deepcopy(child(bus, "body"))
+    parts = []
+    for p in body["children"]:
+        if p["name"] == "BackLightFlare":
+            continue
+        if p["name"] == "Hull":
+            p["name"] = "Body"
+        parts.append(p)
+    wheels = [{"name": w["name"], "position": w["position"], "children": copy.deepcopy(w["children"])}
+              for w in bus["children"] if any(c["type"] == "VehicleWheel" for c in w.get("components", []))]
+    return {"//": "Scenery bus of the menu screens: bus 1's look without its physics; written by scripts/make_buses.py.",
+            "name": "ShowBus", "children": parts + wheels}
+
+
 def write(path, data):
     with open(path, "w") as f:
         json.dump(data, f, indent=1)
@@ -567,6 +584,8 @@ def main():
         with open(path) as f:
             bus = json.load(f)
         write(path, build(bus, n))
+        if n == 1:
+            write(os.path.join(PREFABS, "ShowBus.json"), show_bus(bus))
 
 
 if __name__ == "__main__":
