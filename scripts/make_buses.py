@@ -317,7 +317,7 @@ def front(f, spec):
                           texture="stripes", scale=(1, 4)))
     for side, tag in ((-1, "L"), (1, "R")):
         parts.append(part("Indicator" + tag, (side * min(f.lamp_x + 0.3, f.half - 0.08), f.lamp_y, f.front + 0.03),
-                          (0.14, 0.14, 0.05), INDICATOR, mesh="roundedbox", unlit=True, shadows=False))
+                          (0.14, 0.14, 0.05), INDICATOR, unlit=True, shadows=False))
     parts.append(part("PlateFront", (0, f.bottom + 0.2, f.front + 0.18), (0.52, 0.12, 0.02), PLATE, shadows=False))
     return parts
 
@@ -349,7 +349,7 @@ def rear(f, spec):
         parts.append(part("RearLamp" + tag, (side * f.lamp_x, 1.1, f.rear - 0.03), (0.3, 0.55, 0.06), TAIL,
                           mesh="roundedbox", shadows=False))
         parts.append(part("Reverse" + tag, (side * max(f.lamp_x - 0.32, 0.3), 1.0, f.rear - 0.03),
-                          (0.18, 0.12, 0.05), REVERSE, mesh="roundedbox", shadows=False))
+                          (0.18, 0.12, 0.05), REVERSE, shadows=False))
     parts.append(part("PlateRear", (0, 0.9, f.rear - 0.04), (0.52, 0.12, 0.02), PLATE_REAR, shadows=False))
     return parts
 
@@ -404,7 +404,7 @@ def wheel_wells(bus, f):
         parts.append(part("Well" + suffix, (side * (f.half + 0.016), y, z), (radius * 2 + 0.16, 0.012, radius * 2 + 0.16),
                           WELL, mesh="cylinder", rotation=(0, 0, 90), shadows=False))
         parts.append(part("Arch" + suffix, (side * (f.half + 0.02), y + radius + 0.2, z), (0.05, 0.1, radius * 2 + 0.5),
-                          DARK, mesh="roundedbox", shadows=False))
+                          DARK, shadows=False))
     return parts
 
 

@@ -278,7 +278,7 @@ void Disc(Builder& b, int segments, float y, float radius, bool top) {
 MeshData Tyre(int segments) {
   constexpr float kShoulder = 0.1f;  // radial, of the tyre's diameter 1
   constexpr float kWall = 0.2f;      // along the axle, of the tyre's width 1
-  constexpr int kShoulderSteps = 3;
+  constexpr int kShoulderSteps = 2;
   Builder b;
   std::vector<uint16_t> previous, current;
   bool started = false;
@@ -304,7 +304,8 @@ MeshData Tyre(int segments) {
 }  // namespace
 
 bool HasCoarserDetail(std::string_view name) {
-  return name == "cylinder" || name == "cone" || name == "sphere" || name == "capsule" || name == "tyre";
+  return name == "cylinder" || name == "cone" || name == "sphere" || name == "capsule" || name == "tyre" ||
+         name == "hull";
 }
 
 bool IsPrimitiveName(std::string_view name) {
@@ -322,8 +323,8 @@ std::optional<MeshData> BuildPrimitive(std::string_view name, float aspect, int 
   if (name == "cylinder") return Cylinder(kRoundSegments[level]);
   if (name == "cone") return Cone(kRoundSegments[level]);
   if (name == "sphere") return Rounded(0.0f, kRoundSegments[level], kStacks[level]);
-  if (name == "roundedbox") return RoundedBox(Vec3(kSoftEdge), 2);
-  if (name == "hull") return RoundedBox(kHullEdge, 3);
+  if (name == "roundedbox") return RoundedBox(Vec3(kSoftEdge), 1);
+  if (name == "hull") return RoundedBox(kHullEdge, level == 0 ? 2 : 1);
   if (name == "tyre") return Tyre(kRoundSegments[level]);
   if (name == "capsule") return Rounded(std::max(aspect, 1.0f) - 1.0f, kRoundSegments[level], kStacks[level]);
   return std::nullopt;

@@ -36,8 +36,9 @@ TEST(PrimitiveMeshTest, ClosedShapesAreWatertightFaceOutwardsAndHaveTheirVolume)
   struct Case {
     const char* name;
     float aspect;
-    float volume;     // of the ideal shape
-    Vec3 halfExtent;  // of the mesh's box
+    float volume;             // of the ideal shape
+    Vec3 halfExtent;          // of the mesh's box
+    float tolerance = 0.03f;  // of the volume, for the facets' shortfall
   };
   const float r = 0.5f;
   // A box rounded with radii (rx, ry, rz): the inner box, its faces pushed out, quarter
@@ -55,7 +56,8 @@ TEST(PrimitiveMeshTest, ClosedShapesAreWatertightFaceOutwardsAndHaveTheirVolume)
   const float tyre = kPi * 0.4f * 0.4f * 1.0f + kPi * r * r * (1.0f - 2.0f * wall) -
                      kPi * 0.4f * 0.4f * (1.0f - 2.0f * wall) + 2.0f * 2.0f * kPi * centroid * quarter;
   const Case cases[] = {
-      {"roundedbox", 2.0f, rounded(Vec3(0.2f)), {0.5f, 0.5f, 0.5f}},
+      // Its edges are rounded in two facets only, as small parts are: they cut away a little more.
+      {"roundedbox", 2.0f, rounded(Vec3(0.2f)), {0.5f, 0.5f, 0.5f}, 0.05f},
       {"hull", 2.0f, rounded(Vec3(0.12f, 0.12f, 0.028f)), {0.5f, 0.5f, 0.5f}},
       {"tyre", 2.0f, tyre, {0.5f, 0.5f, 0.5f}},
       {"box", 2.0f, 1.0f, {0.5f, 0.5f, 0.5f}},
@@ -93,7 +95,7 @@ TEST(PrimitiveMeshTest, ClosedShapesAreWatertightFaceOutwardsAndHaveTheirVolume)
       ASSERT_TRUE(it != edges.end() && it->second == count) << "open or flipped edge";
     }
 
-    EXPECT_NEAR(Volume(*mesh), c.volume, c.volume * 0.03f);
+    EXPECT_NEAR(Volume(*mesh), c.volume, c.volume * c.tolerance);
     for (const MeshVertex& v : mesh->vertices) {
       EXPECT_LE(std::abs(v.position.x), c.halfExtent.x + 1e-5f);
       EXPECT_LE(std::abs(v.position.y), c.halfExtent.y + 1e-5f);
