@@ -540,24 +540,20 @@ def roof(number, cx, cz, sx, sz, height, color):
             parts.append(piece("Slope%d" % (k + 1), position, (length + 0.8, rise, half), tile, "ramp", yaw,
                                texture="roof", scale=(length / 3, half / 2)))
     elif height <= 22:
-        wall, tall = 0.35, 1.1
-        for name, position, size in (
-                ("ParapetN", (cx, height + tall / 2, cz + sz / 2 - wall / 2), (sx, tall, wall)),
-                ("ParapetS", (cx, height + tall / 2, cz - sz / 2 + wall / 2), (sx, tall, wall)),
-                ("ParapetE", (cx + sx / 2 - wall / 2, height + tall / 2, cz), (wall, tall, sz - 2 * wall)),
-                ("ParapetW", (cx - sx / 2 + wall / 2, height + tall / 2, cz), (wall, tall, sz - 2 * wall))):
-            parts.append(piece(name, position, size, color, texture="concrete", scale=(max(size[0], size[2]) / 4, 1)))
+        # A coping round the roof's edge, standing proud of the walls: from the street it reads
+        # as the parapet of a flat roof.
+        tall = 1.1
+        parts.append(piece("Parapet", (cx, height + tall / 2 - 0.3, cz), (sx + 0.3, tall, sz + 0.3), "#8d9096",
+                           texture="concrete", scale=(max(sx, sz) / 4, 1)))
     else:
-        # Setback storeys, each narrower and lower than the one below.
-        base, w, d = height, sx, sz
+        # Setback storeys, each narrower and lower than the one below, and a mast on the top.
+        base = height
         for k, (shrink, share) in enumerate(((0.7, 0.22), (0.45, 0.12))):
             if k == 1 and height < 36:
                 break
             w, d, tall = sx * shrink, sz * shrink, height * share
             parts.append(piece("Step%d" % (k + 1), (cx, base + tall / 2, cz), (w, tall, d), color, texture="facade",
                                scale=(max(w, d) / 5, tall / 3.5)))
-            parts.append(piece("StepRoof%d" % (k + 1), (cx, base + tall + 0.02, cz), (w + 0.2, 0.04, d + 0.2),
-                               "#5b5f66", texture="concrete"))
             base += tall
         parts.append(piece("Mast", (cx, base + 2.5, cz), (0.25, 5.0, 0.25), "#8a8f99", "cylinder"))
     return {"name": "Roof%d" % number, "children": parts}
