@@ -341,6 +341,9 @@ def rear(f, spec):
         y0 = (f.deck + 0.25) if f.decks == 2 else f.top - 1.35
         y1 = f.top - 0.45
         parts.append(part("RearWindow", (0, (y0 + y1) / 2, z), (f.width - 0.6, y1 - y0, 0.03), GLASS))
+    # The route number, lit, over the back window.
+    sign_y = (f.deck - 0.17) if f.decks == 2 else f.top - 0.27
+    parts.append(part("RearSign", (0, sign_y, z - 0.01), (0.9, 0.22, 0.04), SIGN, unlit=True, shadows=False))
     parts.append(part("EngineGrille", (0, 1.55, z), (f.width - 0.9, 0.25, 0.03), "#1c1f24",
                       texture="stripes", scale=(1, 5)))
     parts.append(part("RearBumper", (0, f.bottom + 0.18, f.rear - 0.06), (f.width + 0.02, 0.32, 0.22), DARK,
