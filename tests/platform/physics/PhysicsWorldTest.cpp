@@ -331,4 +331,43 @@ TEST_F(PhysicsTest, StaticCollidersChangedByCodeLongAfterTheStartTakeEffectAtThe
   EXPECT_NEAR(late->GetTransform().GetPosition().y, 2.6f, 0.05f);
 }
 
+// A body resting on a volume's face and jolted up every few steps (a hop of a few millimetres,
+// as a bumped or bouncing body makes) stays inside: Bullet drops the pair's contact the moment
+// the shapes stop overlapping, and the volume lets go only once the gap passes the leave margin.
+// Lifted clear, it leaves once.
+TEST_F(PhysicsTest, BodyHoppingOnAVolumesFaceDoesNotFlickerInAndOut) {
+  Ground();
+  const char* shapes[] = {"box", "sphere"};
+  float x = 0.0f;
+  for (const char* shape : shapes) {
+    SCOPED_TRACE(shape);
+    x += 10.0f;
+    // The volume lies under the ground, its top face level with the ground's top.
+    PhysicsEventRecorder* zoneLog = Record(Volume(std::string("Zone-") + shape, {x, -0.5f, 0}, {4, 1, 4}, "zone"));
+    GameObject* body = GetScene().CreateObject(std::string("Body-") + shape);
+    body->GetTransform().SetPosition({x, 0.5f, 0});
+    if (std::string(shape) == "box") {
+      body->AddComponent<BoxCollider>();
+    } else {
+      body->AddComponent<SphereCollider>();
+    }
+    auto* rb = body->AddComponent<Rigidbody>();
+    float highest = 0.0f;
+    for (int i = 0; i < 600; ++i) {
+      if (i % 10 == 0) rb->AddForce({0, 0.4f, 0}, ForceMode::VelocityChange);
+      Steps(1);
+      highest = std::max(highest, body->GetTransform().GetPosition().y);
+    }
+    ASSERT_GT(highest, 0.502f) << "it hops clear of the face";
+    ASSERT_LT(highest, 0.5f + 0.01f) << "by less than the leave margin";
+    EXPECT_EQ(zoneLog->Count("enter"), 1);
+    EXPECT_EQ(zoneLog->Count("exit"), 0);
+    body->GetTransform().SetPosition({x, 3.0f, 0});
+    rb->SetUseGravity(false);
+    rb->SetVelocity(Vec3(0.0f));
+    Steps(5);
+    EXPECT_EQ(zoneLog->Count("exit"), 1);
+  }
+}
+
 }  // namespace
