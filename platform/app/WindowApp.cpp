@@ -1,5 +1,10 @@
 // The game in a window. Frames run with real frame times; the automation interface works
 // here as it does headless.
+#include <cstdlib>  // names the C library (__GLIBC__)
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -15,6 +20,11 @@
 namespace engine {
 
 int RunWindowed(const AppOptions& options) {
+#ifdef __GLIBC__
+  // One heap for every thread: the art painted on short-lived workers would otherwise stay in
+  // their own arenas once freed, and the software GL's many threads would each start one.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   // The game starts before the window: the first scene loads, and its art is painted on other
   // threads while the window and its GL context open (which takes a good while by itself).
   Engine engine(MakeEngineConfig(options, /*headless=*/false));

@@ -79,8 +79,8 @@ void PhysicsWorld::Impl::CollectContacts() {
       ColliderProxy* a = swap ? p1 : p0;
       ColliderProxy* b = swap ? p0 : p1;
       const float depth = pt.getDistance();
-      Pair* same = scratch.size() > manifoldStart && scratch.back().a == a && scratch.back().b == b ? &scratch.back()
-                                                                                                 : nullptr;
+      Pair* same =
+          scratch.size() > manifoldStart && scratch.back().a == a && scratch.back().b == b ? &scratch.back() : nullptr;
       if (same != nullptr && same->depth <= depth) continue;
       Pair& pair = same != nullptr ? *same : scratch.emplace_back();
       pair.a = a;
