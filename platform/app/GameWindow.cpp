@@ -83,8 +83,8 @@ struct GameWindow::Impl {
   /// Puts the window in or out of fullscreen as the engine wants it.
   void SyncFullscreen();
   void OpenController(int index);
-  /// The sound device and the controllers: opened once the first frame is on screen, so the
-  /// player sees the game before the slow parts of start-up are done.
+  /// The sound device and the controllers: opened as the second frame begins, so the player
+  /// sees the game before the slow parts of start-up are done.
   void OpenDevices();
   /// Gives the heap's free pages back to the system.
   void ReturnFreedMemory();
@@ -327,6 +327,8 @@ void GameWindow::Impl::PumpEvents() {
 }
 
 void GameWindow::Impl::Step() {
+  // The first frame is on screen (and told) before the devices take their time to open.
+  if (presentedFirst_) OpenDevices();
   PumpEvents();
   const uint64_t now = SDL_GetPerformanceCounter();
   float dt = kFirstFrameTime;
@@ -361,7 +363,6 @@ void GameWindow::Impl::Step() {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
     Log::Info("first frame presented " + std::to_string(static_cast<int>(ms)) + " ms after start");
-    OpenDevices();
   }
 }
 
