@@ -8,6 +8,8 @@
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <optional>
+#include <thread>
 
 #include "platform/app/App.h"
 #include "platform/app/Automation.h"
@@ -25,30 +27,39 @@ int RunWindowed(const AppOptions& options) {
   // their own arenas once freed, and the software GL's many threads would each start one.
   mallopt(M_ARENA_MAX, 1);
 #endif
-  // The game starts before the window: the first scene loads, and its art is painted on other
-  // threads while the window and its GL context open (which takes a good while by itself).
-  Engine engine(MakeEngineConfig(options, /*headless=*/false));
-  if (!LoadFirstScene(engine, options)) return 2;
-  std::future<RenderAssets> art =
-      std::async(std::launch::async, [&options, names = PictureNamesIn(LoadedScenes(engine))] {
-        return PaintAssets(names, true, options.assetsDir, Font::DefaultFolder());
-      });
+  // The game starts beside the window: the engine is made and the first scene loaded on another
+  // thread, which then has its art painted on more, while this one opens the window and its GL
+  // context (which takes a good while by itself).
+  std::optional<Engine> engine;
+  bool loaded = false;
+  std::future<RenderAssets> art;
+  std::thread starter([&] {
+    engine.emplace(MakeEngineConfig(options, /*headless=*/false));
+    loaded = LoadFirstScene(*engine, options);
+    if (!loaded) return;
+    art = std::async(std::launch::async, [&options, names = PictureNamesIn(LoadedScenes(*engine))] {
+      return PaintAssets(names, true, options.assetsDir, Font::DefaultFolder());
+    });
+  });
 
   GameWindow window(options);
   std::string error;
-  if (!window.Open(error)) {
+  const bool opened = window.Open(error);
+  starter.join();
+  if (!loaded) return 2;
+  if (!opened) {
     std::cerr << "coachline: " << error << "\n";
     return 1;
   }
   window.Adopt(art.get());
-  window.Attach(engine);
+  window.Attach(*engine);
 
   if (options.script.empty()) {
     window.Play();
     return 0;
   }
   Automation automation(
-      engine, [&] { window.Step(); }, std::cout);
+      *engine, [&] { window.Step(); }, std::cout);
   return RunScriptFile(automation, options.script);
 }
 
