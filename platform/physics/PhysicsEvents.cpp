@@ -106,22 +106,30 @@ void PhysicsWorld::Impl::CollectContacts() {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0) continue;
+    // The points of one manifold mostly join the same two colliders: only the deepest of a run
+    // of those is kept, which spares the sort below most of its work.
+    const size_t manifoldStart = scratch.size();
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       ColliderProxy* p0 = ResolveProxy(m->getBody0(), pt.m_index0);
       ColliderProxy* p1 = ResolveProxy(m->getBody1(), pt.m_index1);
       if (p0 == nullptr || p1 == nullptr || p0 == p1 || !p0->collider || !p1->collider) continue;
-      Pair pair;
       const bool swap = p0->id > p1->id;
-      pair.a = swap ? p1 : p0;
-      pair.b = swap ? p0 : p1;
+      ColliderProxy* a = swap ? p1 : p0;
+      ColliderProxy* b = swap ? p0 : p1;
+      const float depth = pt.getDistance();
+      Pair* same =
+          scratch.size() > manifoldStart && scratch.back().a == a && scratch.back().b == b ? &scratch.back() : nullptr;
+      if (same != nullptr && same->depth <= depth) continue;
+      Pair& pair = same != nullptr ? *same : scratch.emplace_back();
+      pair.a = a;
+      pair.b = b;
       pair.trigger = p0->trigger || p1->trigger;
-      pair.depth = pt.getDistance();
+      pair.depth = depth;
       // Bullet's normal points from body 1 towards body 0.
       const Vec3 normal = FromBt(pt.m_normalWorldOnB);
       pair.normalOnB = swap ? -normal : normal;
       pair.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
-      scratch.push_back(pair);
     }
   }
   std::sort(scratch.begin(), scratch.end(), [](const Pair& x, const Pair& y) {

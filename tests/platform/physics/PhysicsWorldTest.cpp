@@ -370,4 +370,23 @@ TEST_F(PhysicsTest, BodyHoppingOnAVolumesFaceDoesNotFlickerInAndOut) {
   }
 }
 
+// A static beam given a new parent after the start moves with that parent from then on, though
+// the parent held no collider before: moved into a crate resting on the ground, it hits it.
+TEST_F(PhysicsTest, AStaticColliderMovesWithAParentItWasGivenLater) {
+  Ground();
+  GameObject* cart = GetScene().CreateObject("Cart");
+  GameObject* beam = Box("Beam", {0, 0.9f, 0}, {3, 0.2f, 3}, 0.0f);
+  GameObject* crate = Box("Crate", {0, 0.6f, 30}, {1, 1, 1}, 1.0f);
+  auto* recorder = crate->AddComponent<PhysicsEventRecorder>();
+  Steps(10);
+  beam->SetParent(cart);
+  Steps(10);
+  ASSERT_NEAR(crate->GetTransform().GetPosition().y, 0.5f, 0.05f) << "the crate rests on the ground";
+  cart->GetTransform().SetPosition({0, 0, 30});
+  Steps(5);
+  const bool hit = std::any_of(recorder->events.begin(), recorder->events.end(),
+                               [](const auto& e) { return e.kind == "collision" && e.other == "Beam"; });
+  EXPECT_TRUE(hit) << "the beam went with the cart into the crate";
+}
+
 }  // namespace
