@@ -132,7 +132,7 @@ def street_lamps(keep_clear):
 
 # ---- Street furniture ----------------------------------------------------------------------
 # Benches and bins along the back of the pavements, traffic lights on the junction corners.
-# Looks only (no colliders): they stand off the lanes, the stops and the walkers' ways.
+# Solid, like the lamp posts and trees: they stand off the lanes, the stops and the walkers' ways.
 
 FURNITURE_POLE = "#4a5058"
 FURNITURE_DARK = "#22262b"
@@ -142,15 +142,21 @@ def traffic_light(name, x, z, yaw):
     def lens(part, y, color):
         return {"name": part, "position": [0, y, -0.16],
                 "components": [mesh("box", (0.2, 0.2, 0.04), color, unlit=True, shadows=False)]}
-    return {"name": name, "position": vec(x, 0.12, z), "rotation": [0, yaw, 0], "children": [
+    return {"name": name, "position": vec(x, 0.12, z), "rotation": [0, yaw, 0],
+            "children": [
         {"name": "Pole", "components": [mesh("cylinder", (0.14, 3.2, 0.14), FURNITURE_POLE, center=(0, 1.6, 0))]},
         {"name": "Head", "position": [0, 3.55, 0], "components": [mesh("box", (0.34, 0.9, 0.28), FURNITURE_DARK)],
          "children": [lens("Red", 0.28, "#3a1210"), lens("Amber", 0, "#3a2e08"), lens("Green", -0.28, "#38e070")]},
     ]}
 
 
+def box_collider(size, center):
+    return {"type": "BoxCollider", "size": vec(*size), "center": vec(*center)}
+
+
 def bench(name, x, z, yaw):
-    return {"name": name, "position": vec(x, 0.12, z), "rotation": [0, yaw, 0], "children": [
+    return {"name": name, "position": vec(x, 0.12, z), "rotation": [0, yaw, 0],
+            "components": [box_collider((1.8, 0.95, 0.5), (0, 0.475, 0.05))], "children": [
         {"name": "Seat", "components": [mesh("box", (1.8, 0.08, 0.45), "#7a5230", center=(0, 0.45, 0))]},
         {"name": "Back", "components": [mesh("box", (1.8, 0.4, 0.06), "#7a5230", center=(0, 0.75, 0.2))]},
         {"name": "Legs", "components": [mesh("box", (1.6, 0.42, 0.36), FURNITURE_DARK, center=(0, 0.21, 0))]},
@@ -158,7 +164,8 @@ def bench(name, x, z, yaw):
 
 
 def litter_bin(name, x, z):
-    return {"name": name, "position": vec(x, 0.12, z), "children": [
+    return {"name": name, "position": vec(x, 0.12, z), "components": [box_collider((0.54, 0.86, 0.54), (0, 0.43, 0))],
+            "children": [
         {"name": "Can", "components": [mesh("cylinder", (0.5, 0.8, 0.5), "#2f6b3a", center=(0, 0.4, 0))]},
         {"name": "Lid", "components": [mesh("cylinder", (0.54, 0.06, 0.54), FURNITURE_DARK, center=(0, 0.83, 0))]},
     ]}
@@ -461,6 +468,10 @@ FACADES = ["#d8c7a8", "#b9c4cf", "#e3d3c3", "#c7a88f", "#a9b8a0", "#d6d0c4", "#b
 # Where each building faces: (number, axis, face line, inward sign, middle along the face,
 # width along it, height), filled as the buildings are laid out, for their shop fronts.
 FACINGS = []
+# Each building's footprint and look: (number, centre x, centre z, size x, size z, height,
+# facade colour), filled as the buildings are laid out, for their roofs.
+FOOTPRINTS = []
+ROOF_TILES = ["#9a4a36", "#5d6670", "#7b3f2c"]
 
 SHOP_COLOURS = ["#c0392b", "#2e86c1", "#27ae60", "#d68910"]
 
@@ -498,6 +509,58 @@ def shop_fronts(facings):
             unit = piece("RoofUnit%d" % number, -6.0, 0, height + 0.7, 3.0, 1.4, 2.4, "#8a8f99")
             parts.append(unit)
     return parts
+
+
+def roof(number, cx, cz, sx, sz, height, color):
+    """The top of a building, by its height: a pitched roof on the low ones, a flat roof behind
+    parapets on the middle ones, setback storeys stepping up on the towers. Pieces in the city's
+    own axes (the buildings are scaled unit blocks), in a few shared meshes and colours."""
+    def piece(name, position, size, colour, mesh_name="box", yaw=0, texture=None, scale=None):
+        obj = {"name": name, "position": vec(*position),
+               "components": [mesh(mesh_name, size, colour, texture=texture, scale=scale)]}
+        if yaw:
+            obj["rotation"] = [0, yaw, 0]
+        return obj
+
+    parts = []
+    if height <= 12:
+        # A gable: two slopes meeting at a ridge along the longer side, eaves over the walls.
+        rise = min(sx, sz) * 0.32
+        tile = ROOF_TILES[number % len(ROOF_TILES)]
+        along_x = sx >= sz
+        span, length = (sz, sx) if along_x else (sx, sz)
+        half = span / 2 + 0.4
+        for k, sign in enumerate((-1, 1)):
+            offset = sign * half / 2
+            # The ramp rises along its +z: turned so each slope climbs to the ridge.
+            if along_x:
+                position, yaw = (cx, height + rise / 2, cz + offset), (180 if sign > 0 else 0)
+            else:
+                position, yaw = (cx + offset, height + rise / 2, cz), (270 if sign > 0 else 90)
+            parts.append(piece("Slope%d" % (k + 1), position, (length + 0.8, rise, half), tile, "ramp", yaw,
+                               texture="roof", scale=(length / 3, half / 2)))
+    elif height <= 22:
+        # A coping round the roof's edge, standing proud of the walls: from the street it reads
+        # as the parapet of a flat roof.
+        tall = 1.1
+        parts.append(piece("Parapet", (cx, height + tall / 2 - 0.3, cz), (sx + 0.3, tall, sz + 0.3), "#8d9096",
+                           texture="concrete", scale=(max(sx, sz) / 4, 1)))
+    else:
+        # Setback storeys, each narrower and lower than the one below, and a mast on the top.
+        base = height
+        for k, (shrink, share) in enumerate(((0.7, 0.22), (0.45, 0.12))):
+            if k == 1 and height < 36:
+                break
+            w, d, tall = sx * shrink, sz * shrink, height * share
+            parts.append(piece("Step%d" % (k + 1), (cx, base + tall / 2, cz), (w, tall, d), color, texture="facade",
+                               scale=(max(w, d) / 5, tall / 3.5)))
+            base += tall
+        parts.append(piece("Mast", (cx, base + 2.5, cz), (0.25, 5.0, 0.25), "#8a8f99", "cylinder"))
+    return {"name": "Roof%d" % number, "children": parts}
+
+
+def roofs(footprints):
+    return [roof(*footprint) for footprint in footprints]
 
 
 def buildings_and_trees(rng, keep_clear):
@@ -542,6 +605,7 @@ def buildings_and_trees(rng, keep_clear):
                         count += 1
                         FACINGS.append((count, axis, line, inward, mid, width, height))
                         color = rng.choice(FACADES)
+                        FOOTPRINTS.append((count, cx, cz, sx, sz, height, color))
                         buildings.append({
                             "prefab": "Building", "name": "Building%d" % count, "position": vec(cx, 0, cz),
                             "scale": vec(sx, height, sz),
@@ -580,6 +644,7 @@ def buildings_and_trees(rng, keep_clear):
 def city_prefab(stop_spots):
     rng = random.Random(7)
     del FACINGS[:]
+    del FOOTPRINTS[:]
     buildings, trees = buildings_and_trees(rng, stop_spots)
     size_x = X_RANGE[1] - X_RANGE[0] + 200
     size_z = Z_RANGE[1] - Z_RANGE[0] + 200
@@ -601,6 +666,7 @@ def city_prefab(stop_spots):
             {"name": "Lamps", "children": street_lamps(stop_spots)},
             {"name": "StreetFurniture", "children": street_furniture(stop_spots)},
             {"name": "Shopfronts", "children": shop_fronts(FACINGS)},
+            {"name": "Roofs", "children": roofs(FOOTPRINTS)},
         ],
     }
 

@@ -3,7 +3,7 @@
 the build list and the levels manifest.
 
 Levels 1 to 10 are written by scripts/make_city_levels.py and scripts/make_stunt_levels.py
-(this script runs both first); the city mode's free town ("CityStuntMode" and its prefab
+(this script runs both first, after scripts/make_buses.py, which builds the bus prefabs they read); the city mode's free town ("CityStuntMode" and its prefab
 "Town") is built here, after them. Levels 11 to 45 are described in
 LEVELS below and built from the same pieces:
 
@@ -42,6 +42,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_buses as buses  # noqa: E402
 import make_city_levels as city  # noqa: E402
 import make_stunt_levels as stunt  # noqa: E402
 from make_city_levels import vec  # noqa: E402
@@ -363,12 +364,13 @@ def clear_zone_overrides(city_prefab, spots):
                 hit = any(near(part["position"]) for part in obj.get("children", []) if "position" in part)
             if hit:
                 overrides["%s/%s" % (group["name"], obj["name"])] = {"active": False}
-    # A building's shop front goes with it.
+    # A building's shop front and roof go with it.
     for path in list(overrides):
         if path.startswith("Buildings/Building"):
-            shop = "Shop" + path[len("Buildings/Building"):]
-            if any(o["name"] == shop for o in groups.get("Shopfronts", {}).get("children", [])):
-                overrides["Shopfronts/" + shop] = {"active": False}
+            number = path[len("Buildings/Building"):]
+            for group, name in (("Shopfronts", "Shop" + number), ("Roofs", "Roof" + number)):
+                if any(o["name"] == name for o in groups.get(group, {}).get("children", [])):
+                    overrides["%s/%s" % (group, name)] = {"active": False}
     return overrides
 
 
@@ -710,6 +712,9 @@ def generate(out):
     manifest into the assets folder `out`."""
     city.PREFABS, city.SCENES = os.path.join(out, "prefabs"), os.path.join(out, "scenes")
     stunt.PREFABS, stunt.SCENES = city.PREFABS, city.SCENES
+    # The buses first: the city and stunt scripts read their prefabs.
+    buses.PREFABS = city.PREFABS
+    buses.main()
     saved = sys.argv
     try:
         sys.argv = [saved[0], "--out", out]

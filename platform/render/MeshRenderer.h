@@ -20,7 +20,8 @@ struct Material {
 };
 
 /// Draws a primitive mesh with the object's transform: "box", "cylinder", "sphere",
-/// "capsule", "plane", "quad", "ramp" or "cone"; a unit mesh scaled by the object's scale and `size`.
+/// "capsule", "plane", "quad", "ramp", "cone", "roundedbox", "hull" or "tyre" (see
+/// PrimitiveMesh.h); a unit mesh scaled by the object's scale and `size`.
 class MeshRenderer : public Component {
  public:
   std::string mesh = "box";

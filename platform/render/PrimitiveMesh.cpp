@@ -12,6 +12,11 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // Segments round a ring and stacks from pole to pole, by detail level (0 is the full mesh).
 constexpr std::array<int, 3> kRoundSegments = {24, 16, 8};
 constexpr std::array<int, 3> kStacks = {16, 10, 6};  // even, so the equator is a ring
+// Edge radii of the rounded boxes, in the unit box's units: the soft box rounds every edge
+// alike; the hull is made for long bodies (a bus, a van) stretched along z, so its radius along
+// z is small and its corners stay about as round as its roof edges once stretched.
+constexpr float kSoftEdge = 0.2f;
+constexpr Vec3 kHullEdge{0.12f, 0.12f, 0.028f};
 
 class Builder {
  public:
@@ -37,6 +42,7 @@ class Builder {
     const uint16_t d = Vertex(centre - halfU + halfV, normal, {0.0f, 1.0f});
     Quad(a, d, c, b);
   }
+  size_t VertexCount() const { return data_.vertices.size(); }
   MeshData Take() { return std::move(data_); }
 
  private:
@@ -183,15 +189,128 @@ MeshData Rounded(float gap, int segments, int stacks) {
   return b.Take();
 }
 
+// Grid lines across one axis of a rounded box's face, ascending from -0.5 to 0.5: `steps` rows
+// round each edge, spaced by equal angles, about the flat middle.
+std::vector<float> RoundedLines(float radius, int steps) {
+  std::vector<float> lines;
+  for (int k = steps; k >= 0; --k) {
+    const float angle = static_cast<float>(k) / static_cast<float>(steps) * 0.25f * kPi;
+    lines.push_back(-(0.5f - radius) - radius * std::tan(angle));
+  }
+  for (int k = 0; k <= steps; ++k) {
+    const float angle = static_cast<float>(k) / static_cast<float>(steps) * 0.25f * kPi;
+    lines.push_back((0.5f - radius) + radius * std::tan(angle));
+  }
+  return lines;
+}
+
+// A box whose edges and corners are rounded with radii per axis (in the unit box's units, each
+// below 0.5). Every face is a grid whose outer rows bend round the edges: a point of the cube's
+// surface is pulled onto the ellipsoid about the nearest point of the inner box, so neighbouring
+// faces meet exactly and the normals run on smoothly from one face to the next. Each edge
+// takes 2 * `steps` segments.
+MeshData RoundedBox(Vec3 radius, int steps) {
+  Builder b;
+  const Vec3 inner = Vec3(0.5f) - radius;
+  const std::array<std::vector<float>, 3> lines = {RoundedLines(radius.x, steps), RoundedLines(radius.y, steps),
+                                                   RoundedLines(radius.z, steps)};
+  // The faces as Face lays them out: the axis and side of the face, the axes of u (right) and v
+  // (up) as the face is seen from outside, and their directions.
+  struct Side {
+    int axis, u, v;
+    float sign, uSign, vSign;
+  };
+  constexpr std::array<Side, 6> kSides = {{{0, 2, 1, 1, 1, 1},
+                                           {0, 2, 1, -1, -1, 1},
+                                           {1, 0, 2, 1, 1, 1},
+                                           {1, 0, 2, -1, 1, -1},
+                                           {2, 0, 1, 1, -1, 1},
+                                           {2, 0, 1, -1, 1, 1}}};
+  for (const Side& side : kSides) {
+    const auto& us = lines[static_cast<size_t>(side.u)];
+    const auto& vs = lines[static_cast<size_t>(side.v)];
+    const auto first = static_cast<uint16_t>(b.VertexCount());
+    for (float v : vs) {
+      for (float u : us) {
+        Vec3 p{0.0f};
+        p[side.axis] = side.sign * 0.5f;
+        p[side.u] = side.uSign * u;
+        p[side.v] = side.vSign * v;
+        const Vec3 core = glm::clamp(p, -inner, inner);
+        const Vec3 n = glm::normalize((p - core) / radius);
+        // The ellipsoid's normal is its gradient, n / radius.
+        b.Vertex(core + n * radius, glm::normalize(n / radius), {u + 0.5f, v + 0.5f});
+      }
+    }
+    const auto row = static_cast<uint16_t>(us.size());
+    const auto rows = static_cast<uint16_t>(vs.size());
+    for (uint16_t j = 0; j + 1 < rows; ++j) {
+      for (uint16_t i = 0; i + 1 < row; ++i) {
+        const auto a = static_cast<uint16_t>(first + j * row + i);
+        b.Quad(a, static_cast<uint16_t>(a + row), static_cast<uint16_t>(a + row + 1), static_cast<uint16_t>(a + 1));
+      }
+    }
+  }
+  return b.Take();
+}
+
+// A flat disc of `radius` at height y, facing up or down.
+void Disc(Builder& b, int segments, float y, float radius, bool top) {
+  const Vec3 normal{0.0f, top ? 1.0f : -1.0f, 0.0f};
+  const uint16_t centre = b.Vertex({0, y, 0}, normal, {0.5f, 0.5f});
+  std::vector<uint16_t> rim;
+  for (int i = 0; i <= segments; ++i) {
+    const float angle = static_cast<float>(i) / static_cast<float>(segments) * 2.0f * kPi;
+    const Vec3 p{std::sin(angle) * radius, y, std::cos(angle) * radius};
+    rim.push_back(b.Vertex(p, normal, {0.5f + p.x, 0.5f + p.z}));
+  }
+  for (size_t i = 0; i + 1 < rim.size(); ++i) {
+    if (top) {
+      b.Triangle(centre, rim[i], rim[i + 1]);
+    } else {
+      b.Triangle(centre, rim[i + 1], rim[i]);
+    }
+  }
+}
+
+// A tyre upright along y like the cylinder: a tread of diameter 1 whose shoulders round off
+// into flat side walls. The shoulder is a quarter ellipse, kShoulder across and kWall deep.
+MeshData Tyre(int segments) {
+  constexpr float kShoulder = 0.1f;  // radial, of the tyre's diameter 1
+  constexpr float kWall = 0.2f;      // along the axle, of the tyre's width 1
+  constexpr int kShoulderSteps = 2;
+  Builder b;
+  std::vector<uint16_t> previous, current;
+  bool started = false;
+  for (float end : {-1.0f, 1.0f}) {
+    for (int k = 0; k <= kShoulderSteps; ++k) {
+      // From the wall's edge round to the tread below, from the tread round to the wall above.
+      const float t = static_cast<float>(k) / static_cast<float>(kShoulderSteps) * 0.5f * kPi;
+      const float theta = end < 0.0f ? -0.5f * kPi + t : t;
+      const float radius = 0.5f - kShoulder + kShoulder * std::cos(theta);
+      const float y = end * (0.5f - kWall) + kWall * std::sin(theta);
+      const Vec2 gradient = glm::normalize(Vec2(std::cos(theta) / kShoulder, std::sin(theta) / kWall));
+      Ring(b, segments, y, radius, SideNormal, gradient.y, y + 0.5f, current);
+      if (started) Band(b, previous, current);
+      previous = current;
+      started = true;
+    }
+  }
+  Disc(b, segments, 0.5f, 0.5f - kShoulder, true);
+  Disc(b, segments, -0.5f, 0.5f - kShoulder, false);
+  return b.Take();
+}
+
 }  // namespace
 
 bool HasCoarserDetail(std::string_view name) {
-  return name == "cylinder" || name == "cone" || name == "sphere" || name == "capsule";
+  return name == "cylinder" || name == "cone" || name == "sphere" || name == "capsule" || name == "tyre" ||
+         name == "hull";
 }
 
 bool IsPrimitiveName(std::string_view name) {
-  static constexpr std::array<std::string_view, 8> kNames = {"box",   "cylinder", "sphere", "capsule",
-                                                             "plane", "quad",     "ramp",   "cone"};
+  static constexpr std::array<std::string_view, 11> kNames = {
+      "box", "cylinder", "sphere", "capsule", "plane", "quad", "ramp", "cone", "roundedbox", "hull", "tyre"};
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
@@ -204,6 +323,9 @@ std::optional<MeshData> BuildPrimitive(std::string_view name, float aspect, int 
   if (name == "cylinder") return Cylinder(kRoundSegments[level]);
   if (name == "cone") return Cone(kRoundSegments[level]);
   if (name == "sphere") return Rounded(0.0f, kRoundSegments[level], kStacks[level]);
+  if (name == "roundedbox") return RoundedBox(Vec3(kSoftEdge), 1);
+  if (name == "hull") return RoundedBox(kHullEdge, level == 0 ? 2 : 1);
+  if (name == "tyre") return Tyre(kRoundSegments[level]);
   if (name == "capsule") return Rounded(std::max(aspect, 1.0f) - 1.0f, kRoundSegments[level], kStacks[level]);
   return std::nullopt;
 }

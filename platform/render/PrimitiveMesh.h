@@ -33,7 +33,13 @@ struct MeshData {
 /// - "plane": the square y = 0 facing up (ground, bays, road pieces);
 /// - "quad": the square z = 0 facing back along -z, towards a camera looking forward at it;
 /// - "ramp": a wedge rising along +z, from the bottom edge at z = -0.5 to full height at
-///   z = +0.5, with the sloped face on top.
+///   z = +0.5, with the sloped face on top;
+/// - "roundedbox": the unit cube with every edge and corner rounded (radius 0.2 of its size);
+/// - "hull": a body shell for long things stretched along z (buses, vans): its edges rounded by
+///   0.12 of its width and height, and by 0.028 of its length along z, so that stretched about
+///   four to six times along z its corners look as round as its roof edges;
+/// - "tyre": upright along y like "cylinder", diameter 1 and width 1, its shoulders rounded
+///   into flat side walls.
 /// `detail` 0 is the full mesh; 1 and 2 are coarser round shapes (fewer segments and stacks) for
 /// things seen small: far away, in a small view, in the shadow map. Nothing for an unknown name.
 std::optional<MeshData> BuildPrimitive(std::string_view name, float aspect = 2.0f, int detail = 0);

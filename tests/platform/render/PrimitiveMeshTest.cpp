@@ -2,6 +2,7 @@
 // and with textures running the way roads and signs need.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -35,11 +36,30 @@ TEST(PrimitiveMeshTest, ClosedShapesAreWatertightFaceOutwardsAndHaveTheirVolume)
   struct Case {
     const char* name;
     float aspect;
-    float volume;     // of the ideal shape
-    Vec3 halfExtent;  // of the mesh's box
+    float volume;             // of the ideal shape
+    Vec3 halfExtent;          // of the mesh's box
+    float tolerance = 0.03f;  // of the volume, for the facets' shortfall
   };
   const float r = 0.5f;
+  // A box rounded with radii (rx, ry, rz): the inner box, its faces pushed out, quarter
+  // elliptic cylinders along its edges and an ellipsoid at its corners.
+  auto rounded = [](Vec3 rad) {
+    const Vec3 in = Vec3(0.5f) - rad;
+    return 8.0f * (in.x * in.y * in.z + rad.x * in.y * in.z + rad.y * in.x * in.z + rad.z * in.x * in.y +
+                   kPi / 4.0f * (rad.x * rad.y * in.z + rad.x * rad.z * in.y + rad.y * rad.z * in.x) +
+                   kPi / 6.0f * rad.x * rad.y * rad.z);
+  };
+  // The tyre: a tread cylinder, two side walls and two shoulders of a quarter ellipse (Pappus).
+  const float shoulder = 0.1f, wall = 0.2f;
+  const float quarter = kPi / 4.0f * shoulder * wall;
+  const float centroid = 0.4f + 4.0f * shoulder / (3.0f * kPi);
+  const float tyre = kPi * 0.4f * 0.4f * 1.0f + kPi * r * r * (1.0f - 2.0f * wall) -
+                     kPi * 0.4f * 0.4f * (1.0f - 2.0f * wall) + 2.0f * 2.0f * kPi * centroid * quarter;
   const Case cases[] = {
+      // Its edges are rounded in two facets only, as small parts are: they cut away a little more.
+      {"roundedbox", 2.0f, rounded(Vec3(0.2f)), {0.5f, 0.5f, 0.5f}, 0.05f},
+      {"hull", 2.0f, rounded(Vec3(0.12f, 0.12f, 0.028f)), {0.5f, 0.5f, 0.5f}},
+      {"tyre", 2.0f, tyre, {0.5f, 0.5f, 0.5f}},
       {"box", 2.0f, 1.0f, {0.5f, 0.5f, 0.5f}},
       {"cylinder", 2.0f, kPi * r * r, {0.5f, 0.5f, 0.5f}},
       {"cone", 2.0f, kPi * r * r / 3.0f, {0.5f, 0.5f, 0.5f}},
@@ -75,7 +95,7 @@ TEST(PrimitiveMeshTest, ClosedShapesAreWatertightFaceOutwardsAndHaveTheirVolume)
       ASSERT_TRUE(it != edges.end() && it->second == count) << "open or flipped edge";
     }
 
-    EXPECT_NEAR(Volume(*mesh), c.volume, c.volume * 0.03f);
+    EXPECT_NEAR(Volume(*mesh), c.volume, c.volume * c.tolerance);
     for (const MeshVertex& v : mesh->vertices) {
       EXPECT_LE(std::abs(v.position.x), c.halfExtent.x + 1e-5f);
       EXPECT_LE(std::abs(v.position.y), c.halfExtent.y + 1e-5f);
@@ -129,10 +149,46 @@ TEST(PrimitiveMeshTest, TheRampRisesAlongForward) {
   EXPECT_TRUE(hasHighBack);
 }
 
+TEST(PrimitiveMeshTest, RoundedBoxesAreSmoothAndFlatInTheMiddleOfTheirFaces) {
+  for (const char* name : {"roundedbox", "hull"}) {
+    SCOPED_TRACE(name);
+    const auto mesh = BuildPrimitive(name);
+    ASSERT_TRUE(mesh.has_value());
+    // Each corner of the shell has one normal however many faces meet there: no creases.
+    std::map<std::tuple<int, int, int>, Vec3> normals;
+    for (const MeshVertex& v : mesh->vertices) {
+      auto k = [](float f) { return static_cast<int>(std::lround(f * 1e4f)); };
+      const auto [it, fresh] =
+          normals.emplace(std::make_tuple(k(v.position.x), k(v.position.y), k(v.position.z)), v.normal);
+      if (!fresh) {
+        EXPECT_LT(glm::length(it->second - v.normal), 1e-4f);
+      }
+      // Normals point away from the middle, as lighting needs.
+      EXPECT_GT(glm::dot(v.normal, v.position), 0.0f);
+    }
+    // The sides stay flat where panels and windows are laid on them.
+    const bool flatSide = std::any_of(mesh->vertices.begin(), mesh->vertices.end(), [](const MeshVertex& v) {
+      return std::abs(v.position.x - 0.5f) < 1e-5f && std::abs(v.position.y) < 0.4f &&
+             glm::length(v.normal - Vec3(1, 0, 0)) < 1e-5f;
+    });
+    EXPECT_TRUE(flatSide);
+  }
+  // A hull stretched five times along z ends in corners about as round as its roof edges.
+  const auto hull = BuildPrimitive("hull");
+  float roundFrom = 0.5f;  // how far from the front face the side starts to bend
+  for (const MeshVertex& v : hull->vertices) {
+    if (std::abs(v.position.x - 0.5f) < 1e-5f && std::abs(v.position.y) < 0.4f) {
+      roundFrom = std::min(roundFrom, 0.5f - v.position.z);
+    }
+  }
+  EXPECT_NEAR(roundFrom * 5.0f, 0.12f, 0.03f);
+}
+
 TEST(PrimitiveMeshTest, UnknownNamesGiveNothing) {
   EXPECT_FALSE(BuildPrimitive("teapot").has_value());
   EXPECT_FALSE(IsPrimitiveName("teapot"));
-  for (const char* name : {"box", "cylinder", "sphere", "capsule", "plane", "quad", "ramp", "cone"}) {
+  for (const char* name :
+       {"box", "cylinder", "sphere", "capsule", "plane", "quad", "ramp", "cone", "roundedbox", "hull", "tyre"}) {
     EXPECT_TRUE(IsPrimitiveName(name)) << name;
     EXPECT_TRUE(BuildPrimitive(name).has_value()) << name;
   }
