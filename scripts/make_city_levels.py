@@ -1024,7 +1024,7 @@ def figure_prefab():
     """A person whose arms and legs swing (CharacterLimbs): 1.8 m tall, facing +z, made of a few
     shared meshes (rounded boxes, spheres, cylinders) so that many of them draw as instances.
     Instances colour it and may put on a skirt, long hair, a cap, a tie, a badge or a vest."""
-    hand = lambda: {"at": (0, -0.6, 0.0), "mesh": mesh("sphere", (0.09, 0.11, 0.09), SKIN)}
+    hand = lambda: {"at": (0, -0.6, 0.0), "mesh": mesh("roundedbox", (0.09, 0.12, 0.1), SKIN)}
     shoe = lambda: {"at": (0, -0.86, 0.04), "mesh": mesh("roundedbox", (0.13, 0.08, 0.26), "#1d1d22")}
     return {
         "//": "A walking person: legs and arms hang from hip and shoulder pivots that CharacterLimbs swings.",
