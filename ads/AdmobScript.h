@@ -24,7 +24,7 @@ namespace game {
 class AdmobScript : public Component {
  public:
   /// The manager that serves; null until one is created.
-  static inline AdmobScript* instance = nullptr;
+  static inline Ref<AdmobScript> instance;
 
   /// Banner positions of the SDK's enumeration.
   enum BannerPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5 };

@@ -10,7 +10,7 @@ namespace game {
 class AdsController : public Component {
  public:
   /// The facade created last; null when none lives.
-  static inline AdsController* instance = nullptr;
+  static inline Ref<AdsController> instance;
 
   ~AdsController() override;
 

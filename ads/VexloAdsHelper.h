@@ -12,7 +12,7 @@ namespace game {
 class VexloAdsHelper : public Component {
  public:
   /// The helper created last; null when none lives.
-  static inline VexloAdsHelper* instance = nullptr;
+  static inline Ref<VexloAdsHelper> instance;
 
   /// Game identifier the network is initialised with.
   std::string VexloAdsID;

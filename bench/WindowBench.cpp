@@ -358,36 +358,53 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::vector<std::s
 void BM_WindowStartupAndMemory(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-  const std::filesystem::path game = self.parent_path() / "coachline";
+  const std::filesystem::path gameExe = self.parent_path() / "coachline";
   const auto dir = std::filesystem::temp_directory_path() / ("coachline-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   constexpr int kFrames = 120;
   // The game as a player starts it: the splash's first frame, then the main menu for a second
-  // (the memory peak is that of the windowed main menu).
+  // (the memory peak is that of the windowed main menu). The time to the first frame is taken
+  // from more, shorter runs that end after it: the machine's load makes single starts vary.
   std::ofstream(dir / "script.txt") << "frames 1\nuntil-scene MainMenu 10\nframes 60\n";
+  std::ofstream(dir / "start.txt") << "frames 1\n";
   const std::string sceneName = "Splash, then MainMenu";
+  constexpr int kStartsPerRun = 3;
 
   Series gameStart, emptyStart, triangleStart;
   std::vector<long> gamePeak, emptyPeak, trianglePeak;
+  const auto game = [&](const char* script) {
+    return RunChild(
+        {gameExe.string(), "--prefs", (dir / "prefs.json").string(), "--script", (dir / script).string(), "--no-vsync"},
+        {"SDL_AUDIODRIVER=dummy"});
+  };
+  const auto empty = [&] {
+    return RunChild({self.string()}, {"COACHLINE_EMPTY_WINDOW_FRAMES=" + std::to_string(kFrames)});
+  };
+  const auto triangle = [&] {
+    return RunChild({self.string()},
+                    {"COACHLINE_EMPTY_WINDOW_FRAMES=" + std::to_string(kFrames), "COACHLINE_EMPTY_WINDOW_TRIANGLE=1"});
+  };
+  bool failed = false;
   for (auto _ : state) {
-    for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
-      const ChildRun g = RunChild({game.string(), "--prefs", (dir / "prefs.json").string(), "--script",
-                                   (dir / "script.txt").string(), "--no-vsync"},
-                                  {"SDL_AUDIODRIVER=dummy"});
-      const ChildRun e = RunChild({self.string()}, {"COACHLINE_EMPTY_WINDOW_FRAMES=" + std::to_string(kFrames)});
-      const ChildRun t = RunChild({self.string()}, {"COACHLINE_EMPTY_WINDOW_FRAMES=" + std::to_string(kFrames),
-                                                    "COACHLINE_EMPTY_WINDOW_TRIANGLE=1"});
-      if (g.exitCode != 0 || e.exitCode != 0 || t.exitCode != 0) {
-        state.SkipWithError("a windowed run failed");
-        break;
+    for (int i = 0; i < static_cast<int>(state.range(0)) && !failed; ++i) {
+      // In turn, so that the machine's load falls on all alike.
+      for (int k = 0; k < kStartsPerRun && !failed; ++k) {
+        const ChildRun g = game("start.txt"), e = empty(), t = triangle();
+        failed = g.exitCode != 0 || e.exitCode != 0 || t.exitCode != 0;
+        gameStart.ms.push_back(g.firstLineMs);
+        emptyStart.ms.push_back(e.firstLineMs);
+        triangleStart.ms.push_back(t.firstLineMs);
       }
-      gameStart.ms.push_back(g.firstLineMs);
-      emptyStart.ms.push_back(e.firstLineMs);
+      const ChildRun g = game("script.txt"), e = empty(), t = triangle();
+      failed = failed || g.exitCode != 0 || e.exitCode != 0 || t.exitCode != 0;
       gamePeak.push_back(g.peakKb);
       emptyPeak.push_back(e.peakKb);
-      triangleStart.ms.push_back(t.firstLineMs);
       trianglePeak.push_back(t.peakKb);
     }
+  }
+  if (failed) {
+    state.SkipWithError("a windowed run failed");
+    gamePeak.clear();
   }
   std::filesystem::remove_all(dir);
   if (gamePeak.empty()) return;
@@ -408,8 +425,9 @@ void BM_WindowStartupAndMemory(benchmark::State& state) {
       "1.2)\n",
       gameStart.ms.size(), sceneName.c_str(), gameStart.Median(), emptyStart.Median(),
       gameStart.Median() / emptyStart.Median());
-  std::printf("Peak memory: %s %.1f MB, bare SDL window over %d frames %.1f MB: %.2f x (aim <= 1.3)\n",
-              sceneName.c_str(), gameMb, kFrames, emptyMb, gameMb / emptyMb);
+  std::printf(
+      "Peak memory (median of %zu runs): %s %.1f MB, bare SDL window over %d frames %.1f MB: %.2f x (aim <= 1.3)\n",
+      gamePeak.size(), sceneName.c_str(), gameMb, kFrames, emptyMb, gameMb / emptyMb);
   std::printf(
       "For scale, a bare window that draws one flat triangle: first frame %.1f ms (%.2f x the bare one), "
       "peak %.1f MB (%.2f x); the game against it: %.2f x time, %.2f x memory\n",

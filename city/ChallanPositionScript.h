@@ -11,13 +11,13 @@ namespace game {
 class ChallanPositionScript : public Component {
  public:
   /// Objective text of the fine scene; shown and hidden by the scene, not here.
-  GameObject* challanobjectivetext = nullptr;
+  Ref<GameObject> challanobjectivetext;
   /// The fine dialog; its OK calls `ExitCarScript.OkButtonclicked`.
-  GameObject* challandialouge = nullptr;
+  Ref<GameObject> challandialouge;
   /// Waits hidden until the fine is confirmed, then appears with its animator on.
-  GameObject* passengercharacter = nullptr;
+  Ref<GameObject> passengercharacter;
   /// The walking guide, hidden once the fine is confirmed.
-  GameObject* parkingpath = nullptr;
+  Ref<GameObject> parkingpath;
 
   void OnTriggerEnter(Collider& other) override;
   /// Closes the fine dialog: hides it and the guide, shows the waiting character.

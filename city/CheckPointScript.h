@@ -9,7 +9,7 @@ namespace game {
 class CheckPointScript : public Component {
  public:
   /// The guide path hidden on arrival; may be null.
-  GameObject* checkpointpath = nullptr;
+  Ref<GameObject> checkpointpath;
 
   void OnTriggerEnter(Collider& other) override;
 

@@ -18,7 +18,7 @@ class EnableTrafficColliders : public Component {
   static constexpr float kDelay = 1.0f;
 
   /// The cars' box colliders, off in the scene; null entries are skipped.
-  std::vector<BoxCollider*> trafficCars;
+  std::vector<Ref<BoxCollider>> trafficCars;
 
   void Start() override;
   /// Switches every collider of `trafficCars` on.

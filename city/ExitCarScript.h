@@ -21,40 +21,40 @@ namespace game {
 class ExitCarScript : public Component {
  public:
   /// Where the walker stands after leaving bus 1 ... 4 (beside its door).
-  Transform* playerPos1 = nullptr;
-  Transform* playerPos2 = nullptr;
-  Transform* playerPos3 = nullptr;
-  Transform* playerPos4 = nullptr;
+  Ref<Transform> playerPos1;
+  Ref<Transform> playerPos2;
+  Ref<Transform> playerPos3;
+  Ref<Transform> playerPos4;
   /// The walking character; the hotel's attendant takes its place after the key change.
-  GameObject* player = nullptr;
+  Ref<GameObject> player;
   /// The on-screen walking joystick.
-  GameObject* joystick = nullptr;
+  Ref<GameObject> joystick;
   /// The buses' bodies, frozen while the player is on foot.
-  Rigidbody* carKinematic1 = nullptr;
-  Rigidbody* carKinematic2 = nullptr;
-  Rigidbody* carKinematic3 = nullptr;
-  Rigidbody* carKinematic4 = nullptr;
+  Ref<Rigidbody> carKinematic1;
+  Ref<Rigidbody> carKinematic2;
+  Ref<Rigidbody> carKinematic3;
+  Ref<Rigidbody> carKinematic4;
   /// The point the camera follows while walking.
-  GameObject* playerCom = nullptr;
+  Ref<GameObject> playerCom;
   /// HUD button bound to `ExitCarClicked`.
-  GameObject* exitCarButton = nullptr;
+  Ref<GameObject> exitCarButton;
   /// The walker's animated figure; its child "Harry" stays in the scene during the dance.
-  GameObject* PlayerAnimator = nullptr;
+  Ref<GameObject> PlayerAnimator;
   /// A dance animation set; kept for the scene, the code does not use it.
   std::string DancerAnimator;
   /// Put in the walker's place when the dance starts.
-  GameObject* FakePoliceMan = nullptr;
+  Ref<GameObject> FakePoliceMan;
   /// The joystick the fine point hides.
-  GameObject* MyJoystick = nullptr;
-  AudioSource* GPsound = nullptr;
+  Ref<GameObject> MyJoystick;
+  Ref<AudioSource> GPsound;
   /// The dance music; plays when enabled.
-  AudioSource* Dancesound = nullptr;
+  Ref<AudioSource> Dancesound;
   /// The dance offer, with a yes and a no button.
-  GameObject* DanceDialog = nullptr;
-  GameObject* speedmeter = nullptr;
+  Ref<GameObject> DanceDialog;
+  Ref<GameObject> speedmeter;
   /// Buses 5, 6, ...: the walker's place beside each and each one's body.
-  std::vector<Transform*> extraPlayerPos;
-  std::vector<Rigidbody*> extraCarKinematic;
+  std::vector<Ref<Transform>> extraPlayerPos;
+  std::vector<Ref<Rigidbody>> extraCarKinematic;
 
   /// Seconds from a yes to the end of the level, from a no, and from a yes to the dance.
   static constexpr float kCompleteAfterDance = 18.0f;

@@ -17,7 +17,7 @@ class FinalPositionScript : public ParkingStop {
   /// the ordinary stops' one.
   static inline int PassengerCount = 0;
   /// The final stop's passengers, inactive until the doors open.
-  GameObject* Characters = nullptr;
+  Ref<GameObject> Characters;
 
   void ActivateParking() override;
   /// Opens the doors: the passengers appear and the first one sets off.

@@ -20,21 +20,21 @@ namespace game {
 class HotelParkingScript : public Component {
  public:
   /// The HUD gauge, shown and hidden by enabling its image.
-  Image* parkingimage = nullptr;
+  Ref<Image> parkingimage;
   /// The bus is in the bay and the gauge is filling.
   bool isparkingtrue = false;
-  Rigidbody* car1 = nullptr;
-  Rigidbody* car2 = nullptr;
-  Rigidbody* car3 = nullptr;
-  Rigidbody* car4 = nullptr;
+  Ref<Rigidbody> car1;
+  Ref<Rigidbody> car2;
+  Ref<Rigidbody> car3;
+  Ref<Rigidbody> car4;
   /// The bay's marker, hidden once the bay completes.
-  GameObject* parkingimageobject = nullptr;
-  GameObject* exitcarbutton = nullptr;
-  GameObject* hotelparkingpath = nullptr;
+  Ref<GameObject> parkingimageobject;
+  Ref<GameObject> exitcarbutton;
+  Ref<GameObject> hotelparkingpath;
   /// Its OK calls `OKhotelparkingobjectivedialougeclicked`.
-  GameObject* hotelparkingobjectivedialouge = nullptr;
-  GameObject* parkingboypath = nullptr;
-  std::vector<Rigidbody*> extraCars;
+  Ref<GameObject> hotelparkingobjectivedialouge;
+  Ref<GameObject> parkingboypath;
+  std::vector<Ref<Rigidbody>> extraCars;
 
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;

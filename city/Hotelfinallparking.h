@@ -16,19 +16,19 @@ namespace game {
 /// buses 5 to 16 are in `extraCars` and `extraCarComs`.
 class Hotelfinallparking : public Component {
  public:
-  Image* parkingimage = nullptr;
+  Ref<Image> parkingimage;
   /// The bus is in the bay.
   bool Isfinalparking = false;
-  GameObject* car1 = nullptr;
-  GameObject* car2 = nullptr;
-  GameObject* car3 = nullptr;
-  GameObject* car4 = nullptr;
-  GameObject* car1com = nullptr;
-  GameObject* car2com = nullptr;
-  GameObject* car3com = nullptr;
-  GameObject* car4com = nullptr;
-  std::vector<GameObject*> extraCars;
-  std::vector<GameObject*> extraCarComs;
+  Ref<GameObject> car1;
+  Ref<GameObject> car2;
+  Ref<GameObject> car3;
+  Ref<GameObject> car4;
+  Ref<GameObject> car1com;
+  Ref<GameObject> car2com;
+  Ref<GameObject> car3com;
+  Ref<GameObject> car4com;
+  std::vector<Ref<GameObject>> extraCars;
+  std::vector<Ref<GameObject>> extraCarComs;
 
   /// Degrees the camera point turns each frame, and seconds to the end of the level.
   static constexpr float kCircleStep = 0.5f;

@@ -19,7 +19,7 @@ int SelectedBus();
 /// The reference for bus `bus` (1-based): one of `firstFour` for buses 1 to 4, else element
 /// `bus` - 5 of `more` (buses 5, 6, ... in order). Null for a number without a reference.
 template <class T>
-T* ForBus(int bus, std::initializer_list<T*> firstFour, const std::vector<T*>& more) {
+T* ForBus(int bus, std::initializer_list<Ref<T>> firstFour, const std::vector<Ref<T>>& more) {
   if (bus >= 1 && bus <= static_cast<int>(firstFour.size())) return firstFour.begin()[bus - 1];
   const int index = bus - 1 - static_cast<int>(firstFour.size());
   if (index >= 0 && index < static_cast<int>(more.size())) return more[static_cast<size_t>(index)];
@@ -28,7 +28,7 @@ T* ForBus(int bus, std::initializer_list<T*> firstFour, const std::vector<T*>& m
 
 /// Every non-null reference of `firstFour` and `more`, in bus order.
 template <class T>
-std::vector<T*> AllBuses(std::initializer_list<T*> firstFour, const std::vector<T*>& more) {
+std::vector<T*> AllBuses(std::initializer_list<Ref<T>> firstFour, const std::vector<Ref<T>>& more) {
   std::vector<T*> all;
   for (T* t : firstFour) {
     if (t != nullptr) all.push_back(t);

@@ -12,7 +12,7 @@
 
 namespace game::bay {
 
-void TakeBusesFromCars(std::vector<GameObject*>& buses, const char* who) {
+void TakeBusesFromCars(std::vector<Ref<GameObject>>& buses, const char* who) {
   GameObject* cars = GameObject::Find("Cars");
   if (cars == nullptr) {
     Log::Error(std::string(who) + ": no active object 'Cars'");
@@ -23,7 +23,7 @@ void TakeBusesFromCars(std::vector<GameObject*>& buses, const char* who) {
   for (int i = 0; i < taken; ++i) buses[static_cast<size_t>(i)] = cars->GetChild(i);
 }
 
-void LockBuses(const std::vector<GameObject*>& buses, const Transform& bayTransform) {
+void LockBuses(const std::vector<Ref<GameObject>>& buses, const Transform& bayTransform) {
   const Vec3 bay = bayTransform.GetPosition();
   const Quat rotation = bayTransform.GetRotation();
   for (GameObject* bus : buses) {
@@ -35,7 +35,7 @@ void LockBuses(const std::vector<GameObject*>& buses, const Transform& bayTransf
   }
 }
 
-void ReleaseBuses(const std::vector<GameObject*>& buses) {
+void ReleaseBuses(const std::vector<Ref<GameObject>>& buses) {
   for (GameObject* bus : buses) {
     if (bus == nullptr) continue;
     if (auto* body = bus->GetComponent<Rigidbody>()) body->SetIsKinematic(false);

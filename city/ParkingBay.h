@@ -14,14 +14,14 @@ inline constexpr int kBusesTaken = 4;
 /// Sets `buses[0]` ... `buses[3]` to the first four children of the scene object "Cars".
 /// Entries past those keep their scene values; with fewer children only those that exist are
 /// taken, growing the list as far as needed.
-void TakeBusesFromCars(std::vector<GameObject*>& buses, const char* who);
+void TakeBusesFromCars(std::vector<Ref<GameObject>>& buses, const char* who);
 
 /// Moves every bus to the bay's x and z (keeping its own height), gives it the bay's rotation
 /// and makes its rigid body kinematic: frozen in the bay, facing the bay's direction.
-void LockBuses(const std::vector<GameObject*>& buses, const Transform& bayTransform);
+void LockBuses(const std::vector<Ref<GameObject>>& buses, const Transform& bayTransform);
 
 /// Makes the buses' rigid bodies move with physics again.
-void ReleaseBuses(const std::vector<GameObject*>& buses);
+void ReleaseBuses(const std::vector<Ref<GameObject>>& buses);
 
 /// In the bay's child "Characters", enables the first child's path mover and sets its
 /// animator's "walk": the passenger starts along its path.

@@ -15,11 +15,11 @@ namespace game {
 class ParkingPositionScript : public ParkingStop {
  public:
   /// The button that opens the doors (bound to DoorOpenButtonClicked).
-  GameObject* OpenGateButton = nullptr;
+  Ref<GameObject> OpenGateButton;
   /// Passengers that have reached an ordinary stop's arrival point; reset when a stop starts.
   static inline int PassengerCount = 0;
   /// The route's next target, inactive until this stop has finished.
-  GameObject* FinalPosition = nullptr;
+  Ref<GameObject> FinalPosition;
 
   void ActivateParking() override;
   void DoorOpenButtonClicked() override;

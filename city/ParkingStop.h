@@ -16,11 +16,11 @@ class ParkingStop : public Component {
   /// The gauge has completed and the stop has begun; the gauge no longer fills.
   bool isReadyTostartParking = false;
   /// The HUD parking gauge; its fill amount is the gauge value.
-  Image* parkingImage = nullptr;
-  GameObject* MainCamera = nullptr;
-  GameObject* ParkingCamera = nullptr;
+  Ref<Image> parkingImage;
+  Ref<GameObject> MainCamera;
+  Ref<GameObject> ParkingCamera;
   /// The bus objects locked into the bay; entries 0 to 3 are taken from "Cars" at the start.
-  std::vector<GameObject*> Buses;
+  std::vector<Ref<GameObject>> Buses;
   /// The stop has finished.
   bool isPassengerIsInTheBus = false;
 

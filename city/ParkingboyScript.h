@@ -12,27 +12,27 @@ namespace game {
 class ParkingboyScript : public Component {
  public:
   /// The attendant waiting at the hotel.
-  GameObject* fakeparkingboy = nullptr;
+  Ref<GameObject> fakeparkingboy;
   /// The attendant the player walks, inactive until the hand-over.
-  GameObject* parkingboyoriginal = nullptr;
+  Ref<GameObject> parkingboyoriginal;
   /// The walking driver.
-  GameObject* myplayer = nullptr;
+  Ref<GameObject> myplayer;
   /// Its OK calls `parkingboyokbuttonclicked`.
-  GameObject* parkingboydialouge = nullptr;
+  Ref<GameObject> parkingboydialouge;
   /// What the camera follows after the hand-over.
-  GameObject* parkingboycamerapivot = nullptr;
-  GameObject* parkingboypath = nullptr;
-  GameObject* finalparkingpath = nullptr;
+  Ref<GameObject> parkingboycamerapivot;
+  Ref<GameObject> parkingboypath;
+  Ref<GameObject> finalparkingpath;
   /// The attendant's camera point, given to the driver component for the walk.
-  GameObject* parkingboyoriginalcom = nullptr;
-  GameObject* arrow = nullptr;
+  Ref<GameObject> parkingboyoriginalcom;
+  Ref<GameObject> arrow;
   /// The figures and the camera of the key-change shot.
-  GameObject* parkingcharacters = nullptr;
-  GameObject* parkingcamera = nullptr;
+  Ref<GameObject> parkingcharacters;
+  Ref<GameObject> parkingcamera;
   /// The main camera rig, hidden during the shot.
-  GameObject* maincamerahandle = nullptr;
-  GameObject* businessmankey = nullptr;
-  GameObject* valletboykey = nullptr;
+  Ref<GameObject> maincamerahandle;
+  Ref<GameObject> businessmankey;
+  Ref<GameObject> valletboykey;
 
   /// Seconds from the OK to the key in the attendant's hand, and to the hand-over.
   static constexpr float kKeyChangeTime = 1.2f;

@@ -15,18 +15,18 @@ namespace game {
 /// `extraCarCom`, in bus order.
 class PlayerSitInCar : public Component {
  public:
-  GameObject* carCom1 = nullptr;
-  GameObject* carCom2 = nullptr;
-  GameObject* carCom3 = nullptr;
-  GameObject* carCom4 = nullptr;
+  Ref<GameObject> carCom1;
+  Ref<GameObject> carCom2;
+  Ref<GameObject> carCom3;
+  Ref<GameObject> carCom4;
   /// The walking character (in the hotel level, the attendant).
-  GameObject* player = nullptr;
+  Ref<GameObject> player;
   /// HUD button bound to `EnterButtonClicked`.
-  GameObject* enterCarButton = nullptr;
-  GameObject* joystick = nullptr;
+  Ref<GameObject> enterCarButton;
+  Ref<GameObject> joystick;
   /// The HUD exit-car button.
-  GameObject* exitButton = nullptr;
-  std::vector<GameObject*> extraCarCom;
+  Ref<GameObject> exitButton;
+  std::vector<Ref<GameObject>> extraCarCom;
 
   /// The camera point of bus `bus` (1-based); null when it has none.
   GameObject* CarComFor(int bus) const;

@@ -19,16 +19,16 @@ namespace game {
 class TrafficStop : public Component {
  public:
   /// The HUD stop-car button (bound to StopCarClicked); null in a level without a fine scene.
-  GameObject* stopcarButton = nullptr;
+  Ref<GameObject> stopcarButton;
   /// The button's graphic; disabled while a stop is being carried out. May be null.
-  Image* stopcarbuttonimage = nullptr;
+  Ref<Image> stopcarbuttonimage;
   /// This car's walking guide (the first child of its "parking pathParent").
-  GameObject* parkingpath = nullptr;
+  Ref<GameObject> parkingpath;
   /// The car whose zone the bus entered last; shared by every traffic car, null until then
   /// and again once that car is gone.
-  static inline GameObject* TrafficCar = nullptr;
+  static inline Ref<GameObject> TrafficCar;
   /// The car whose wheel animation this component switches; null: none to switch.
-  GameObject* car = nullptr;
+  Ref<GameObject> car;
 
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;

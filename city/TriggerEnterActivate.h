@@ -9,7 +9,7 @@ namespace game {
 /// A trigger volume that activates every object of `BallsToApear` when any body enters it.
 class TriggerEnterActivate : public Component {
  public:
-  std::vector<GameObject*> BallsToApear;
+  std::vector<Ref<GameObject>> BallsToApear;
 
   void OnTriggerEnter(Collider& other) override;
 

@@ -27,7 +27,7 @@ class carsstop : public Component {
   static void SetEveryCarsWheels(bool spinning);
 
   struct Held {
-    GameObject* car;
+    Ref<GameObject> car;
     int overlaps;
   };
   std::vector<Held> held_;

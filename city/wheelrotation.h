@@ -10,10 +10,10 @@ class wheelrotation : public Component {
  public:
   static constexpr float kDegreesPerSecond = 1000.0f;
 
-  GameObject* wheelFR = nullptr;
-  GameObject* wheelFL = nullptr;
-  GameObject* wheelRR = nullptr;
-  GameObject* wheelRL = nullptr;
+  Ref<GameObject> wheelFR;
+  Ref<GameObject> wheelFL;
+  Ref<GameObject> wheelRR;
+  Ref<GameObject> wheelRL;
 
   void Update() override;
 

@@ -11,13 +11,13 @@ class SteeringWheel;
 /// nitro and pause buttons), so everything the HUD does for a touch happens for a key too.
 class DesktopControls : public Component {
  public:
-  GameObject* accelerator = nullptr;
-  GameObject* brake = nullptr;
-  GameObject* leftButton = nullptr;
-  GameObject* rightButton = nullptr;
-  SteeringWheel* steeringWheel = nullptr;
-  GameObject* nitroButton = nullptr;
-  GameObject* pauseButton = nullptr;
+  Ref<GameObject> accelerator;
+  Ref<GameObject> brake;
+  Ref<GameObject> leftButton;
+  Ref<GameObject> rightButton;
+  Ref<SteeringWheel> steeringWheel;
+  Ref<GameObject> nitroButton;
+  Ref<GameObject> pauseButton;
   /// How fast keys turn the on-screen wheel, in degrees per second.
   float wheelTurnSpeed = 400.0f;
 
@@ -29,7 +29,7 @@ class DesktopControls : public Component {
  private:
   /// A held control: it got a "down" from us and needs its "up" when the key goes.
   struct Hold {
-    GameObject* control = nullptr;
+    Ref<GameObject> control;
     bool held = false;
   };
 

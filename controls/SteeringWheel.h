@@ -11,9 +11,9 @@ namespace game {
 class SteeringWheel : public Component {
  public:
   /// The wheel image.
-  Graphic* UI_Element = nullptr;
+  Ref<Graphic> UI_Element;
   /// Rectangle of `UI_Element`, taken at start.
-  RectTransform* rectT = nullptr;
+  Ref<RectTransform> rectT;
   /// Screen position of the wheel's centre in pixels, worked out once at start.
   Vec2 centerPoint{0.0f};
   /// Largest wheel angle either way, degrees.

@@ -15,7 +15,7 @@ namespace game {
 class VehicleStandardInput : public Component {
  public:
   /// The vehicle driven; the controller on this object when unset at enable time.
-  VehicleController* target = nullptr;
+  Ref<VehicleController> target;
   /// One pedal for braking and reversing (true) or the keyboard's separate mapping (false).
   bool continuousForwardAndReverse = true;
   /// Input axes of the engine's editor; never read on the devices the game runs on.

@@ -10,7 +10,7 @@ namespace game {
 /// `speed` seconds after a random pause, jumps back to -`offset`, and sweeps again.
 class Animate : public Component {
  public:
-  Transform* shine = nullptr;
+  Ref<Transform> shine;
   float offset = 0.0f;    // local X units
   float speed = 1.0f;     // seconds per sweep
   float minDelay = 0.0f;  // seconds before a sweep, drawn between the two (both included)

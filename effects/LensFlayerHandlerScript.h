@@ -12,8 +12,8 @@ class LensFlayerHandlerScript : public Component {
   static constexpr float kFlash = 0.1f;  // seconds on, and off between the two flashes
   static constexpr float kGap = 0.2f;    // seconds dark before the other colour
 
-  GameObject* car1BL = nullptr;  // the blue light
-  GameObject* car1RL = nullptr;  // the red light
+  Ref<GameObject> car1BL;  // the blue light
+  Ref<GameObject> car1RL;  // the red light
 
   void Start() override;
 

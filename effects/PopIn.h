@@ -9,7 +9,7 @@ namespace game {
 /// paused or finished game too. Without a `panel` the child "Panel" is taken.
 class PopIn : public Component {
  public:
-  Transform* panel = nullptr;
+  Ref<Transform> panel;
   float fromScale = 0.8f;
   float duration = 0.22f;  // unscaled seconds
 

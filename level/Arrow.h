@@ -9,7 +9,7 @@ namespace game {
 class Arrow : public Component {
  public:
   /// The quad carrying the arrow texture.
-  GameObject* quad = nullptr;
+  Ref<GameObject> quad;
   /// Texture widths per second.
   float scrollSpeed = -0.5f;
 
@@ -19,7 +19,7 @@ class Arrow : public Component {
   static void Reflect(ClassBuilder<Arrow>& c);
 
  private:
-  MeshRenderer* renderer_ = nullptr;
+  Ref<MeshRenderer> renderer_;
 };
 
 }  // namespace game

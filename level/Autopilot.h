@@ -67,18 +67,18 @@ class Autopilot : public Component {
   float DistanceTo(size_t index, Vec3 position) const;
   Vec3 LookAheadPoint(Vec3 position, float distance, size_t stop) const;
 
-  AutopilotRoute* route_ = nullptr;
-  AutopilotStunt* stunt_ = nullptr;  // the stunt course's skills; null elsewhere
-  GameObject* bus_ = nullptr;
-  VehicleController* vehicle_ = nullptr;
-  Rigidbody* body_ = nullptr;
-  GameObject* input_ = nullptr;
+  Ref<AutopilotRoute> route_;
+  Ref<AutopilotStunt> stunt_;  // the stunt course's skills; null elsewhere
+  Ref<GameObject> bus_;
+  Ref<VehicleController> vehicle_;
+  Ref<Rigidbody> body_;
+  Ref<GameObject> input_;
   Phase phase_ = Phase::WaitingForStart;
   int segment_ = 0;      // the bus is on the way from point segment_ to segment_ + 1
   int stopPoint_ = -1;   // the stop being served, while AtStop
   bool locked_ = false;  // the stop has locked the bus in its bay
-  GameObject* tappedDoor_ = nullptr;
-  std::vector<Button*> doorButtons_;            // buttons of the scene that open a stop's doors
+  Ref<GameObject> tappedDoor_;
+  std::vector<Ref<Button>> doorButtons_;        // buttons of the scene that open a stop's doors
   uint64_t doorButtonsVersion_ = ~uint64_t{0};  // the scene's components when they were looked up
   float wheelbase_ = 6.0f;
   float lastRace_ = 0.0f;

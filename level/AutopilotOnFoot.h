@@ -54,10 +54,10 @@ class AutopilotOnFoot : public Component {
   void Steer(OnScreenJoystick& stick, Vec2 axis);
   void LiftFinger();
 
-  AutopilotOnFootRoute* route_ = nullptr;
+  Ref<AutopilotOnFootRoute> route_;
   int point_ = 0;
   bool fingerDown_ = false;
-  OnScreenJoystick* stick_ = nullptr;
+  Ref<OnScreenJoystick> stick_;
   Vec2 fingerAt_{0.0f};
   double nextTapAt_ = 0.0;
 };

@@ -29,7 +29,7 @@ class BusDoors : public Component {
 
  private:
   struct Door {
-    Transform* transform = nullptr;
+    Ref<Transform> transform;
     Vec3 closed{0.0f};
     float side = 1.0f;  // +1 on the right of the bus, -1 on the left
   };

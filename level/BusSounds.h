@@ -49,14 +49,14 @@ class BusSounds : public Component {
   void UpdateBrakes(float brake, float speed);
   void UpdateSqueal(bool running);
 
-  engine::VehicleController* vehicle_ = nullptr;
-  const engine::Rigidbody* body_ = nullptr;  // the bus's own body, looked up once
-  AudioSource* engine_ = nullptr;
-  AudioSource* brakes_ = nullptr;
-  AudioSource* squeal_ = nullptr;
-  AudioSource* thump_ = nullptr;
-  AudioSource* horn_ = nullptr;
-  AudioSource* door_ = nullptr;
+  Ref<engine::VehicleController> vehicle_;
+  Ref<const engine::Rigidbody> body_;  // the bus's own body, looked up once
+  Ref<AudioSource> engine_;
+  Ref<AudioSource> brakes_;
+  Ref<AudioSource> squeal_;
+  Ref<AudioSource> thump_;
+  Ref<AudioSource> horn_;
+  Ref<AudioSource> door_;
   float brakeHeld_ = 0.0f;  // seconds the brake has been held
 };
 

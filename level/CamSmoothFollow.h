@@ -10,7 +10,7 @@ namespace game {
 class CamSmoothFollow : public Component {
  public:
   /// The point followed; chosen at start.
-  Transform* target = nullptr;
+  Ref<Transform> target;
   /// Horizontal distance behind the target and height above it, world units.
   float distance = 10.0f;
   float height = 5.0f;

@@ -25,7 +25,7 @@ class CameraViewScript : public Component {
   static constexpr float kTopDownHeight = 38.0f;
 
   /// The bus being driven and its own chase distance and height.
-  Transform* bus = nullptr;
+  Ref<Transform> bus;
   float busDistance = 10.0f;
   float busHeight = 5.0f;
 
@@ -57,9 +57,9 @@ class CameraViewScript : public Component {
   void ShowCockpit(bool shown);
   GameObject* BuildCockpit();
 
-  engine::VehicleCameraController* follow_ = nullptr;
+  Ref<engine::VehicleCameraController> follow_;
   CameraView view_ = CameraView::Chase;
-  Transform* cockpitBus_ = nullptr;  // the bus whose shell is hidden now
+  Ref<Transform> cockpitBus_;  // the bus whose shell is hidden now
 };
 
 }  // namespace game

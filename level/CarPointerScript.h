@@ -8,9 +8,9 @@ namespace game {
 class CarPointerScript : public Component {
  public:
   /// The scene object "Cars"; found at start.
-  GameObject* CarsParent = nullptr;
+  Ref<GameObject> CarsParent;
   /// The selected bus; found at start.
-  GameObject* SelectedCar = nullptr;
+  Ref<GameObject> SelectedCar;
 
   void Start() override;
   void Update() override;

@@ -18,30 +18,30 @@ class GameplayScript : public Component {
 
   /// The HUD controls shown while driving: 0 the left-turn button, 1 the right-turn button,
   /// 2 the steering wheel; further elements are shown and hidden with the rest.
-  std::vector<GameObject*> GameButtons;
+  std::vector<Ref<GameObject>> GameButtons;
   /// Shows the time left.
-  Text* TimeText = nullptr;
+  Ref<Text> TimeText;
   /// The level's time limit in seconds.
   float LevelTime = 0.0f;
   /// Seconds left; set to `LevelTime` when the controller starts.
   float currentTime = 0.0f;
-  GameObject* GameCompleteDialog = nullptr;
-  GameObject* GameFailDialog = nullptr;
+  Ref<GameObject> GameCompleteDialog;
+  Ref<GameObject> GameFailDialog;
   /// On the won dialog: the reward number.
-  Text* RewardText = nullptr;
+  Ref<Text> RewardText;
   /// A completion banner, hidden when the won dialog opens.
-  GameObject* completeText = nullptr;
-  GameObject* pausedialouge = nullptr;
-  GameObject* nitrobutton = nullptr;
+  Ref<GameObject> completeText;
+  Ref<GameObject> pausedialouge;
+  Ref<GameObject> nitrobutton;
   /// Puts the bus back on its wheels; only the stunt course switches it.
-  GameObject* resetbutton = nullptr;
+  Ref<GameObject> resetbutton;
   /// The countdown is enabled (the timed objective dialog sets it).
   bool check = false;
   /// Plays while the nitro button is held.
-  AudioSource* nitrobuttonsound = nullptr;
+  Ref<AudioSource> nitrobuttonsound;
 
   /// The controller of the current play scene; null when none lives.
-  static inline GameplayScript* instance = nullptr;
+  static inline Ref<GameplayScript> instance;
   /// The objective was confirmed and the run is under way.
   static inline bool isGameStarted = false;
   /// The run has ended, won or lost; the countdown ends a run only once.

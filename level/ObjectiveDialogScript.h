@@ -9,7 +9,7 @@ namespace game {
 class ObjectiveDialogScript : public Component {
  public:
   /// The dialog's scene object, shown when the scene loads.
-  GameObject* ObjectiveDialog = nullptr;
+  Ref<GameObject> ObjectiveDialog;
 
   void ShowObjectiveDialog();
   void HideObjectiveDialog();

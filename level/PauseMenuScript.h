@@ -10,15 +10,15 @@ namespace game {
 /// the menu's own pause is open.
 class PauseMenuScript : public Component {
  public:
-  GameObject* PauseDialog = nullptr;
+  Ref<GameObject> PauseDialog;
   /// Check mark of the left and right buttons option.
-  GameObject* buttonsTick = nullptr;
+  Ref<GameObject> buttonsTick;
   /// Check mark of the steering wheel option.
-  GameObject* steeringTick = nullptr;
+  Ref<GameObject> steeringTick;
   /// The HUD's left-turn and right-turn buttons and its steering wheel.
-  GameObject* LeftButton = nullptr;
-  GameObject* RightButton = nullptr;
-  GameObject* Steering = nullptr;
+  Ref<GameObject> LeftButton;
+  Ref<GameObject> RightButton;
+  Ref<GameObject> Steering;
 
   /// True while this menu's pause is open; cleared whenever a pause menu starts.
   static inline bool isGamePaused = false;

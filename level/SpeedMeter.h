@@ -19,11 +19,11 @@ class SpeedMeter : public Component {
   float maxAngle = -160.0f;
   /// Current needle angle, degrees.
   float finalAngle = 0.0f;
-  Text* busSpeedText = nullptr;
+  Ref<Text> busSpeedText;
   /// Optional label of the unit ("KM/H" or "MPH").
-  Text* unitText = nullptr;
+  Ref<Text> unitText;
   /// Turned about its local z axis.
-  Transform* needle = nullptr;
+  Ref<Transform> needle;
 
   void Update() override;
 

@@ -16,13 +16,13 @@ class VehicleStandardInput;
 class VehicleManager : public Component {
  public:
   /// The buses in bus-number order, filled from "Cars" at start.
-  std::vector<VehicleController*> vehicles;
+  std::vector<Ref<VehicleController>> vehicles;
   /// Index of the bus driven: "SelectedBus" - 1.
   int defaultVehicle = 0;
   /// Turned to the selected bus.
-  VehicleCameraController* cameraController = nullptr;
+  Ref<VehicleCameraController> cameraController;
   /// The shared input routed to the selected bus; the scene's one when unset.
-  VehicleStandardInput* standardInput = nullptr;
+  Ref<VehicleStandardInput> standardInput;
 
   void Start() override;
 

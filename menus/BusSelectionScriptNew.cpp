@@ -14,7 +14,7 @@ namespace game {
 namespace {
 
 using Self = BusSelectionScriptNew;
-using ObjectField = GameObject* Self::*;
+using ObjectField = Ref<GameObject> Self::*;
 
 constexpr std::array<ObjectField, Self::kBusCount> kModels = {
     &Self::Bus5,  &Self::Bus6,  &Self::Bus7,  &Self::Bus8,  &Self::Bus9,  &Self::Bus10, &Self::Bus11, &Self::Bus12,

@@ -8,7 +8,7 @@ namespace game {
 /// video offer and reward panels): plays the click sound and hides `dialog`.
 class DialogCloser : public Component {
  public:
-  GameObject* dialog = nullptr;
+  Ref<GameObject> dialog;
 
   void Close();
 

@@ -20,15 +20,15 @@ class LevelSelectionScript : public LoadingOverlay {
   static constexpr float kBackDelay = 2.5f;
 
   /// Lock markers of levels 1 to 10, taken from "Locks" when the screen starts.
-  std::vector<GameObject*> locks;
+  std::vector<Ref<GameObject>> locks;
   /// "totalLevels" - 1 when the screen started.
   int selectedLevel = 0;
   /// The page shown, 0-based (0: levels 1 to 10).
   int page = 0;
   /// "1 / 5"; the arrows to the previous and next page (hidden at either end). Optional.
-  Text* pageText = nullptr;
-  GameObject* previousPageButton = nullptr;
-  GameObject* nextPageButton = nullptr;
+  Ref<Text> pageText;
+  Ref<GameObject> previousPageButton;
+  Ref<GameObject> nextPageButton;
 
   void Start() override;
   /// Left and Right turn the pages.

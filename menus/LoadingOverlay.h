@@ -12,13 +12,13 @@ namespace game {
 class LoadingOverlay : public Component {
  public:
   /// The panel shown while the next screen is on its way.
-  GameObject* Loading = nullptr;
+  Ref<GameObject> Loading;
   /// Filled image; its fill amount shows the progress.
-  Image* LoadingBar = nullptr;
+  Ref<Image> LoadingBar;
   /// Shows the progress as a whole percentage ("42%").
-  Text* TextIndicator = nullptr;
+  Ref<Text> TextIndicator;
   /// The caption ("Loading..."), hidden once the count reaches 100.
-  Text* TextLoading = nullptr;
+  Ref<Text> TextLoading;
   /// Progress in percent; the scene gives the start value.
   float currentAmount = 0.0f;
   /// Percent per second of scaled time.

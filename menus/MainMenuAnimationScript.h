@@ -10,10 +10,10 @@ class MainMenuAnimationScript : public Component {
   /// Seconds each picture stays up.
   static constexpr float kPeriod = 6.0f;
 
-  GameObject* img1 = nullptr;
-  GameObject* img2 = nullptr;
-  GameObject* img3 = nullptr;
-  GameObject* img4 = nullptr;
+  Ref<GameObject> img1;
+  Ref<GameObject> img2;
+  Ref<GameObject> img3;
+  Ref<GameObject> img4;
   /// The picture to show next, 1 to 4.
   int currentImg = 1;
 

@@ -12,9 +12,9 @@ class MainMenuScriptNew : public LoadingOverlay {
   /// Seconds between Play and the load of the mode selection.
   static constexpr float kPlayDelay = 3.0f;
 
-  GameObject* MainMenuButtons = nullptr;
-  GameObject* RateUsDialog = nullptr;
-  GameObject* ExitDialog = nullptr;
+  Ref<GameObject> MainMenuButtons;
+  Ref<GameObject> RateUsDialog;
+  Ref<GameObject> ExitDialog;
 
   void Start() override;
   void Update() override;

@@ -15,11 +15,11 @@ namespace game {
 class SettingsScript : public Component {
  public:
   /// The value labels, in the order of `Setting`.
-  std::vector<Text*> valueTexts;
+  std::vector<Ref<Text>> valueTexts;
   /// The key labels: two per action in the order of the key rows (see KeyRowAction).
-  std::vector<Text*> keyTexts;
+  std::vector<Ref<Text>> keyTexts;
   /// The line that tells what a key press will do.
-  Text* hintText = nullptr;
+  Ref<Text> hintText;
   /// Scene loaded by Back; empty when the panel lies over a level.
   std::string backScene;
 

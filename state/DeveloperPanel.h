@@ -12,7 +12,7 @@ class DeveloperPanel : public Component {
   static constexpr float kConfirmSeconds = 3.0f;
 
   /// The caption of the wipe button (shows whether a second tap wipes); may be null.
-  Text* wipeLabel = nullptr;
+  Ref<Text> wipeLabel;
 
   void Update() override;
 

@@ -15,9 +15,9 @@ namespace game {
 class LoadFailedNotice : public Component {
  public:
   /// The dialog panel shown and hidden.
-  GameObject* dialog = nullptr;
+  Ref<GameObject> dialog;
   /// Its message line.
-  Text* message = nullptr;
+  Ref<Text> message;
 
   /// Shows the dialog for `scene`.
   void Show(const std::string& scene);

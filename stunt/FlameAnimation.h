@@ -16,7 +16,7 @@ class FlameAnimation : public Component {
   std::string flame3 = "flame3";
   std::string flame4 = "flame4";
   /// The image that shows them; the animation idles while it is null.
-  Image* Flame = nullptr;
+  Ref<Image> Flame;
   /// Seconds of game time per frame; set when the component starts.
   float time = 0.03f;
 

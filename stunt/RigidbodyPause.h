@@ -18,7 +18,7 @@ class RigidbodyPause : public Component {
   static constexpr float kSpinRate = 200.0f;
 
   /// Spun about the vertical axis once a stunt has begun; may be null.
-  GameObject* car1com = nullptr;
+  Ref<GameObject> car1com;
   /// The least follow distance of the vehicle camera, world units.
   float startingdistance = 0.0f;
   /// The follow distance the camera widens to during the jump, world units.

@@ -13,7 +13,7 @@ class StuntFailScript : public Component {
   static constexpr float kFailTimeScale = 0.5f;
 
   /// Shown while the fail plays; may be null.
-  Image* failedimage = nullptr;
+  Ref<Image> failedimage;
 
   void Start() override;
   void OnTriggerEnter(Collider& other) override;

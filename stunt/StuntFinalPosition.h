@@ -15,7 +15,7 @@ class StuntFinalPosition : public Component {
   static inline bool isOver = false;
 
   /// The level-complete banner shown at the finish; may be null.
-  GameObject* completeText = nullptr;
+  Ref<GameObject> completeText;
 
   void Start() override;
   void OnTriggerEnter(Collider& other) override;

@@ -34,10 +34,10 @@ class VehicleNitro : public Component {
   float startLook = 60.0f;
   float EndLook = 75.0f;
   /// The fuel bar; its fill amount (0..1) is the fuel. May be null (no fuel is shown or used).
-  Image* nitrobar = nullptr;
+  Ref<Image> nitrobar;
   /// Burn while the button is held; may be null.
-  GameObject* Car1AfterBurner1 = nullptr;
-  GameObject* Car1AfterBurner2 = nullptr;
+  Ref<GameObject> Car1AfterBurner1;
+  Ref<GameObject> Car1AfterBurner2;
 
   void OnEnable() override;
   void Start() override;
@@ -62,7 +62,7 @@ class VehicleNitro : public Component {
   void SetFuel(float fill);
   void SetNitroButtonActive(bool active);
 
-  Rigidbody* m_rigidbody = nullptr;
+  Ref<Rigidbody> m_rigidbody;
   bool NitroClicked = false;
   bool nitrobarimage = false;
   bool isNitro = false;

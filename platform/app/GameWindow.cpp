@@ -3,6 +3,10 @@
 #include "platform/app/GameWindow.h"
 
 #include <SDL.h>
+#include <cstdlib>  // names the C library (__GLIBC__)
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -79,9 +83,11 @@ struct GameWindow::Impl {
   /// Puts the window in or out of fullscreen as the engine wants it.
   void SyncFullscreen();
   void OpenController(int index);
-  /// The sound device and the controllers: opened once the first frame is on screen, so the
-  /// player sees the game before the slow parts of start-up are done.
+  /// The sound device and the controllers: opened as the second frame begins, so the player
+  /// sees the game before the slow parts of start-up are done.
   void OpenDevices();
+  /// Gives the heap's free pages back to the system.
+  void ReturnFreedMemory();
   int PointerIdOf(SDL_FingerID finger);
   void QueuePointer(PointerEvent::Kind kind, Vec2 screen, int id);
 
@@ -100,6 +106,8 @@ struct GameWindow::Impl {
   uint64_t lastCounter_ = 0;
   bool neverSleeps_ = false;
   bool presentedFirst_ = false;
+  /// The scene whose first frame last gave the freed heap back (see ReturnFreedMemory).
+  const Scene* trimmedAfter_ = nullptr;
   bool devicesOpen_ = false;
   double refreshSeconds_ = 1.0 / 60.0;
   std::string shotFile_;
@@ -319,6 +327,8 @@ void GameWindow::Impl::PumpEvents() {
 }
 
 void GameWindow::Impl::Step() {
+  // The first frame is on screen (and told) before the devices take their time to open.
+  if (presentedFirst_) OpenDevices();
   PumpEvents();
   const uint64_t now = SDL_GetPerformanceCounter();
   float dt = kFirstFrameTime;
@@ -344,13 +354,24 @@ void GameWindow::Impl::Step() {
   }
   if (screenshotKey) SaveNumberedScreenshot();
   SDL_GL_SwapWindow(window_);
+  if (engine_->GetActiveScene() != trimmedAfter_) {
+    trimmedAfter_ = engine_->GetActiveScene();
+    ReturnFreedMemory();
+  }
   if (!presentedFirst_) {
     presentedFirst_ = true;
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
     Log::Info("first frame presented " + std::to_string(static_cast<int>(ms)) + " ms after start");
-    OpenDevices();
   }
+}
+
+void GameWindow::Impl::ReturnFreedMemory() {
+#ifdef __GLIBC__
+  // A new scene's first frame leaves much freed behind (pictures painted and uploaded, shader
+  // builds, the last scene's objects); handing those pages back keeps them from adding up.
+  malloc_trim(0);
+#endif
 }
 
 void GameWindow::Impl::OpenDevices() {

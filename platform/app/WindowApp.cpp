@@ -1,8 +1,15 @@
 // The game in a window. Frames run with real frame times; the automation interface works
 // here as it does headless.
+#include <cstdlib>  // names the C library (__GLIBC__)
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <optional>
+#include <thread>
 
 #include "platform/app/App.h"
 #include "platform/app/Automation.h"
@@ -15,30 +22,44 @@
 namespace engine {
 
 int RunWindowed(const AppOptions& options) {
-  // The game starts before the window: the first scene loads, and its art is painted on other
-  // threads while the window and its GL context open (which takes a good while by itself).
-  Engine engine(MakeEngineConfig(options, /*headless=*/false));
-  if (!LoadFirstScene(engine, options)) return 2;
-  std::future<RenderAssets> art =
-      std::async(std::launch::async, [&options, names = PictureNamesIn(LoadedScenes(engine))] {
-        return PaintAssets(names, true, options.assetsDir, Font::DefaultFolder());
-      });
+#ifdef __GLIBC__
+  // One heap for every thread: the art painted on short-lived workers would otherwise stay in
+  // their own arenas once freed, and the software GL's many threads would each start one.
+  mallopt(M_ARENA_MAX, 1);
+#endif
+  // The game starts beside the window: the engine is made and the first scene loaded on another
+  // thread, which then has its art painted on more, while this one opens the window and its GL
+  // context (which takes a good while by itself).
+  std::optional<Engine> engine;
+  bool loaded = false;
+  std::future<RenderAssets> art;
+  std::thread starter([&] {
+    engine.emplace(MakeEngineConfig(options, /*headless=*/false));
+    loaded = LoadFirstScene(*engine, options);
+    if (!loaded) return;
+    art = std::async(std::launch::async, [&options, names = PictureNamesIn(LoadedScenes(*engine))] {
+      return PaintAssets(names, true, options.assetsDir, Font::DefaultFolder());
+    });
+  });
 
   GameWindow window(options);
   std::string error;
-  if (!window.Open(error)) {
+  const bool opened = window.Open(error);
+  starter.join();
+  if (!loaded) return 2;
+  if (!opened) {
     std::cerr << "coachline: " << error << "\n";
     return 1;
   }
   window.Adopt(art.get());
-  window.Attach(engine);
+  window.Attach(*engine);
 
   if (options.script.empty()) {
     window.Play();
     return 0;
   }
   Automation automation(
-      engine, [&] { window.Step(); }, std::cout);
+      *engine, [&] { window.Step(); }, std::cout);
   return RunScriptFile(automation, options.script);
 }
 

@@ -7,6 +7,7 @@
 namespace engine {
 
 Component::~Component() {
+  detail::HandleSlots::Release(handleSlot_);
   if (Engine* engine = Engine::TryGet()) engine->ForgetComponent(this);
 }
 

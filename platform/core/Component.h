@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/ObjectHandle.h"
 #include "platform/core/Value.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ struct Collision;
 /// the per-frame callbacks.
 class Component {
  public:
-  Component() = default;
+  Component() : handleSlot_(detail::HandleSlots::Acquire(this)) {}
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   virtual ~Component();
@@ -42,6 +43,10 @@ class Component {
   void SetEnabled(bool enabled);
   /// Enabled and on an object that is active in the hierarchy.
   bool IsActiveAndEnabled() const;
+  /// True once the component was destroyed (with its object, or on its own).
+  bool IsDestroyed() const { return destroyed_; }
+  /// The component's slot among the checked references (see Ref).
+  uint32_t HandleSlot() const { return handleSlot_; }
 
   /// Calls the bound operation `op` of this component after `seconds` of scaled time.
   void Invoke(std::string_view op, float seconds);
@@ -84,6 +89,7 @@ class Component {
   bool started_ = false;
   bool live_ = false;  // OnEnable has run without a matching OnDisable
   bool destroyed_ = false;
+  uint32_t handleSlot_ = 0;  // see Ref
 };
 
 }  // namespace engine

@@ -206,6 +206,7 @@ std::optional<std::string> Engine::SwapTo(const std::string& name) {
   ForEachService([](EngineService& s) { s.BeforeSceneSwap(); });
   UnloadActiveScene();
   destroyQueue_.clear();
+  componentDestroyQueue_.clear();
   ForEachService([](EngineService& s) { s.AfterSceneUnload(); });
   activeScene_ = std::move(result.scene);
   activeScene_->activated_ = true;
@@ -308,7 +309,22 @@ void Engine::QueueDestroy(GameObject* object) {
   }
 }
 
+void Engine::QueueDestroy(Component* component) {
+  for (const Ref<Component>& queued : componentDestroyQueue_) {
+    if (queued.Get() == component) return;
+  }
+  componentDestroyQueue_.emplace_back(component);
+}
+
 void Engine::ProcessDestroyQueue() {
+  // Components first: one whose object goes in this frame as well is freed with it anyway.
+  while (!componentDestroyQueue_.empty()) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(componentDestroyQueue_);
+    for (const Ref<Component>& ref : batch) {
+      if (Component* c = ref.Get()) c->GetGameObject()->DestroyComponentNow(c);
+    }
+  }
   while (!destroyQueue_.empty()) {
     std::vector<GameObject*> batch;
     batch.swap(destroyQueue_);

@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/PointerEvent.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Scheduler.h"
@@ -127,6 +128,7 @@ class Engine {
   /// Drops everything scheduled by a component that is going away.
   void ForgetComponent(const Component* owner) { scheduler_.ForgetComponent(owner); }
   void QueueDestroy(GameObject* object);
+  void QueueDestroy(Component* component);
 
   // ---- Device and application ------------------------------------------------------------
 
@@ -193,6 +195,7 @@ class Engine {
   std::optional<PendingLoad> pendingLoad_;
   Scheduler scheduler_{clock_};
   std::vector<GameObject*> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<PointerEvent> pointerQueue_;
   float listenerVolume_ = 1.0f;
   bool covered_ = false;

@@ -140,11 +140,11 @@ void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) {
 // ---- GameObject ------------------------------------------------------------------------------
 
 GameObject::GameObject(std::string name, Scene* scene)
-    : name_(std::move(name)), scene_(scene), transform_(*this), handleSlot_(ObjectHandle::Acquire(this)) {}
+    : name_(std::move(name)), scene_(scene), transform_(*this), handleSlot_(detail::HandleSlots::Acquire(this)) {}
 
 GameObject::~GameObject() {
   // Handles read null from here on, before anything below is freed.
-  ObjectHandle::Release(handleSlot_);
+  detail::HandleSlots::Release(handleSlot_);
   if (moveNoted_ && scene_) scene_->ForgetMoved(this);
   // Children first, then components, so no component outlives the objects it may point into.
   children_.clear();
@@ -338,6 +338,26 @@ void GameObject::DontDestroyOnLoad() {
 void GameObject::Destroy(GameObject* object) {
   if (object == nullptr || object->destroyed_) return;
   Engine::Get().QueueDestroy(object);
+}
+
+void GameObject::Destroy(Component* component) {
+  if (component == nullptr || component->destroyed_) return;
+  Engine::Get().QueueDestroy(component);
+}
+
+void GameObject::DestroyComponentNow(Component* component) {
+  if (component->destroyed_) return;
+  if (component->live_) {
+    component->live_ = false;
+    component->OnDisable();
+  }
+  if (Engine* engine = Engine::TryGet()) engine->StopRoutines(component);
+  if (component->awoken_) component->OnDestroy();
+  component->destroyed_ = true;
+  if (scene_) scene_->Unregister(component);
+  auto it =
+      std::find_if(components_.begin(), components_.end(), [component](const auto& c) { return c.get() == component; });
+  if (it != components_.end()) components_.erase(it);  // frees the component
 }
 
 void GameObject::DestroyNow() {

@@ -143,7 +143,12 @@ class GameObject {
   void DontDestroyOnLoad();
   /// Marks the object for destruction at the end of the frame.
   static void Destroy(GameObject* object);
+  /// Marks one component for destruction at the end of the frame, before the objects marked in
+  /// that frame: it hears OnDisable and OnDestroy, then is freed while its object lives on.
+  static void Destroy(Component* component);
   bool IsDestroyed() const { return destroyed_; }
+  /// The object's slot among the checked references (see Ref).
+  uint32_t HandleSlot() const { return handleSlot_; }
 
   /// First active object named `name` in the loaded scenes; null when none.
   static GameObject* Find(std::string_view name);
@@ -156,11 +161,11 @@ class GameObject {
   friend class Transform;
   friend class Engine;
   friend class SceneBuilder;
-  friend class ObjectHandle;
 
   void AttachComponent(std::unique_ptr<Component> component, const ClassInfo& info);
   void PropagateActivation(bool becameActive, bool isRoot = true);
   void DestroyNow();
+  void DestroyComponentNow(Component* component);
   Vec3 ParentLossyScale() const;
   // Puts the object on its scene's list of moved objects (once), when the scene keeps one.
   void NoteMoved();
@@ -175,7 +180,7 @@ class GameObject {
   Transform transform_;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
-  uint32_t handleSlot_ = 0;  // see ObjectHandle
+  uint32_t handleSlot_ = 0;  // see Ref
 };
 
 const ClassInfo& ClassOf(const std::type_info& type);

@@ -5,41 +5,27 @@
 #include "platform/core/GameObject.h"
 
 namespace engine {
+namespace detail {
 namespace {
 
-struct Slot {
-  GameObject* object = nullptr;
-  uint32_t generation = 1;
-};
-
-// Scene objects live on the main thread only, so the table takes no lock.
+// Scene objects and components live on the main thread only, so the table takes no lock.
 struct SlotTable {
-  std::vector<Slot> slots;
+  std::vector<HandleSlots::Slot> slots;
   std::vector<uint32_t> free;
 };
 
 SlotTable& Table() {
-  static SlotTable table;
+  // Never freed: objects and references may outlive every other static at exit.
+  static SlotTable& table = *new SlotTable;
   return table;
 }
 
 }  // namespace
 
-ObjectHandle::ObjectHandle(GameObject* object) {
-  if (object == nullptr) return;
-  index_ = object->handleSlot_;
-  generation_ = Table().slots[index_].generation;
-}
+HandleSlots::Slot* HandleSlots::slots_ = nullptr;
+uint32_t HandleSlots::count_ = 0;
 
-GameObject* ObjectHandle::Get() const {
-  if (generation_ == 0) return nullptr;
-  const SlotTable& table = Table();
-  if (index_ >= table.slots.size()) return nullptr;
-  const Slot& slot = table.slots[index_];
-  return slot.generation == generation_ ? slot.object : nullptr;
-}
-
-uint32_t ObjectHandle::Acquire(GameObject* object) {
+uint32_t HandleSlots::Acquire(void* target) {
   SlotTable& table = Table();
   uint32_t index;
   if (!table.free.empty()) {
@@ -48,18 +34,28 @@ uint32_t ObjectHandle::Acquire(GameObject* object) {
   } else {
     index = static_cast<uint32_t>(table.slots.size());
     table.slots.emplace_back();
+    slots_ = table.slots.data();
+    count_ = static_cast<uint32_t>(table.slots.size());
   }
-  table.slots[index].object = object;
+  table.slots[index].target = target;
   return index;
 }
 
-void ObjectHandle::Release(uint32_t index) {
+void HandleSlots::Release(uint32_t index) {
   SlotTable& table = Table();
   Slot& slot = table.slots[index];
-  slot.object = nullptr;
-  // Every handle to the old object now reads null; 0 is skipped, it means "never set".
+  slot.target = nullptr;
+  // Every reference to the old holder now reads null; 0 is skipped, it means "never set".
   if (++slot.generation == 0) slot.generation = 1;
   table.free.push_back(index);
+}
+
+}  // namespace detail
+
+ObjectHandle::ObjectHandle(GameObject* object) {
+  if (object == nullptr) return;
+  index_ = object->HandleSlot();
+  generation_ = detail::HandleSlots::Generation(index_);
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Value.h"
 
 namespace engine {
@@ -237,6 +238,18 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static Json Write(T* const& v) { return PathOrNull(ObjectOfComponentPointer(v)); }
 };
 
+/// A checked reference reads and writes as the plain pointer it stands for.
+template <class T>
+struct Codec<Ref<T>> {
+  static std::optional<std::string> Read(Ref<T>& out, const Json& j, RefResolver* refs) {
+    T* target = nullptr;
+    auto error = Codec<T*>::Read(target, j, refs);
+    out = target;
+    return error;
+  }
+  static Json Write(const Ref<T>& v) { return Codec<T*>::Write(v.Get()); }
+};
+
 template <class E>
 struct Codec<std::vector<E>> {
   static std::optional<std::string> Read(std::vector<E>& out, const Json& j, RefResolver* refs) {
@@ -256,8 +269,15 @@ struct Codec<std::vector<E>> {
 };
 
 template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+
+template <class T>
 GameObject* ObjectOf(const T& value) {
-  if constexpr (std::is_same_v<T, GameObject*>) {
+  if constexpr (IsRef<T>::value) {
+    return ObjectOf(value.Get());
+  } else if constexpr (std::is_same_v<T, GameObject*>) {
     return value;
   } else if constexpr (std::is_same_v<T, ObjectHandle>) {
     return value.Get();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -155,6 +156,9 @@ struct PhysicsWorld::Impl {
   bool checkAllStatic = true;
   std::vector<ColliderProxy*> reshaped;
   std::unordered_map<const GameObject*, std::vector<ColliderProxy*>> staticByObject;
+  /// The objects that hold a static collider or have one somewhere below them: a moved object
+  /// outside this set (a car of the traffic, its wheels) has no static collider to move along.
+  std::unordered_set<const GameObject*> staticTree;
   std::vector<ColliderProxy*> attached;  // the colliders that ride on bodies, in registration order
 
   /// A touching (or overlapping) pair of colliders, `a` registered before `b`.
@@ -181,6 +185,8 @@ struct PhysicsWorld::Impl {
   void CheckCollider(ColliderProxy& proxy);
   /// Checks the static colliders on `object` and below it.
   void CheckStaticBelow(const GameObject& object);
+  /// Puts `object` and its parents into `staticTree`.
+  void AddToStaticTree(const GameObject& object);
   void RemoveDead();
   void Attach();
   void BuildCollider(ColliderProxy& proxy);

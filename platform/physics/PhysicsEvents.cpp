@@ -1,6 +1,12 @@
 // The physics world's events: which colliders touch or overlap after a step, and the enter, stay
 // and leave calls to the components of both parties, in a fixed order.
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsBullet.h"
@@ -27,6 +33,39 @@ ColliderProxy* ResolveProxy(const btCollisionObject* object, int childIndex) {
     return record->solids[static_cast<size_t>(childIndex)];
   }
   return record->solids.front();
+}
+
+/// The world pose of a collider's shape; false when the collider is not in the world now.
+bool ShapePose(const ColliderProxy& proxy, btTransform& pose) {
+  if (proxy.collider == nullptr || !proxy.shape) return false;
+  if (proxy.object) {
+    if (!proxy.inWorld) return false;
+    pose = proxy.object->getWorldTransform();
+    return true;
+  }
+  if (proxy.body == nullptr || !proxy.body->body || !proxy.body->inWorld) return false;
+  pose = proxy.body->body->getWorldTransform() * proxy.bodyLocal;
+  return true;
+}
+
+/// The gap between two colliders' shapes in world units (negative while they overlap); nothing
+/// when either is out of the world or its shape is not convex.
+std::optional<float> Gap(const ColliderProxy& a, const ColliderProxy& b) {
+  btTransform poseA;
+  btTransform poseB;
+  if (!ShapePose(a, poseA) || !ShapePose(b, poseB)) return std::nullopt;
+  if (!a.shape->isConvex() || !b.shape->isConvex()) return std::nullopt;
+  btVoronoiSimplexSolver simplex;
+  btGjkEpaPenetrationDepthSolver penetration;
+  btGjkPairDetector detector(static_cast<const btConvexShape*>(a.shape.get()),
+                             static_cast<const btConvexShape*>(b.shape.get()), &simplex, &penetration);
+  btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+  input.m_transformA = poseA;
+  input.m_transformB = poseB;
+  btPointCollector closest;
+  detector.getClosestPoints(input, closest, nullptr);
+  if (!closest.m_hasResult) return std::nullopt;
+  return closest.m_distance;
 }
 
 bool SameKey(const PhysicsWorld::Impl::Pair& x, const PhysicsWorld::Impl::Pair& y) {
@@ -67,22 +106,30 @@ void PhysicsWorld::Impl::CollectContacts() {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0) continue;
+    // The points of one manifold mostly join the same two colliders: only the deepest of a run
+    // of those is kept, which spares the sort below most of its work.
+    const size_t manifoldStart = scratch.size();
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       ColliderProxy* p0 = ResolveProxy(m->getBody0(), pt.m_index0);
       ColliderProxy* p1 = ResolveProxy(m->getBody1(), pt.m_index1);
       if (p0 == nullptr || p1 == nullptr || p0 == p1 || !p0->collider || !p1->collider) continue;
-      Pair pair;
       const bool swap = p0->id > p1->id;
-      pair.a = swap ? p1 : p0;
-      pair.b = swap ? p0 : p1;
+      ColliderProxy* a = swap ? p1 : p0;
+      ColliderProxy* b = swap ? p0 : p1;
+      const float depth = pt.getDistance();
+      Pair* same =
+          scratch.size() > manifoldStart && scratch.back().a == a && scratch.back().b == b ? &scratch.back() : nullptr;
+      if (same != nullptr && same->depth <= depth) continue;
+      Pair& pair = same != nullptr ? *same : scratch.emplace_back();
+      pair.a = a;
+      pair.b = b;
       pair.trigger = p0->trigger || p1->trigger;
-      pair.depth = pt.getDistance();
+      pair.depth = depth;
       // Bullet's normal points from body 1 towards body 0.
       const Vec3 normal = FromBt(pt.m_normalWorldOnB);
       pair.normalOnB = swap ? -normal : normal;
       pair.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
-      scratch.push_back(pair);
     }
   }
   std::sort(scratch.begin(), scratch.end(), [](const Pair& x, const Pair& y) {
@@ -99,8 +146,19 @@ void PhysicsWorld::Impl::Dispatch(const std::vector<Pair>& previous) {
   size_t p = 0;
   auto emitExitsBefore = [&](const Pair* upTo) {
     while (p < previous.size() && (upTo == nullptr || KeyLess(previous[p], *upTo))) {
-      if (previous[p].trigger) events.push_back({previous[p], PairEvent::Exit});
-      ++p;
+      const Pair& gone = previous[p++];
+      if (!gone.trigger) continue;
+      // Bullet drops a pair's contact as soon as the shapes stop overlapping, before its depth
+      // turns positive: a body resting on a volume's face, pushed out by a hair every few
+      // steps, would leave and enter again. Such a pair stays until the shapes are really apart.
+      if (std::optional<float> gap = Gap(*gone.a, *gone.b); gap && *gap <= kTriggerLeaveDistance) {
+        Pair kept = gone;
+        kept.depth = *gap;
+        contacts.push_back(kept);
+        events.push_back({kept, PairEvent::Stay});
+        continue;
+      }
+      events.push_back({gone, PairEvent::Exit});
     }
   };
   for (const Pair& now : scratch) {

@@ -312,6 +312,10 @@ void PhysicsWorld::Impl::CheckStaticBelow(const GameObject& object) {
   for (const auto& child : object.GetChildren()) CheckStaticBelow(*child);
 }
 
+void PhysicsWorld::Impl::AddToStaticTree(const GameObject& object) {
+  for (const GameObject* o = &object; o != nullptr; o = o->GetParent()) staticTree.insert(o);
+}
+
 void PhysicsWorld::Impl::Sync(Scene& scene) {
   if (hasDead) RemoveDead();
   if (structureDirty) {
@@ -331,6 +335,7 @@ void PhysicsWorld::Impl::Sync(Scene& scene) {
   if (checkAllStatic) {
     checkAllStatic = false;
     staticByObject.clear();
+    staticTree.clear();
     attached.clear();
     for (auto& p : colliders) {
       if (p->collider == nullptr) continue;
@@ -339,6 +344,7 @@ void PhysicsWorld::Impl::Sync(Scene& scene) {
         attached.push_back(p.get());
       } else {
         staticByObject[p->collider->GetGameObject()].push_back(p.get());
+        AddToStaticTree(*p->collider->GetGameObject());
       }
     }
   } else {
@@ -349,7 +355,12 @@ void PhysicsWorld::Impl::Sync(Scene& scene) {
     for (ColliderProxy* proxy : reshaped) {
       if (proxy->collider && !proxy->body) CheckCollider(*proxy);
     }
-    for (const GameObject* object : moved) CheckStaticBelow(*object);
+    for (const GameObject* object : moved) {
+      if (!staticTree.count(object)) continue;
+      CheckStaticBelow(*object);
+      // It may have a new parent (a change of parent counts as a move).
+      AddToStaticTree(*object);
+    }
   }
   reshaped.clear();
   for (auto& b : bodies) {
@@ -560,8 +571,9 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& record) {
                      (pose.getOrigin() - body.getWorldTransform().getOrigin()).length() < kKinematicTeleportDistance;
   body.setWorldTransform(pose);
   if (!sweep) body.setInterpolationWorldTransform(pose);
+  // Awake, its bounds are brought up to date by the step itself (nothing asks the broadphase
+  // between here and the step): doing it here as well cost a second pass per moved body.
   body.activate(true);
-  world.updateSingleAabb(&body);
   PlaceTriggers(record);
 }
 

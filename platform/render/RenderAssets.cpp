@@ -118,7 +118,9 @@ RenderAssets PaintAssets(const PictureNames& names, bool withFonts, const std::f
       if (!p.image) p.image = p.sprite ? MakeSprite(p.name) : MakeSurfaceTexture(p.name);
       if (!p.image) continue;
       for (size_t i = 3; i < p.image->pixels.size() && !p.hasAlpha; i += 4) p.hasAlpha = p.image->pixels[i] < 250;
-      p.mips = MakeMipChain(p.image->width, p.image->height, 4, p.image->pixels);
+      // The chain takes the pixels over: level 0 is the picture, not a copy of it.
+      p.mips = MakeMipChain(p.image->width, p.image->height, 4, std::move(p.image->pixels));
+      p.image->pixels.clear();
     }
   };
   const size_t workers = std::min<size_t>({jobs, kMaxWorkers, std::max(1u, std::thread::hardware_concurrency())});

@@ -31,9 +31,11 @@ MipChain MakeMipChain(int width, int height, int channels, std::vector<uint8_t> 
 struct NamedPicture {
   std::string name;
   bool sprite = false;
-  /// Nothing when the name is unknown (drawn with the fallback look).
+  /// The picture's size; nothing when the name is unknown (drawn with the fallback look). Its
+  /// pixels have moved into `mips` (level 0), so the picture is held once.
   std::optional<ImageRgba> image;
-  /// The picture's mipmap levels (level 0 is the picture), when there is one.
+  /// The picture's mipmap levels (level 0 is the picture), when there is one; emptied by the
+  /// renderer once uploaded.
   MipChain mips;
   /// Some texel is not opaque (cut-outs like the guide arrow).
   bool hasAlpha = false;

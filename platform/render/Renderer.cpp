@@ -115,6 +115,7 @@ void Renderer::Store(NamedPicture& picture) {
   if (picture.image) {
     const TextureId id = nextTexture_++;
     backend_->UploadTexture(id, picture.mips, !picture.sprite);
+    picture.mips = {};  // the GL holds it now; the rest of the batch uploads without this copy
     hasAlpha_.resize(id + 1, false);
     hasAlpha_[id] = picture.hasAlpha;
     table.emplace(picture.name, id);

@@ -321,7 +321,8 @@ int GlBackend::Draw(const FramePlan& plan) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.instances.size() * sizeof(DrawInstance)),
                plan.instances.data(), GL_STREAM_DRAW);
-  EnsureShadowMap(plan.shadow.mapSize);
+  // The map is made when a shadow is first cast (a splash or a menu of panels needs none).
+  if (plan.shadow.on || shadowSize_ != 0) EnsureShadowMap(plan.shadow.mapSize);
   DrawShadowMap(plan);
   ChooseCameraTarget(plan);
   for (const CameraPass& pass : plan.cameras) DrawCamera(plan, pass);

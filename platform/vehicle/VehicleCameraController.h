@@ -24,7 +24,7 @@ class VehicleViewConfig : public Component {
 /// leaves the camera where it is. A new target, or ResetCamera, starts the tracking afresh.
 class VehicleCameraController : public Component {
  public:
-  Transform* target = nullptr;
+  Ref<Transform> target;
   /// Horizontal distance behind the target and height above it, world units.
   float distance = 10.0f;
   float height = 5.0f;
@@ -43,7 +43,7 @@ class VehicleCameraController : public Component {
   static void Reflect(ClassBuilder<VehicleCameraController>& c);
 
  private:
-  Transform* tracked_ = nullptr;
+  Ref<Transform> tracked_;
   bool reset_ = true;
   Vec3 lastPosition_{0.0f};
   Vec3 velocity_{0.0f};

@@ -171,7 +171,7 @@ TEST_F(AdmobScriptTest, UnderAnInterstitialTheLevelClockStandsStillAndTheGameGet
   Open("Level1");
   Ok("tap HUD/ObjectiveDialog/Panel/OkButton");
   Seconds(1.0f);
-  auto* level = game::GameplayScript::instance;
+  game::GameplayScript* level = game::GameplayScript::instance;
   ASSERT_NE(level, nullptr);
   ASSERT_TRUE(AdState()["interstitialLoaded"].get<bool>());
   Ok("call @GameplayScript GameplayScript ShowAd");

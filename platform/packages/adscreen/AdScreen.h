@@ -90,13 +90,13 @@ class AdScreen : public engine::Component {
   void RefreshTexts();
   void Uncover();
 
-  engine::GameObject* fullScreen_ = nullptr;
-  engine::GameObject* banners_ = nullptr;
-  engine::GameObject* closeButton_ = nullptr;
-  engine::Text* title_ = nullptr;
-  engine::Text* countdown_ = nullptr;
-  engine::Text* closeText_ = nullptr;
-  engine::Image* progress_ = nullptr;
+  engine::Ref<engine::GameObject> fullScreen_;
+  engine::Ref<engine::GameObject> banners_;
+  engine::Ref<engine::GameObject> closeButton_;
+  engine::Ref<engine::Text> title_;
+  engine::Ref<engine::Text> countdown_;
+  engine::Ref<engine::Text> closeText_;
+  engine::Ref<engine::Image> progress_;
   std::map<int, engine::GameObject*> bannerStrips_;
   std::map<int, std::function<void()>> bannerClicks_;
   FullScreenAd ad_;

@@ -19,13 +19,13 @@ class Transform;
 /// carries it (a path mover on a parent, say) moves it over the ground, and stands when it stops.
 class CharacterLimbs : public Component {
  public:
-  Animator* animator = nullptr;
-  Transform* legL = nullptr;
-  Transform* legR = nullptr;
-  Transform* armL = nullptr;
-  Transform* armR = nullptr;
+  Ref<Animator> animator;
+  Ref<Transform> legL;
+  Ref<Transform> legR;
+  Ref<Transform> armL;
+  Ref<Transform> armR;
   /// Moved up and down with the steps; may be null.
-  Transform* body = nullptr;
+  Ref<Transform> body;
   /// "idle", "walk", "run" or "dance".
   std::string state = "idle";
   /// Steps per second of a walk and of a run; beats per second of the dance.

@@ -31,7 +31,7 @@ class WalkingCharacter : public Component {
   /// Upward speed of a jump, m/s.
   float jumpSpeed = 4.0f;
   /// Receives the animation state; may be null.
-  Animator* animator = nullptr;
+  Ref<Animator> animator;
 
   /// Walks along `movement` (world space; its vertical part is ignored, length above 1 counts
   /// as 1) until the next call. `jump` leaves the ground when standing on it.
@@ -52,7 +52,7 @@ class WalkingCharacter : public Component {
   void Turn(Vec3 direction, float dt);
   void Animate(float share, bool crouch);
 
-  Rigidbody* body_ = nullptr;
+  Ref<Rigidbody> body_;
   Vec3 wanted_{0.0f};
   bool crouch_ = false;
   bool jump_ = false;

@@ -32,8 +32,8 @@ class WalkingCharacterControl : public Component {
   static void Reflect(ClassBuilder<WalkingCharacterControl>& c);
 
  private:
-  WalkingCharacter* character_ = nullptr;
-  Transform* camera_ = nullptr;
+  Ref<WalkingCharacter> character_;
+  Ref<Transform> camera_;
   bool jump_ = false;
   Vec3 lastMovement_{0.0f};
 };

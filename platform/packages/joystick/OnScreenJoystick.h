@@ -23,7 +23,7 @@ class RectTransform;
 class OnScreenJoystick : public Component, public PointerHandler {
  public:
   /// The knob, moved by the stick; may be null (nothing is moved then).
-  RectTransform* knob = nullptr;
+  Ref<RectTransform> knob;
   /// How far the knob travels from the centre, in canvas reference units.
   float dragRadius = 70.0f;
   /// Preference keys the values are published under.

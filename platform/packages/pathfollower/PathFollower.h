@@ -26,7 +26,7 @@ class Transform;
 /// at once.
 class PathFollower : public Component {
  public:
-  std::vector<Transform*> waypoints;
+  std::vector<Ref<Transform>> waypoints;
   std::vector<Vec3> points;
   /// World units per second.
   float speed = 2.0f;

@@ -331,4 +331,62 @@ TEST_F(PhysicsTest, StaticCollidersChangedByCodeLongAfterTheStartTakeEffectAtThe
   EXPECT_NEAR(late->GetTransform().GetPosition().y, 2.6f, 0.05f);
 }
 
+// A body resting on a volume's face and jolted up every few steps (a hop of a few millimetres,
+// as a bumped or bouncing body makes) stays inside: Bullet drops the pair's contact the moment
+// the shapes stop overlapping, and the volume lets go only once the gap passes the leave margin.
+// Lifted clear, it leaves once.
+TEST_F(PhysicsTest, BodyHoppingOnAVolumesFaceDoesNotFlickerInAndOut) {
+  Ground();
+  const char* shapes[] = {"box", "sphere"};
+  float x = 0.0f;
+  for (const char* shape : shapes) {
+    SCOPED_TRACE(shape);
+    x += 10.0f;
+    // The volume lies under the ground, its top face level with the ground's top.
+    PhysicsEventRecorder* zoneLog = Record(Volume(std::string("Zone-") + shape, {x, -0.5f, 0}, {4, 1, 4}, "zone"));
+    GameObject* body = GetScene().CreateObject(std::string("Body-") + shape);
+    body->GetTransform().SetPosition({x, 0.5f, 0});
+    if (std::string(shape) == "box") {
+      body->AddComponent<BoxCollider>();
+    } else {
+      body->AddComponent<SphereCollider>();
+    }
+    auto* rb = body->AddComponent<Rigidbody>();
+    float highest = 0.0f;
+    for (int i = 0; i < 600; ++i) {
+      if (i % 10 == 0) rb->AddForce({0, 0.4f, 0}, ForceMode::VelocityChange);
+      Steps(1);
+      highest = std::max(highest, body->GetTransform().GetPosition().y);
+    }
+    ASSERT_GT(highest, 0.502f) << "it hops clear of the face";
+    ASSERT_LT(highest, 0.5f + 0.01f) << "by less than the leave margin";
+    EXPECT_EQ(zoneLog->Count("enter"), 1);
+    EXPECT_EQ(zoneLog->Count("exit"), 0);
+    body->GetTransform().SetPosition({x, 3.0f, 0});
+    rb->SetUseGravity(false);
+    rb->SetVelocity(Vec3(0.0f));
+    Steps(5);
+    EXPECT_EQ(zoneLog->Count("exit"), 1);
+  }
+}
+
+// A static beam given a new parent after the start moves with that parent from then on, though
+// the parent held no collider before: moved into a crate resting on the ground, it hits it.
+TEST_F(PhysicsTest, AStaticColliderMovesWithAParentItWasGivenLater) {
+  Ground();
+  GameObject* cart = GetScene().CreateObject("Cart");
+  GameObject* beam = Box("Beam", {0, 0.9f, 0}, {3, 0.2f, 3}, 0.0f);
+  GameObject* crate = Box("Crate", {0, 0.6f, 30}, {1, 1, 1}, 1.0f);
+  auto* recorder = crate->AddComponent<PhysicsEventRecorder>();
+  Steps(10);
+  beam->SetParent(cart);
+  Steps(10);
+  ASSERT_NEAR(crate->GetTransform().GetPosition().y, 0.5f, 0.05f) << "the crate rests on the ground";
+  cart->GetTransform().SetPosition({0, 0, 30});
+  Steps(5);
+  const bool hit = std::any_of(recorder->events.begin(), recorder->events.end(),
+                               [](const auto& e) { return e.kind == "collision" && e.other == "Beam"; });
+  EXPECT_TRUE(hit) << "the beam went with the cart into the crate";
+}
+
 }  // namespace

@@ -64,11 +64,15 @@ TEST(PaintAssetsTest, PicturesArePaintedReadFromReplacingFilesOrLeftForTheFallba
   ASSERT_TRUE(road.image.has_value());
   EXPECT_EQ(road.image->width, 4);
   EXPECT_EQ(road.image->height, 2);
-  // Rows run bottom up in textures: the file's top row is the last one.
-  EXPECT_EQ(road.image->At(0, 1)[1], 0);
-  EXPECT_EQ(road.image->At(0, 0)[1], 255);
+  // Rows run bottom up in textures: the file's top row is the last one. The pixels are held once,
+  // as the chain's first level.
+  ASSERT_EQ(road.mips.levels.size(), 3u);
+  const MipChain::Level& full = road.mips.levels.front();
+  ASSERT_EQ(full.bytes.size(), 4u * 2u * 4u);
+  EXPECT_EQ(full.bytes[(1 * 4 + 0) * 4 + 1], 0);
+  EXPECT_EQ(full.bytes[(0 * 4 + 0) * 4 + 1], 255);
+  EXPECT_TRUE(road.image->pixels.empty());
   EXPECT_FALSE(road.hasAlpha);
-  EXPECT_EQ(road.mips.levels.size(), 3u);
 
   const NamedPicture& arrow = *byName.at("arrow");
   ASSERT_TRUE(arrow.image.has_value());
