@@ -389,6 +389,18 @@ TEST_F(BusStopTest, ThePassengerSwingsItsLimbsWalkingToTheDoorsAndThePeopleWaiti
     EXPECT_EQ(walk[i].leg + walk[i].armL + walk[i].armR, 0.0f);
     EXPECT_EQ(Field(everyone[i], "CharacterLimbs", "state"), "idle");
   }
+
+  // The walk follows the movement itself: held on its path, the passenger stands at once
+  // (the animator's "walk" still set), and walks on when it is let go.
+  auto* mover = Passenger()->GetComponent<engine::PathFollower>();
+  mover->Pause();
+  Frames(2);
+  EXPECT_TRUE(Passenger()->GetComponent<engine::Animator>()->GetBool("walk"));
+  EXPECT_EQ(Field(walking, "CharacterLimbs", "state"), "idle");
+  const Swing held = watch({walking}, 30)[0];
+  EXPECT_EQ(held.leg + held.armL + held.armR, 0.0f);
+  mover->Resume();
+  EXPECT_GT(watch({walking}, 30)[0].leg, 20.0f);
 }
 
 }  // namespace
