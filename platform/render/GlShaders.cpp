@@ -57,7 +57,6 @@ uniform vec2 uFog;
 uniform vec3 uCameraPos;
 uniform float uUnlit;
 uniform float uShadowOn;
-uniform vec2 uShadowTexel;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -72,12 +71,9 @@ float SunVisibility() {
   if (uShadowOn < 0.5) return 1.0;
   vec3 p = vShadow.xyz / vShadow.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float lit = 0.0;
-  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z));
-  return lit * 0.25;
+  // One lookup: with linear filtering the comparison is already blended over the four nearest
+  // texels (a software rasteriser pays for every lookup on every pixel).
+  return texture(uShadowMap, p);
 #endif
 }
 

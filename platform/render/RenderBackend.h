@@ -97,8 +97,10 @@ struct ShadowPass {
   Mat4 lightViewProjection{1.0f};
   /// World to shadow-map texture space (0..1 in x, y and depth).
   Mat4 worldToShadowMap{1.0f};
+  /// The casters, drawn with their faces turned from the sun left out (two-sided ones whole):
+  /// of a closed shape the map keeps the faces nearest the sun either way.
   std::vector<MeshRun> runs;
-  std::vector<BatchId> batches;
+  std::vector<BatchRun> batches;
 };
 
 /// The UI, as quads with one texture per draw.

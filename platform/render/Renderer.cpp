@@ -66,6 +66,30 @@ bool OpaqueOrder(const Shading& a, MeshId meshA, float distanceA, const Shading&
   return distanceA < distanceB;
 }
 
+// Batches lower than this (metres) are ground: roads, pavements, grass.
+constexpr float kFlatHeight = 1.0f;
+// Views less tall than this (pixels) draw the coarse scenery.
+constexpr int kSmallViewPixels = 360;
+
+struct OrderedBatch {
+  BatchRun run;
+  bool flat = false;
+  float centreDistance = 0.0f;
+};
+
+// The drawing order of merged scenery. The software rasteriser (and any GPU) skips the shading
+// of pixels the depth test already hides, so what stands up is drawn near to far and the ground
+// after it: whatever stands on the ground hides some of it, the ground hides nothing above it.
+// Ground pieces keep their order among themselves (by texture, then distance), so where two of
+// them lie so close that depth cannot tell them apart far away, the same one wins as before.
+// Cut-outs (discarding shaders turn the early depth test off) come last.
+bool BatchOrder(const OrderedBatch& a, const OrderedBatch& b) {
+  if (a.run.shading.alphaCut != b.run.shading.alphaCut) return b.run.shading.alphaCut;
+  if (a.flat != b.flat) return b.flat;
+  if (a.flat) return OpaqueOrder(a.run.shading, 0, a.run.distance, b.run.shading, 0, b.run.distance);
+  return a.centreDistance < b.centreDistance;
+}
+
 struct Entry {
   const MeshItem* item;
   MeshId mesh;
@@ -227,7 +251,7 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
   plan_.instances.clear();
   plan_.cameras.clear();
   plan_.glows = view.glows;
-  const std::vector<const SceneryBatch*>& batches = batches_->Update(view.sceneries);
+  const std::vector<const SceneryBatch*>& batches = batches_->Update(view.sceneries, view.switchedOffSceneries);
   // Merged just now: drawn with their batches from this frame on.
   std::erase_if(view.meshes, [](const MeshItem& item) { return item.renderer->IsMerged(); });
 
@@ -264,14 +288,22 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
       if (!r.castShadows || r.material.mainColor.w < 0.99f) continue;
       const MeshId mesh = Mesh(r.mesh, item.capsuleAspect, kShadowDetail);
       if (CastsShadow(mesh) && SphereVisible(shadowPlanes, item.centre, item.radius)) {
-        casters.push_back({&item, mesh, {}, 0.0f});
+        Entry& caster = casters.emplace_back(Entry{&item, mesh, {}, 0.0f});
+        caster.shading.doubleSided = IsDoubleSided(mesh);
+        caster.shading.mirrored = item.mirrored;
       }
     }
-    std::stable_sort(casters.begin(), casters.end(), [](const Entry& a, const Entry& b) { return a.mesh < b.mesh; });
+    std::stable_sort(casters.begin(), casters.end(), [](const Entry& a, const Entry& b) {
+      return a.mesh != b.mesh ? a.mesh < b.mesh : a.shading.mirrored < b.shading.mirrored;
+    });
     int unused = 0;
     AppendRuns(casters, plan_.instances, shadow.runs, unused);
     for (const SceneryBatch* b : batches) {
-      if (b->castsShadow && SphereVisible(shadowPlanes, b->centre, b->radius)) shadow.batches.push_back(b->detail[1]);
+      if (b->castsShadow && SphereVisible(shadowPlanes, b->centre, b->radius)) {
+        BatchRun& run = shadow.batches.emplace_back();
+        run.batch = b->detail[1];
+        run.shading = b->shading;
+      }
     }
     // Depth -1..1 and x, y -1..1 to texture space 0..1.
     const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
@@ -326,24 +358,29 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
     AppendRuns(opaque, plan_.instances, pass.opaque, stats_.meshesDrawn);
     AppendRuns(transparent, plan_.instances, pass.transparent, stats_.meshesDrawn);
 
+    // A small view's pixels are large: its scenery is the coarse one throughout.
+    const bool smallView = camera.viewport[3] < kSmallViewPixels;
+    std::vector<OrderedBatch> ordered;
     for (const SceneryBatch* b : batches) {
       const float nearest = glm::length(glm::clamp(camera.position, b->boxMin, b->boxMax) - camera.position);
       if (!SphereVisible(planes, b->centre, b->radius) || (fogged && nearest > fogEnd)) {
         stats_.meshesCulled += b->meshCount;
         continue;
       }
-      BatchRun run;
-      run.distance = nearest;
-      run.batch = b->detail[nearest * perPixel > kCoarseMetresPerPixel ? 1 : 0];
-      run.shading = b->shading;
-      run.shading.beyondShadows = beyondShadows(b->centre, b->radius);
-      pass.batches.push_back(run);
+      OrderedBatch o;
+      o.run.distance = nearest;
+      o.run.batch = b->detail[smallView || nearest * perPixel > kCoarseMetresPerPixel ? 1 : 0];
+      o.run.shading = b->shading;
+      o.run.shading.beyondShadows = beyondShadows(b->centre, b->radius);
+      o.flat = b->boxMax.y - b->boxMin.y < kFlatHeight;
+      o.centreDistance = glm::length(b->centre - camera.position);
+      ordered.push_back(o);
       stats_.meshesDrawn += b->meshCount;
       ++stats_.batchesDrawn;
     }
-    std::sort(pass.batches.begin(), pass.batches.end(), [](const BatchRun& a, const BatchRun& b) {
-      return OpaqueOrder(a.shading, 0, a.distance, b.shading, 0, b.distance);
-    });
+    std::sort(ordered.begin(), ordered.end(), BatchOrder);
+    pass.batches.reserve(ordered.size());
+    for (const OrderedBatch& o : ordered) pass.batches.push_back(o.run);
   }
 
   // ---- The UI on top.

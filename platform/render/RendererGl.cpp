@@ -372,14 +372,31 @@ void GlBackend::DrawShadowMap(const FramePlan& plan) {
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LEQUAL);
   glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   GlProgram& shadow = programs_.Shadow();
   glUseProgram(shadow.id);
   glUniformMatrix4fv(shadow.At("uViewProj"), 1, GL_FALSE, glm::value_ptr(plan.shadow.lightViewProjection));
-  for (const MeshRun& run : plan.shadow.runs) DrawRun(run);
-  for (BatchId batch : plan.shadow.batches) DrawBatch(batch);
+  // Only the faces towards the sun: the light's view is not mirrored as the cameras' are, so
+  // there front faces wind counter-clockwise.
+  glCullFace(GL_BACK);
+  const auto faces = [](const Shading& shading) {
+    if (shading.doubleSided) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glFrontFace(shading.mirrored ? GL_CW : GL_CCW);
+    }
+  };
+  for (const MeshRun& run : plan.shadow.runs) {
+    faces(run.shading);
+    DrawRun(run);
+  }
+  for (const BatchRun& run : plan.shadow.batches) {
+    faces(run.shading);
+    DrawBatch(run.batch);
+  }
+  glFrontFace(GL_CW);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -395,8 +412,6 @@ void GlBackend::UseMeshProgram(const FramePlan& plan, const CameraPass& pass, co
   glUniformMatrix4fv(program->At("uViewProj"), 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
   glUniformMatrix4fv(program->At("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(plan.shadow.worldToShadowMap));
   glUniform1f(program->At("uShadowOn"), shadowOn ? 1.0f : 0.0f);
-  const float texel = shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
-  glUniform2f(program->At("uShadowTexel"), texel, texel);
   glUniform3fv(program->At("uToSun"), 1, glm::value_ptr(plan.light.toSun));
   glUniform3fv(program->At("uSun"), 1, glm::value_ptr(Vec3(plan.light.sun)));
   glUniform3fv(program->At("uAmbient"), 1, glm::value_ptr(Vec3(plan.light.ambient)));

@@ -65,7 +65,11 @@ SceneView CollectSceneView(const std::vector<Scene*>& scenes, Vec2 screenSize) {
 
   for (Scene* scene : scenes) {
     for (Component* c : scene->GetComponents()) {
-      if (c == nullptr || !c->IsActiveAndEnabled()) continue;
+      if (c == nullptr) continue;
+      if (!c->IsActiveAndEnabled()) {
+        if (auto* scenery = dynamic_cast<StaticScenery*>(c)) view.switchedOffSceneries.push_back(scenery->GetSerial());
+        continue;
+      }
       if (auto* camera = dynamic_cast<Camera*>(c)) {
         cameras.push_back({camera, cameras.size()});
         if (main == nullptr && camera->GetGameObject()->CompareTag("MainCamera")) main = camera;

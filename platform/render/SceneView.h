@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ struct SceneView {
   std::vector<GlowItem> glows;
   /// Active, enabled static sceneries, whose merged batches are drawn.
   std::vector<const StaticScenery*> sceneries;
+  /// Serials of the static sceneries in these scenes that are switched off (their batches go).
+  std::vector<uint64_t> switchedOffSceneries;
 };
 
 /// A renderer's mesh as it stands in the world now.

@@ -88,8 +88,13 @@ void StaticBatches::Free(const Entry& entry) {
   }
 }
 
-const std::vector<const SceneryBatch*>& StaticBatches::Update(const std::vector<const StaticScenery*>& sceneries) {
-  for (auto& [key, entry] : entries_) entry.seen = false;
+const std::vector<const SceneryBatch*>& StaticBatches::Update(const std::vector<const StaticScenery*>& sceneries,
+                                                              const std::vector<uint64_t>& switchedOff) {
+  for (auto& [key, entry] : entries_) ++entry.undrawn;
+  for (uint64_t serial : switchedOff) {
+    auto it = entries_.find(serial);
+    if (it != entries_.end()) it->second.undrawn = kKeepUndrawnFrames + 1;
+  }
   current_.clear();
   for (const StaticScenery* scenery : sceneries) {
     auto it = entries_.find(scenery->GetSerial());
@@ -104,11 +109,11 @@ const std::vector<const SceneryBatch*>& StaticBatches::Update(const std::vector<
       entry.batches = Merge(*scenery);
       it = entries_.emplace(scenery->GetSerial(), std::move(entry)).first;
     }
-    it->second.seen = true;
+    it->second.undrawn = 0;
     for (const SceneryBatch& b : it->second.batches) current_.push_back(&b);
   }
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.seen) {
+    if (it->second.undrawn <= kKeepUndrawnFrames) {
       ++it;
       continue;
     }

@@ -39,13 +39,20 @@ class StaticBatches {
   StaticBatches(const StaticBatches&) = delete;
   StaticBatches& operator=(const StaticBatches&) = delete;
 
-  /// The batches of these sceneries, merging those not merged yet; forgets the others.
-  const std::vector<const SceneryBatch*>& Update(const std::vector<const StaticScenery*>& sceneries);
+  /// Frames a scenery that is not drawn keeps its batches: a window that draws other scenes in
+  /// between (a benchmark's reference frame, a scene shown for a moment) does not merge it again.
+  static constexpr int kKeepUndrawnFrames = 120;
+
+  /// The batches of `sceneries`, merging those not merged yet. The batches of `switchedOff`
+  /// (serials) go at once; those of sceneries not named at all after kKeepUndrawnFrames frames.
+  const std::vector<const SceneryBatch*>& Update(const std::vector<const StaticScenery*>& sceneries,
+                                                 const std::vector<uint64_t>& switchedOff = {});
 
  private:
   struct Entry {
     int version = 0;
-    bool seen = false;
+    /// Frames since it was last drawn.
+    int undrawn = 0;
     std::vector<SceneryBatch> batches;
   };
   std::vector<SceneryBatch> Merge(const StaticScenery& scenery);

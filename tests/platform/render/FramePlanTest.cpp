@@ -252,5 +252,84 @@ TEST_F(FramePlanTest, TheGraphicsQualityTurnsShadowsOffAndShortensTheView) {
   EXPECT_EQ(Draw().renderScale, 0.75f);
 }
 
+// What stands up is drawn near to far, so the depth test hides what lies behind it before it is
+// shaded; the ground after it (it hides nothing standing on it); a small view draws the coarse
+// scenery throughout.
+TEST_F(FramePlanTest, SceneryIsDrawnNearToFarWithTheGroundLastAndSmallViewsCoarse) {
+  GameObject* city = Create("City");
+  city->AddComponent<StaticScenery>();
+  MeshRenderer* ground = Mesh("Ground", "plane", {0, 0, 100}, city);
+  ground->size = Vec3(400, 1, 400);
+  ground->material.texture = "grass";
+  // Three materials, so three batches within one square; named textures sort the other way.
+  MeshRenderer* farTree = Mesh("FarTree", "sphere", {0, 4, 60}, city);
+  farTree->material.texture = "asphalt";
+  MeshRenderer* nearTree = Mesh("NearTree", "sphere", {0, 4, 12}, city);
+  nearTree->material.texture = "road";
+  MeshRenderer* midBox = Mesh("MidBox", "box", {2, 1, 30}, city);
+  midBox->material.texture = "concrete";
+  midBox->size = Vec3(3);
+
+  const FramePlan& plan = Draw();
+  ASSERT_EQ(plan.cameras.size(), 1u);
+  const std::vector<BatchRun>& batches = plan.cameras[0].batches;
+  ASSERT_EQ(batches.size(), 4u);
+  const auto textureOf = [&](const MeshRenderer* r) { return renderer_->SurfaceTexture(r->material.texture); };
+  EXPECT_EQ(batches[0].shading.texture, textureOf(nearTree));
+  EXPECT_EQ(batches[1].shading.texture, textureOf(midBox));
+  EXPECT_EQ(batches[2].shading.texture, textureOf(farTree));
+  EXPECT_EQ(batches[3].shading.texture, textureOf(ground));
+  const BatchId nearDetail = batches[0].batch;
+
+  // The same scenery through a view a fifth of the screen tall: the near tree is the coarse one.
+  Camera* camera = engine_->GetActiveScene()->FindPath("Main Camera")->GetComponent<Camera>();
+  camera->viewport = Vec4(0.0f, 0.0f, 0.25f, 0.2f);
+  const FramePlan& small = Draw();
+  ASSERT_EQ(small.cameras[0].batches.size(), 4u);
+  const BatchId smallDetail = small.cameras[0].batches[0].batch;
+  EXPECT_NE(smallDetail, nearDetail);
+  EXPECT_LT(log_.batches.at(smallDetail).indices.size(), log_.batches.at(nearDetail).indices.size());
+}
+
+// A window that draws other scenes between the city's frames (a reference frame, a scene shown
+// for a moment) keeps the city merged; a scenery no longer drawn at all gives its batches back.
+TEST_F(FramePlanTest, SceneryDrawnEveryOtherFrameIsMergedOnceAndFreedWhenLongUndrawn) {
+  GameObject* city = Create("City");
+  city->AddComponent<StaticScenery>();
+  Mesh("Box", "box", {0, 0, 20}, city);
+  const std::vector<Scene*> other{&engine_->GetPersistentScene()};
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(Draw().cameras.at(0).batches.size(), 1u);
+    renderer_->DrawScenes(other, {1280, 720});
+  }
+  EXPECT_EQ(log_.batchUploads, 1);
+  EXPECT_EQ(log_.batchesFreed, 0);
+
+  for (int i = 0; i <= StaticBatches::kKeepUndrawnFrames; ++i) renderer_->DrawScenes(other, {1280, 720});
+  EXPECT_EQ(log_.batchesFreed, 1);
+  EXPECT_TRUE(log_.batches.empty());
+}
+
+// The shadow map is drawn with the casters' faces turned from the sun left out; a mirrored
+// caster winds the other way, so its run says so.
+TEST_F(FramePlanTest, ShadowCastersSayWhichWayTheirFacesWind) {
+  RendererOptions options;
+  options.assetsDir = assets_.Path();
+  options.shadowMapSize = 256;
+  renderer_ = std::make_unique<Renderer>(std::make_unique<RecordingBackend>(log_), options);
+  Mesh("Box", "box", {0, 0, 20});
+  Mesh("Mirrored", "box", {3, 0, 20})->GetGameObject()->GetTransform().SetLocalScale({-1, 1, 1});
+
+  const FramePlan& plan = Draw();
+  ASSERT_TRUE(plan.shadow.on);
+  int plain = 0, mirrored = 0;
+  for (const MeshRun& run : plan.shadow.runs) {
+    EXPECT_FALSE(run.shading.doubleSided);
+    (run.shading.mirrored ? mirrored : plain) += static_cast<int>(run.instanceCount);
+  }
+  EXPECT_EQ(plain, 1);
+  EXPECT_EQ(mirrored, 1);
+}
+
 }  // namespace
 }  // namespace engine
