@@ -213,30 +213,57 @@ def street_furniture(keep_clear):
 
 
 def person_prefab():
-    # Only the look of a person: the walking unit that carries it has the collider.
-    return {
-        "//": "The look of a person at a bus stop; the walking unit above it carries the collider and the mover.",
-        "name": "Person",
-        "children": [
-            {"name": "Legs", "position": [0, 0.45, 0], "components": [mesh("box", (0.36, 0.9, 0.24), "#2c3e66")]},
-            {"name": "Body", "position": [0, 1.2, 0], "components": [mesh("capsule", (0.5, 0.7, 0.3), "#d9534f")]},
-            {"name": "Head", "position": [0, 1.72, 0], "components": [mesh("sphere", (0.28, 0.3, 0.28), "#e0b58f")]},
-        ],
-    }
+    """A passenger: the jointed figure of the on-foot levels, its limbs swinging while whatever
+    carries it moves (the walking unit above it has the collider and the mover) and still while
+    it waits, turning to face the way it walks."""
+    person = figure_prefab()
+    person["//"] = ("A person at a bus stop: the walking unit above it carries the collider and the mover; "
+                    "the limbs swing while it moves.")
+    person["name"] = "Person"
+    person["components"][0].update({"followMotion": True})
+    return person
 
 
-# Trousers and skirts of the people in a group, in turn.
-TROUSERS = ["#2c3e66", "#3b3b3b", "#6b5a45", "#1f4f4f"]
+# The clothes, hair and skin of the people in the city; each person draws one of each from a
+# generator seeded by where it stands, so a stop looks the same every time it is generated.
+TOPS = ["#d9534f", "#5cb85c", "#f0ad4e", "#3f7fbf", "#8e44ad", "#e8e3d3", "#2a9d8f", "#f4d35e", "#556270",
+        "#e07a9f"]
+BOTTOMS = ["#2c3e66", "#3b3b3b", "#6b5a45", "#1f4f4f", "#4a4e69", "#7f6a4f", "#20232b"]
+SKINS = ["#f1c9a5", "#e0b58f", "#c68e64", "#a0694a", "#6b4429"]
+HAIRS = ["#1b1410", "#3b2416", "#6e4a2a", "#b8894a", "#9a9a9a", "#7a3418"]
+
+
+def person_look(rng):
+    """One person's clothes: a top, trousers or a skirt, skin and hair (short or long)."""
+    return {"top": rng.choice(TOPS), "bottom": rng.choice(BOTTOMS), "skin": rng.choice(SKINS),
+            "hair": rng.choice(HAIRS), "skirt": rng.random() < 0.3, "long": rng.random() < 0.4}
+
+
+def look_overrides(look, prefix=""):
+    """The overrides that dress a figure (Figure or Person prefab) at `prefix` in `look`."""
+    color = lambda c: {"MeshRenderer": {"material": {"mainColor": c}}}
+    legs = look["skin"] if look["skirt"] else look["bottom"]
+    paths = {"Torso/Chest": color(look["top"]), "ArmL/Mesh": color(look["top"]), "ArmR/Mesh": color(look["top"]),
+             "Torso/Hips": color(look["bottom"]), "LegL/Mesh": color(legs), "LegR/Mesh": color(legs),
+             "Torso/Neck": color(look["skin"]), "Torso/Head": color(look["skin"]),
+             "ArmL/Hand": color(look["skin"]), "ArmR/Hand": color(look["skin"]),
+             "Torso/Hair": color(look["hair"])}
+    if look["skirt"]:
+        paths["Torso/Skirt"] = {"active": True, **color(look["bottom"])}
+    if look["long"]:
+        paths["Torso/LongHair"] = {"active": True, **color(look["hair"])}
+    return {prefix + k: v for k, v in paths.items()}
 
 
 def walker(name, position, waypoints, looks, speed=1.4):
     """A walking unit: one collider tagged "passengers" for the arrival point, a kinematic body,
-    the path mover (off until the doors open) and the animator with its "walk" state."""
+    the path mover (off until the doors open) and the animator with its "walk" state. `looks`
+    gives each person's offset in the group and the way it faces while it waits (degrees)."""
     children = []
-    for i, (offset, color) in enumerate(looks):
+    rng = random.Random(name)
+    for i, (offset, yaw) in enumerate(looks):
         children.append({"prefab": "Person", "name": "Person%d" % (i + 1), "position": vec(*offset),
-                         "overrides": {"Body": {"MeshRenderer": {"material": {"mainColor": color}}},
-                                       "Legs": {"MeshRenderer": {"material": {"mainColor": TROUSERS[i % len(TROUSERS)]}}}}})
+                         "rotation": [0, yaw, 0], "overrides": look_overrides(person_look(rng))})
     width = 0.7 + max(abs(o[0]) for o, _ in looks) * 2
     depth = 0.6 + max(abs(o[2]) for o, _ in looks) * 2
     return {
@@ -251,6 +278,25 @@ def walker(name, position, waypoints, looks, speed=1.4):
     }
 
 
+def bystanders():
+    rng = random.Random("Waiting")
+    return {"name": "Waiting", "children": [
+        {"prefab": "Person", "name": "Person%d" % (i + 1), "position": vec(*at), "rotation": [0, yaw, 0],
+         "overrides": look_overrides(person_look(rng))} for i, (at, yaw) in enumerate(BYSTANDERS)]}
+
+
+def dress_stop(entry, key):
+    """Dress the people of a bus stop instance (prefab "BusStop" or "FinalStop") from a generator
+    seeded by `key` (the scene and the stop's name), so every stop has its own people."""
+    rng = random.Random(key)
+    unit = "Characters/Passenger/" if entry["prefab"] == "BusStop" else "Characters/Travellers/"
+    people = [unit + "Person1/"] + ([unit + "Person2/"] if entry["prefab"] == "FinalStop" else [])
+    people += ["Waiting/Person%d/" % (i + 1) for i in range(len(BYSTANDERS))]
+    overrides = entry.setdefault("overrides", {})
+    for prefix in people:
+        overrides.update(look_overrides(person_look(rng), prefix))
+
+
 def bus_refs():
     return ["#Bus%02d" % n for n in range(1, BUS_COUNT + 1)]
 
@@ -261,6 +307,8 @@ BAY_LENGTH = 16.0
 BAY_WIDTH = 3.6
 DOOR = (2.0, 0.0, 4.2)  # where a passenger stands at the open door
 SHELTER_X = 5.6
+# People who wait at a stop's shelter for another bus: only their look, no collider or mover.
+BYSTANDERS = [((SHELTER_X - 0.2, 0, -1.2), -80), ((SHELTER_X + 0.1, 0, 0.9), -110)]
 
 
 def shelter():
@@ -360,7 +408,8 @@ def bus_stop_prefab():
             bay_marker(),
             guide_arrow(),
             {"name": "Characters", "children": [
-                walker("Passenger", shelter_spot, ["Path/Kerb", "Path/Door"], [((0, 0, 0), "#d9534f")])]},
+                walker("Passenger", shelter_spot, ["Path/Kerb", "Path/Door"], [((0, 0, 0), -90)])]},
+            bystanders(),
             {"name": "Path", "children": [{"name": "Kerb", "position": vec(*kerb)},
                                           {"name": "Door", "position": vec(*DOOR)}]},
             {"name": "Arrival", "position": vec(DOOR[0], 0, DOOR[2]),
@@ -387,7 +436,8 @@ def final_stop_prefab():
             guide_arrow(),
             {"name": "Characters", "active": False, "children": [
                 walker("Travellers", DOOR, ["Path/Kerb", "Path/Shelter"],
-                       [((0, 0, -0.35), "#5cb85c"), ((0.1, 0, 0.45), "#f0ad4e")])]},
+                       [((0, 0, -0.35), 90), ((0.1, 0, 0.45), 90)])]},
+            bystanders(),
             {"name": "Path", "children": [{"name": "Kerb", "position": vec(3.6, 0, DOOR[2] - 0.6)},
                                           {"name": "Shelter", "position": vec(*end)}]},
             {"name": "Arrival", "position": vec(*end),
@@ -821,8 +871,9 @@ def level_scene(name, route, level_time, timed, objective):
          "rotation": [12, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 600},
                         {"type": "VehicleCameraController", "distance": 12, "height": 4.5, "followVelocity": True}]},
+        # The inset sits below the top-left banner the level asks for as it starts (320x50).
         {"name": "FollowCamera", "position": vec(start[0], 12, start[2] - 30), "rotation": [30, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 55, "depth": 1, "viewport": [0.01, 0.7, 0.24, 0.28]},
+         "components": [{"type": "Camera", "fieldOfView": 55, "depth": 1, "viewport": [0.01, 0.62, 0.24, 0.28]},
                         {"type": "CamSmoothFollow", "distance": 14, "height": 9}]},
         {"name": "BusMarker", "position": vec(start[0], 7.5, start[2] - 12), "rotation": [0, 0, 90],
          "components": [{"type": "CarPointerScript"}],
@@ -838,6 +889,7 @@ def level_scene(name, route, level_time, timed, objective):
             entry["active"] = False
         if not last:
             entry["overrides"] = {"": {"ParkingPositionScript": {"FinalPosition": "Stop%d" % (i + 2)}}}
+        dress_stop(entry, name + "/" + entry["name"])
         objects.append(entry)
     if name == "CityStuntMode":
         # The city mode's ramps and unlimited nitro are the stunt courses' pieces.
@@ -952,15 +1004,29 @@ def per_bus(path, first=4):
     return refs[:first], refs[first:]
 
 
-def limb(name, at, size, color, hang):
-    # A pivot at the joint with the limb hanging below it.
+def limb(name, at, size, color, hang, end):
+    # A pivot at the joint with the limb hanging below it and a hand or a shoe at its end.
+    end_name, end_mesh = end
     return {"name": name, "position": vec(*at),
-            "children": [{"name": "Mesh", "components": [mesh("box", size, color, center=(0, -hang / 2, 0))]}]}
+            "children": [{"name": "Mesh", "components": [mesh("roundedbox", size, color, center=(0, -hang / 2, 0))]},
+                         {"name": end_name, "position": vec(*end_mesh["at"]), "components": [end_mesh["mesh"]]}]}
+
+
+def piece(name, at, kind, size, color, active=True, children=()):
+    p = {"name": name, "position": vec(*at), "components": [mesh(kind, size, color)]}
+    if not active:
+        p["active"] = False
+    if children:
+        p["children"] = list(children)
+    return p
 
 
 def figure_prefab():
-    """A person whose arms and legs swing (CharacterLimbs): 1.8 m tall, facing +z. Instances
-    colour it and may put a cap on it."""
+    """A person whose arms and legs swing (CharacterLimbs): 1.8 m tall, facing +z, made of a few
+    shared meshes (rounded boxes, spheres, cylinders) so that many of them draw as instances.
+    Instances colour it and may put on a skirt, long hair, a cap, a tie, a badge or a vest."""
+    hand = lambda: {"at": (0, -0.6, 0.0), "mesh": mesh("roundedbox", (0.09, 0.12, 0.1), SKIN)}
+    shoe = lambda: {"at": (0, -0.86, 0.04), "mesh": mesh("roundedbox", (0.13, 0.08, 0.26), "#1d1d22")}
     return {
         "//": "A walking person: legs and arms hang from hip and shoulder pivots that CharacterLimbs swings.",
         "name": "Figure",
@@ -968,28 +1034,38 @@ def figure_prefab():
                         "body": "Torso"}],
         "children": [
             {"name": "Torso", "position": [0, 0.9, 0], "children": [
-                {"name": "Chest", "position": [0, 0.32, 0],
-                 "components": [mesh("capsule", (0.46, 0.66, 0.26), "#3f6fb5")]},
-                {"name": "Head", "position": [0, 0.8, 0], "components": [mesh("sphere", (0.26, 0.28, 0.26), SKIN)]},
-                {"name": "Cap", "active": False, "position": [0, 0.95, 0.02],
-                 "components": [mesh("cylinder", (0.3, 0.1, 0.32), "#101a33")]},
+                piece("Hips", (0, 0.06, 0), "roundedbox", (0.36, 0.2, 0.22), "#2b2f3a"),
+                piece("Chest", (0, 0.34, 0), "roundedbox", (0.42, 0.52, 0.24), "#3f6fb5"),
+                piece("Skirt", (0, -0.06, 0), "cone", (0.46, 0.42, 0.34), "#2b2f3a", active=False),
+                piece("Vest", (0, 0.36, 0), "roundedbox", (0.44, 0.42, 0.26), "#d7ef2a", active=False),
+                piece("Tie", (0, 0.44, 0.125), "box", (0.06, 0.28, 0.02), "#1c2540", active=False),
+                piece("Badge", (-0.11, 0.5, 0.135), "box", (0.07, 0.08, 0.02), "#d9b13b", active=False),
+                piece("Neck", (0, 0.64, 0), "cylinder", (0.1, 0.1, 0.1), SKIN),
+                piece("Head", (0, 0.81, 0), "sphere", (0.22, 0.26, 0.24), SKIN),
+                piece("Hair", (0, 0.87, -0.015), "sphere", (0.235, 0.18, 0.25), "#3b2416"),
+                piece("LongHair", (0, 0.74, -0.08), "roundedbox", (0.22, 0.3, 0.1), "#3b2416", active=False),
+                piece("Cap", (0, 0.95, 0), "cylinder", (0.25, 0.09, 0.27), "#101a33", active=False, children=[
+                    piece("Peak", (0, -0.035, 0.15), "box", (0.2, 0.02, 0.1), "#14161c")]),
             ]},
-            limb("LegL", (-0.11, 0.9, 0), (0.17, 0.88, 0.2), "#2b2f3a", 0.88),
-            limb("LegR", (0.11, 0.9, 0), (0.17, 0.88, 0.2), "#2b2f3a", 0.88),
-            limb("ArmL", (-0.3, 1.48, 0), (0.12, 0.64, 0.13), "#3f6fb5", 0.64),
-            limb("ArmR", (0.3, 1.48, 0), (0.12, 0.64, 0.13), "#3f6fb5", 0.64),
+            limb("LegL", (-0.1, 0.9, 0), (0.15, 0.82, 0.18), "#2b2f3a", 0.82, ("Shoe", shoe())),
+            limb("LegR", (0.1, 0.9, 0), (0.15, 0.82, 0.18), "#2b2f3a", 0.82, ("Shoe", shoe())),
+            limb("ArmL", (-0.27, 1.44, 0), (0.11, 0.54, 0.12), "#3f6fb5", 0.54, ("Hand", hand())),
+            limb("ArmR", (0.27, 1.44, 0), (0.11, 0.54, 0.12), "#3f6fb5", 0.54, ("Hand", hand())),
         ],
     }
 
 
-def figure(name, shirt, trousers, hat=None, animator=None, state="idle"):
-    """An instance of the figure; `animator` is the scene path of the Animator it follows."""
+def figure(name, shirt, trousers, hat=None, animator=None, state="idle", tie=None, badge=None, vest=None,
+           skin=SKIN, hair="#3b2416"):
+    """An instance of the figure; `animator` is the scene path of the Animator it follows. A
+    uniform is the shirt or jacket colour with a cap, a tie, a badge and a vest, each optional."""
     color = lambda c: {"MeshRenderer": {"material": {"mainColor": c}}}
-    overrides = {"Torso/Chest": color(shirt), "ArmL/Mesh": color(shirt), "ArmR/Mesh": color(shirt),
-                 "LegL/Mesh": color(trousers), "LegR/Mesh": color(trousers),
-                 "": {"CharacterLimbs": {"state": state}}}
-    if hat:
-        overrides["Torso/Cap"] = {"active": True, **color(hat)}
+    overrides = look_overrides({"top": shirt, "bottom": trousers, "skin": skin, "hair": hair, "skirt": False,
+                                "long": False})
+    overrides[""] = {"CharacterLimbs": {"state": state}}
+    for path, c in (("Torso/Cap", hat), ("Torso/Tie", tie), ("Torso/Badge", badge), ("Torso/Vest", vest)):
+        if c:
+            overrides[path] = {"active": True, **color(c)}
     if animator:
         overrides[""]["CharacterLimbs"]["animator"] = animator
     return {"prefab": "Figure", "name": name, "overrides": overrides}
@@ -1024,10 +1100,21 @@ def boarding_zone(player):
             "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.1}, fields]}
 
 
-def animated_model(walker, name, shirt, trousers, hat=None):
+def animated_model(walker, name, uniform):
     """The animated figure of a walker: an Animator the character feeds, and the figure below it."""
     return {"name": name, "components": [{"type": "Animator"}],
-            "children": [figure("Harry", shirt, trousers, hat=hat, animator=walker + "/" + name)]}
+            "children": [figure("Harry", animator=walker + "/" + name, **uniform)]}
+
+
+# The uniforms: the bus driver's light blue shirt with a navy tie and cap, the hotel attendant's
+# burgundy jacket with a gold cap and badge, the police officer's navy with a high-visibility
+# vest and a silver badge.
+DRIVER_UNIFORM = {"shirt": "#9cc3e6", "trousers": "#1c2540", "hat": "#1c2540", "tie": "#1c2540",
+                  "badge": "#d9b13b"}
+ATTENDANT_UNIFORM = {"shirt": "#7a1f3d", "trousers": "#1b1b22", "hat": "#c9a227", "tie": "#111114",
+                     "badge": "#c9a227", "hair": "#1b1410", "skin": "#c68e64"}
+POLICE_UNIFORM = {"shirt": "#1c2f5e", "trousers": "#16213d", "hat": "#101a33", "badge": "#cfd6df",
+                  "vest": "#d7ef2a", "hair": "#6e4a2a", "skin": "#f1c9a5"}
 
 
 def flat_arrows(name, points, color="#ffd400", active=False):
@@ -1188,12 +1275,12 @@ def fine_objects():
     door = door_of(FINE_STOP)
     fine_at = (7.0, 0, 132.0)
     guide = [(door[0] + 0.3, 0, door[2] + 1.0), (6.4, 0, 127.0), (fine_at[0], 0, fine_at[2] - 0.3)]
-    officer = figure("Officer", "#1c2f5e", "#16213d", hat="#101a33")
+    officer = figure("Officer", **POLICE_UNIFORM)
     officer.update({"position": vec(fine_at[0] - 0.3, 0, fine_at[2] + 1.6), "rotation": [0, 180, 0]})
     witness = figure("Witness", "#d9534f", "#3b3b3b", animator="Witness")
     witness["components"] = [{"type": "Animator", "enabled": False}]
     witness.update({"active": False, "position": vec(9.0, 0, 129.0), "rotation": [0, 240, 0]})
-    dancer = figure("Figure", "#1c2f5e", "#16213d", hat="#101a33", state="dance")
+    dancer = figure("Figure", state="dance", **POLICE_UNIFORM)
     dancer.update({"position": [1.1, 0, 0.3], "rotation": [0, 250, 0]})
     hud = [
         ui_dialog("challandialouge", "TRAFFIC POLICE", [
@@ -1204,7 +1291,7 @@ def fine_objects():
             [("YesButton", "YES", "ExitCarScript.DanceDialogYesButtonClicked", "Driver", "#2eb872"),
              ("NoButton", "NO", "ExitCarScript.DanceDialogNoButtonClicked", "Driver", "#d9534f")]),
     ]
-    walker = walker_body("Player", "challan", door, animated_model("Player", "PlayerAnimator", "#3f6fb5", "#2b2f3a"),
+    walker = walker_body("Player", "challan", door, animated_model("Player", "PlayerAnimator", DRIVER_UNIFORM),
                          extra_children=[boarding_zone("Player")])
     guide_object = flat_arrows("FineGuide", guide, active=False)
     guide_object["children"].append(beacon("Goal", fine_at, "#4aa3ff50"))
@@ -1291,12 +1378,11 @@ def valet_objects():
     to_attendant = [(door[0] + 0.4, 0, door[2] + 0.4), (zone_at[0] - 0.2, 0, zone_at[2])]
     valet_start = (10.2, 0.05, 160.4)
     to_bus = [(8.0, 0, 158.6)]  # and on to the bus's door, wherever it stands
-    attendant_look = ("#7a1f3d", "#1b1b22", "#c9a227")  # burgundy uniform, gold cap
-    fake_boy = figure("fakeparkingboy", *attendant_look)
+    fake_boy = figure("fakeparkingboy", **ATTENDANT_UNIFORM)
     fake_boy.update({"position": [1.2, 0, 0.4], "rotation": [0, 270, 0]})
-    shot_driver = figure("ShotDriver", "#3f6fb5", "#2b2f3a")
+    shot_driver = figure("ShotDriver", **DRIVER_UNIFORM)
     shot_driver.update({"position": [-0.55, 0, 0], "rotation": [0, 90, 0]})
-    shot_valet = figure("ShotValet", *attendant_look)
+    shot_valet = figure("ShotValet", **ATTENDANT_UNIFORM)
     shot_valet.update({"position": [0.55, 0, 0], "rotation": [0, 270, 0]})
     shot_at = (10.0, 0, 163.6)  # on the pavement just north of the canopy
     camera_at = (10.6, 1.75, 167.4)  # from the side, the two figures face to face
@@ -1316,7 +1402,7 @@ def valet_objects():
         final_fields["car%d" % (i + 1)] = first_body[i]
         final_fields["car%dcom" % (i + 1)] = first_com[i]
         hotel_fields["car%d" % (i + 1)] = first_body[i]
-    valet = walker_body("Valet", "Untagged", valet_start, animated_model("Valet", "ValetAnimator", *attendant_look),
+    valet = walker_body("Valet", "Untagged", valet_start, animated_model("Valet", "ValetAnimator", ATTENDANT_UNIFORM),
                         extra_children=[boarding_zone("Valet")], yaw=225)
     hud = [
         gauge("HotelGauge"),
@@ -1366,7 +1452,7 @@ def valet_objects():
         {"name": "ParkingCamera", "active": False, "position": vec(*camera_at),
          "rotation": look_rotation(camera_at, (shot_at[0], 1.3, shot_at[2])),
          "components": [{"type": "Camera", "fieldOfView": 40}]},
-        walker_body("Player", "parkingboy", door, animated_model("Player", "PlayerAnimator", "#3f6fb5", "#2b2f3a")),
+        walker_body("Player", "parkingboy", door, animated_model("Player", "PlayerAnimator", DRIVER_UNIFORM)),
         valet,
         flat_arrows("FinalGuide", [(LANE, 0, 160), (LANE, 0, 172)], active=False),
         bay_object("FinalBay", FINAL_BAY, [final_fields], [

@@ -1,8 +1,10 @@
 // The bus stops of the real first level, stop by stop: the gauge filling by the frame time
 // while the bus is in the bay, the lock that keeps the bus's height, the door button and the
 // passenger boarding, leaving the bay for the next stop, and the final stop's passengers
-// whose first arrival wins the level.
+// whose first arrival wins the level; the people at the stop, walking and waiting.
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "city/FinalPositionScript.h"
@@ -311,6 +313,94 @@ TEST_F(BusStopTest, ArrivalPointsCountOnlyPassengersAndOnlyForTheirKindOfStop) {
     const bool stillThere = seen.value("ok", false) && seen.value("active", false);
     EXPECT_EQ(stillThere, !c.vanishes);
   }
+}
+
+// The people at the first stop: the passenger stands still at the shelter until the door button,
+// then swings its arms and legs as it walks to the doors, facing the way it goes, while the
+// people waiting for another bus stand still throughout.
+TEST_F(BusStopTest, ThePassengerSwingsItsLimbsWalkingToTheDoorsAndThePeopleWaitingStandStill) {
+  const char* walking = "Stop1/Characters/Passenger/Person1";
+  const std::vector<std::string> waiting = {"Stop1/Waiting/Person1", "Stop1/Waiting/Person2"};
+  struct Pose {
+    float leg, armL, armR;
+  };
+  const auto pose = [&](const std::string& person) {
+    const auto pitch = [&](const char* limb) {
+      // Signed pitch about the hip or shoulder, degrees: Euler angles come back in [0, 360).
+      const float x = Object(person + "/" + limb)->GetTransform().GetLocalEulerAngles().x;
+      return x > 180.0f ? x - 360.0f : x;
+    };
+    return Pose{pitch("LegL"), pitch("ArmL"), pitch("ArmR")};
+  };
+  // The range of each angle over `frames` frames, and whether it changed every frame.
+  struct Swing {
+    float leg = 0, armL = 0, armR = 0;
+    int changedFrames = 0;
+  };
+  const auto watch = [&](const std::vector<std::string>& people, int frames) {
+    std::vector<Swing> swings(people.size());
+    std::vector<Pose> low, high, last;
+    for (const std::string& p : people) low.push_back(pose(p)), high.push_back(pose(p)), last.push_back(pose(p));
+    for (int f = 0; f < frames; ++f) {
+      Frames(1);
+      for (size_t i = 0; i < people.size(); ++i) {
+        const Pose now = pose(people[i]);
+        low[i] = {std::min(low[i].leg, now.leg), std::min(low[i].armL, now.armL), std::min(low[i].armR, now.armR)};
+        high[i] = {std::max(high[i].leg, now.leg), std::max(high[i].armL, now.armL), std::max(high[i].armR, now.armR)};
+        if (now.leg != last[i].leg && now.armL != last[i].armL) ++swings[i].changedFrames;
+        last[i] = now;
+      }
+    }
+    for (size_t i = 0; i < people.size(); ++i)
+      swings[i] = {high[i].leg - low[i].leg, high[i].armL - low[i].armL, high[i].armR - low[i].armR,
+                   swings[i].changedFrames};
+    return swings;
+  };
+  std::vector<std::string> everyone = waiting;
+  everyone.insert(everyone.begin(), walking);
+
+  PlaceBus(kStop1, 0);
+  ASSERT_GT(UntilLocked(), 0);
+  // Everybody waits for the doors: nobody moves a limb.
+  for (const Swing& s : watch(everyone, 60)) {
+    EXPECT_EQ(s.leg + s.armL + s.armR, 0.0f);
+    EXPECT_EQ(s.changedFrames, 0);
+  }
+  EXPECT_EQ(Field(walking, "CharacterLimbs", "state"), "idle");
+
+  Ok("tap op:ParkingPositionScript.DoorOpenButtonClicked");
+  Frames(5);
+  ASSERT_TRUE(Passenger()->GetComponent<engine::PathFollower>()->IsEnabled());
+  const Vec3 from = Object(walking)->GetTransform().GetPosition();
+  const std::vector<Swing> walk = watch(everyone, 40);
+  const Vec3 to = Object(walking)->GetTransform().GetPosition();
+  ASSERT_GT(glm::length(to - from), 0.5f) << "the passenger walked";
+  EXPECT_EQ(Field(walking, "CharacterLimbs", "state"), "walk");
+  // A walk: both legs and arms through tens of degrees, the angles new every frame.
+  EXPECT_GT(walk[0].leg, 30.0f);
+  EXPECT_GT(walk[0].armL, 20.0f);
+  EXPECT_GT(walk[0].armR, 20.0f);
+  EXPECT_EQ(walk[0].changedFrames, 40);
+  // Facing the way it walks (the unit that carries it does not turn).
+  const Vec3 way = glm::normalize(Vec3{to.x - from.x, 0.0f, to.z - from.z});
+  EXPECT_GT(glm::dot(Object(walking)->GetTransform().GetForward(), way), 0.9f);
+  for (size_t i = 1; i < everyone.size(); ++i) {
+    SCOPED_TRACE(everyone[i]);
+    EXPECT_EQ(walk[i].leg + walk[i].armL + walk[i].armR, 0.0f);
+    EXPECT_EQ(Field(everyone[i], "CharacterLimbs", "state"), "idle");
+  }
+
+  // The walk follows the movement itself: held on its path, the passenger stands at once
+  // (the animator's "walk" still set), and walks on when it is let go.
+  auto* mover = Passenger()->GetComponent<engine::PathFollower>();
+  mover->Pause();
+  Frames(2);
+  EXPECT_TRUE(Passenger()->GetComponent<engine::Animator>()->GetBool("walk"));
+  EXPECT_EQ(Field(walking, "CharacterLimbs", "state"), "idle");
+  const Swing held = watch({walking}, 30)[0];
+  EXPECT_EQ(held.leg + held.armL + held.armR, 0.0f);
+  mover->Resume();
+  EXPECT_GT(watch({walking}, 30)[0].leg, 20.0f);
 }
 
 }  // namespace

@@ -13,6 +13,30 @@ constexpr float kTau = 6.28318530718f;
 
 void CharacterLimbs::Start() {
   if (body != nullptr) bodyRest_ = body->GetLocalPosition();
+  lastPosition_ = GetTransform().GetPosition();
+}
+
+void CharacterLimbs::ReadMotion(float dt) {
+  Transform& transform = GetTransform();
+  const Vec3 position = transform.GetPosition();
+  const Vec3 moved = position - lastPosition_;
+  lastPosition_ = position;
+  // A frame without time (paused) keeps the pose it had.
+  if (!(dt > 0.0f)) return;
+  const Vec2 ground{moved.x, moved.z};
+  const float distance = glm::length(ground);
+  if (distance <= standSpeed * dt) {
+    state = "idle";
+    return;
+  }
+  state = "walk";
+  if (!faceMotion) return;
+  // A rotation about +y turns +z towards +x: the heading's angle from +z towards +x. The turn
+  // is eased over a few frames so a corner of the path is a turn, not a snap.
+  const float yaw = glm::degrees(std::atan2(ground.x, ground.y));
+  const Quat goal = QuatFromEuler(Vec3{0.0f, yaw, 0.0f});
+  const float blend = 1.0f - std::exp(-12.0f * dt);
+  transform.SetRotation(glm::slerp(transform.GetRotation(), goal, blend));
 }
 
 void CharacterLimbs::ReadState() {
@@ -33,9 +57,13 @@ void CharacterLimbs::Pose(Transform* limb, float pitch, float roll) {
 }
 
 void CharacterLimbs::Update() {
-  ReadState();
-  const float playback = animator != nullptr ? animator->speed : 1.0f;
-  const float dt = Time::DeltaTime() * playback;
+  float dt = Time::DeltaTime();
+  if (followMotion) {
+    ReadMotion(dt);
+  } else {
+    ReadState();
+    if (animator != nullptr) dt *= animator->speed;
+  }
   float bob = 0.0f;
   if (state == "walk" || state == "run") {
     const bool run = state == "run";
@@ -60,13 +88,14 @@ void CharacterLimbs::Update() {
     legAngle_ = 25.0f * beat;
     bob = 0.08f * std::abs(beat);
   } else {
-    // Idle: limbs at rest, the arms breathing slightly.
-    phase_ = std::fmod(phase_ + dt * kTau * 0.3f, kTau);
+    // Standing: limbs at rest, the arms hanging a little away from the body. The next walk
+    // starts from the first step.
+    phase_ = 0.0f;
     legAngle_ = 0.0f;
     Pose(legL, 0.0f, 0.0f);
     Pose(legR, 0.0f, 0.0f);
-    Pose(armL, 2.0f * std::sin(phase_), -3.0f);
-    Pose(armR, 2.0f * std::sin(phase_), 3.0f);
+    Pose(armL, 0.0f, -3.0f);
+    Pose(armR, 0.0f, 3.0f);
   }
   if (body != nullptr) body->SetLocalPosition(bodyRest_ + Vec3{0.0f, bob, 0.0f});
 }
@@ -84,6 +113,9 @@ void CharacterLimbs::Reflect(ClassBuilder<CharacterLimbs>& c) {
       .Field("danceRate", &CharacterLimbs::danceRate)
       .Field("walkSwing", &CharacterLimbs::walkSwing)
       .Field("runSwing", &CharacterLimbs::runSwing)
+      .Field("followMotion", &CharacterLimbs::followMotion)
+      .Field("standSpeed", &CharacterLimbs::standSpeed)
+      .Field("faceMotion", &CharacterLimbs::faceMotion)
       .Field("legAngle", &CharacterLimbs::legAngle_);
 }
 
