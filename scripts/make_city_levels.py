@@ -871,8 +871,9 @@ def level_scene(name, route, level_time, timed, objective):
          "rotation": [12, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 600},
                         {"type": "VehicleCameraController", "distance": 12, "height": 4.5, "followVelocity": True}]},
+        # The inset sits below the top-left banner the level asks for as it starts (320x50).
         {"name": "FollowCamera", "position": vec(start[0], 12, start[2] - 30), "rotation": [30, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 55, "depth": 1, "viewport": [0.01, 0.7, 0.24, 0.28]},
+         "components": [{"type": "Camera", "fieldOfView": 55, "depth": 1, "viewport": [0.01, 0.62, 0.24, 0.28]},
                         {"type": "CamSmoothFollow", "distance": 14, "height": 9}]},
         {"name": "BusMarker", "position": vec(start[0], 7.5, start[2] - 12), "rotation": [0, 0, 90],
          "components": [{"type": "CarPointerScript"}],
