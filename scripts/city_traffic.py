@@ -153,7 +153,7 @@ def car_body(kind, dims, colour, side):
     if kind == "Taxi":
         parts.append(part("Sign", (0, roof + 0.1, z), (0.62, 0.18, 0.28), "#fff4c2", kind="roundedbox",
                           unlit=True))
-        # Two rows of black and white squares along both flanks.
+        # Two rows of light and dark squares along both flanks.
         parts.append(part("Checks", (0, waist - 0.16, 0.05), (2 * side + 0.012, 0.14, length * 0.62), "#f4f4f4",
                           texture="checker", scale=(length * 0.62 / 0.56, 0.25), shadows=False))
     if kind == "Police":
