@@ -32,10 +32,6 @@ HALT_MARGIN = 1.0  # the bus's halting zone: this far out from its sides
 HALT_BEHIND = 1.5  # and this far behind its back
 
 
-def part(name, position, size, color, kind="box", unlit=False):
-    return {"name": name, "position": vec(*position), "components": [mesh(kind, size, color, unlit=unlit)]}
-
-
 # ---- Car prefabs -----------------------------------------------------------------------------
 
 # Body kinds: length, width and height of the solid box, wheel size, axle distance from the ends (m).
@@ -53,46 +49,168 @@ COLOURS = {
     "Taxi": ["#ffc61a"],
 }
 
-GLASS = "#22313f"
-TRIM = "#2b2b2b"
+GLASS = "#1f2b36"      # tinted side and rear glass
+SCREEN = "#35505f"     # the windscreen, the sky in it
+TRIM = "#232427"       # bumpers, grilles, mirrors, door seams
+WELL = "#0c0c0c"       # the dark of the wheel arches
+TYRE = "#1a1a1a"
+RIM = "#b9bec5"
+HUB = "#6d7178"
+HEAD = "#fff6c8"
+TAIL = "#c21414"
+PLATE = "#f2f0e6"
+
+# The glasshouse of each kind: its length as a share of the car's, its centre's z from the
+# car's middle (a hatchback's runs almost to the tail, a saloon's leaves a boot behind it), and
+# the height of the lower body's top. The van is laid out by its own function.
+CABINS = {
+    "Saloon": {"share": 0.48, "z": -0.15, "waist": 0.92},
+    "Taxi": {"share": 0.48, "z": -0.15, "waist": 0.92},
+    "Police": {"share": 0.48, "z": -0.15, "waist": 0.98},
+    "Hatchback": {"share": 0.6, "z": None, "waist": 0.95},
+}
 
 
-def body_parts(kind, dims):
-    """The look of a car of `kind`, nose towards +z; the parts a colour override changes are
-    "Shell" and "Cabin" (and the van's "Cargo")."""
+def part(name, position, size, color, kind="box", unlit=False, rotation=None, shadows=True, texture=None,
+         scale=None):
+    obj = {"name": name, "position": vec(*position),
+           "components": [mesh(kind, size, color, unlit=unlit, shadows=shadows, texture=texture, scale=scale)]}
+    if rotation:
+        obj["rotation"] = vec(*rotation)
+    return obj
+
+
+def body_parts(kind, dims, colour=None):
+    """The look of a car of `kind`, nose towards +z, from a handful of shared meshes (a rounded
+    lower body and glasshouse, glass, lamps, bumpers, mirrors and wheel arches). The parts in the
+    body colour are "Shell" and "Cabin" (and the van's "Cargo"), the ones a colour override
+    changes; "HeadlightL"/"HeadlightR" are lit at night."""
     length, width = dims["length"], dims["width"]
     half = length / 2
-    parts = []
+    side = width / 2 - 0.05  # the body's flank: the tyres stand a little proud of it
+    colour = colour or COLOURS.get(kind, ["#c0392b"])[0]
     if kind == "Van":
-        parts.append(part("Shell", (0, 0.85, 0), (width, 1.0, length), "#f4f6f7"))
-        parts.append(part("Cargo", (0, 1.78, -0.5), (width, 0.9, length - 1.0), "#f4f6f7"))
-        parts.append(part("Cabin", (0, 1.72, half - 0.95), (width - 0.1, 0.8, 0.9), "#f4f6f7"))
-        parts.append(part("Windscreen", (0, 1.75, half - 0.52), (width - 0.2, 0.62, 0.08), GLASS))
-        parts.append(part("SideGlass", (0, 1.78, half - 0.95), (width + 0.02, 0.5, 0.7), GLASS))
+        parts = van_body(dims, colour, side)
     else:
-        cabin_length = length * (0.5 if kind != "Hatchback" else 0.58)
-        cabin_z = -0.2 if kind != "Hatchback" else -(half - cabin_length / 2 - 0.25)
-        parts.append(part("Shell", (0, 0.64, 0), (width, 0.62, length), "#c0392b"))
-        parts.append(part("Cabin", (0, 1.22, cabin_z), (width - 0.16, 0.5, cabin_length), "#c0392b"))
-        parts.append(part("Glass", (0, 1.18, cabin_z), (width - 0.1, 0.36, cabin_length + 0.06), GLASS))
-    for side, x in (("L", -1), ("R", 1)):
-        parts.append(part("Headlight" + side, (x * (width / 2 - 0.3), 0.74, half + 0.01), (0.36, 0.16, 0.04),
-                          "#fff6c8", unlit=True))
-        parts.append(part("Taillight" + side, (x * (width / 2 - 0.25), 0.78, -half - 0.01), (0.3, 0.14, 0.04),
-                          "#d01716", unlit=True))
-    parts.append(part("BumperFront", (0, 0.42, half + 0.04), (width + 0.04, 0.18, 0.12), TRIM))
-    parts.append(part("BumperBack", (0, 0.42, -half - 0.04), (width + 0.04, 0.18, 0.12), TRIM))
+        parts = car_body(kind, dims, colour, side)
+    waist = parts[0]["position"][1] + parts[0]["components"][0]["size"][1] / 2
+    for s, x in (("L", -1), ("R", 1)):
+        parts.append(part("Headlight" + s, (x * (width / 2 - 0.3), 0.74, half + 0.01), (0.36, 0.16, 0.04),
+                          HEAD, unlit=True, shadows=False))
+        parts.append(part("Taillight" + s, (x * (width / 2 - 0.25), 0.78, -half - 0.01), (0.3, 0.14, 0.04),
+                          TAIL, unlit=True, shadows=False))
+        parts.append(part("Mirror" + s, (x * (side + 0.1), waist + 0.08, mirror_z(kind, dims)), (0.14, 0.12, 0.2),
+                          TRIM))
+    parts.append(part("Grille", (0, 0.6, half + 0.005), (width - 1.0, 0.14, 0.04), TRIM, shadows=False))
+    parts.append(part("BumperFront", (0, 0.42, half + 0.02), (width - 0.04, 0.18, 0.2), TRIM, kind="roundedbox"))
+    parts.append(part("BumperBack", (0, 0.42, -half - 0.02), (width - 0.04, 0.18, 0.2), TRIM, kind="roundedbox"))
+    parts.append(part("PlateFront", (0, 0.44, half + 0.125), (0.46, 0.1, 0.02), PLATE, shadows=False))
+    parts.append(part("PlateBack", (0, 0.62, -half - 0.02), (0.46, 0.1, 0.02), PLATE, shadows=False))
+    track = width / 2 - 0.12
+    base = half - dims["axle"]
+    for name, x, z in (("FL", -1, base), ("FR", 1, base), ("RL", -1, -base), ("RR", 1, -base)):
+        # The dark arch over the tyre, on the flank.
+        parts.append(part("Arch" + name, (x * (side + 0.006), dims["wheel"] + 0.03, z),
+                          (0.012, 0.08, dims["wheel"] + 0.3), WELL, shadows=False))
+    return parts
+
+
+def mirror_z(kind, dims):
+    half = dims["length"] / 2
+    if kind == "Van":
+        return half - 0.95
+    cabin = CABINS[kind]
+    return cabin_z(kind, dims) + cabin["share"] * dims["length"] / 2 - 0.25
+
+
+def cabin_z(kind, dims):
+    cabin = CABINS[kind]
+    length = dims["length"] * cabin["share"]
+    if cabin["z"] is not None:
+        return cabin["z"]
+    return -(dims["length"] / 2 - length / 2 - 0.12)
+
+
+def car_body(kind, dims, colour, side):
+    length, width, height = dims["length"], dims["width"], dims["height"]
+    cabin = CABINS[kind]
+    waist, bottom = cabin["waist"], 0.3
+    cabin_length = length * cabin["share"]
+    z = cabin_z(kind, dims)
+    roof = height - 0.03
+    glass_y0, glass_y1 = waist + 0.03, roof - 0.1
+    parts = [
+        part("Shell", (0, (bottom + waist) / 2, 0), (2 * side, waist - bottom, length), colour, kind="hull"),
+        part("Cabin", (0, (waist - 0.06 + roof) / 2, z), (2 * side - 0.22, roof - waist + 0.06, cabin_length),
+             colour, kind="roundedbox"),
+        # One band of glass round the glasshouse: the windscreen, the side windows and the rear screen.
+        part("Glass", (0, (glass_y0 + glass_y1) / 2, z), (2 * side - 0.2, glass_y1 - glass_y0, cabin_length + 0.04),
+             GLASS, kind="roundedbox"),
+        # The pillar between the front and rear side windows.
+        part("PillarB", (0, (glass_y0 + glass_y1) / 2, z + (0.12 if kind != "Hatchback" else 0.25)),
+             (2 * side - 0.18, glass_y1 - glass_y0 + 0.02, 0.1), TRIM, shadows=False),
+    ]
     if kind == "Taxi":
-        parts.append(part("Sign", (0, 1.58, -0.2), (0.7, 0.2, 0.3), "#ffffff", unlit=True))
-        parts.append(part("Checks", (0, 0.8, 0), (width + 0.02, 0.1, length * 0.7), TRIM))
+        parts.append(part("Sign", (0, roof + 0.1, z), (0.62, 0.18, 0.28), "#fff4c2", kind="roundedbox",
+                          unlit=True))
+        # Two rows of light and dark squares along both flanks.
+        parts.append(part("Checks", (0, waist - 0.16, 0.05), (2 * side + 0.012, 0.14, length * 0.62), "#f4f4f4",
+                          texture="checker", scale=(length * 0.62 / 0.56, 0.25), shadows=False))
+    if kind == "Police":
+        parts.append(part("Stripe", (0, waist - 0.24, 0), (2 * side + 0.012, 0.22, length - 0.5), "#1f4fbf",
+                          shadows=False))
+        parts.append(part("StripeTop", (0, waist - 0.1, 0), (2 * side + 0.012, 0.05, length - 0.5), "#e8c22e",
+                          shadows=False))
+        parts.append(part("Bonnet", (0, waist + 0.005, length / 2 - 0.7), (1.0, 0.01, 0.9), "#1f4fbf",
+                          shadows=False))
+    return parts
+
+
+def van_body(dims, colour, side):
+    """A tall box van: a low nose, the cab with its big windscreen, the taller cargo box behind
+    and a sliding door on the kerb side (+x)."""
+    length, height = dims["length"], dims["height"]
+    half = length / 2
+    waist, bottom = 1.05, 0.32
+    cab_z0, cab_z1 = half - 1.9, half - 0.55
+    cargo_z0, cargo_z1 = -half + 0.02, cab_z0 + 0.35
+    parts = [
+        part("Shell", (0, (bottom + waist) / 2, 0), (2 * side, waist - bottom, length), colour, kind="hull"),
+        part("Cargo", (0, (waist - 0.05 + height) / 2, (cargo_z0 + cargo_z1) / 2),
+             (2 * side, height - waist + 0.05, cargo_z1 - cargo_z0), colour, kind="hull"),
+        part("Cabin", (0, (waist - 0.08 + height - 0.15) / 2, (cab_z0 + cab_z1) / 2),
+             (2 * side - 0.06, height - 0.15 - waist + 0.08, cab_z1 - cab_z0), colour, kind="roundedbox"),
+        part("Glass", (0, waist + 0.42, (cab_z0 + cab_z1) / 2 + 0.12),
+             (2 * side - 0.04, 0.6, cab_z1 - cab_z0 - 0.45), GLASS, kind="roundedbox"),
+        part("Windscreen", (0, waist + 0.44, cab_z1 - 0.08), (2 * side - 0.36, 0.58, 0.06), SCREEN,
+             rotation=(-28, 0, 0), shadows=False),
+    ]
+    # The sliding door: its seams and the rail it runs on.
+    door_z0, door_z1 = cargo_z1 - 1.35, cargo_z1 - 0.08
+    for name, z in (("DoorSeamFront", door_z1), ("DoorSeamBack", door_z0)):
+        parts.append(part(name, (side + 0.006, (0.4 + height - 0.12) / 2, z), (0.012, height - 0.52, 0.03), TRIM,
+                          shadows=False))
+    parts.append(part("DoorRail", (side + 0.008, height - 0.35, (door_z0 - 0.6 + door_z1) / 2),
+                      (0.016, 0.04, door_z1 - door_z0 + 0.6), TRIM, shadows=False))
+    parts.append(part("DoorHandle", (side + 0.012, waist + 0.05, door_z1 - 0.15), (0.02, 0.05, 0.16), TRIM,
+                      shadows=False))
+    # The back doors, split down the middle, with two small windows.
+    parts.append(part("BackDoorSeam", (0, (0.4 + height) / 2, -half - 0.006), (0.03, height - 0.5, 0.012), TRIM,
+                      shadows=False))
+    for s, x in (("L", -1), ("R", 1)):
+        parts.append(part("BackWindow" + s, (x * 0.45, height - 0.55, -half - 0.008), (0.62, 0.42, 0.012), GLASS,
+                          shadows=False))
     return parts
 
 
 def wheel(name, x, z, size):
-    # The wheel object spins about its own x axis; the tyre lies along it, the hub bar shows the turn.
+    # The wheel object spins about its own x axis; the tyre and rim lie along it, the hub's bar
+    # shows the turn.
+    out = 1 if x > 0 else -1
     return {"name": name, "position": vec(x, size / 2, z), "children": [
-        {"name": "Tyre", "rotation": [0, 0, 90], "components": [mesh("cylinder", (size, 0.24, size), "#1c1c1c")]},
-        {"name": "Hub", "components": [mesh("box", (0.26, size * 0.7, 0.12), "#c8ccd0")]},
+        part("Tyre", (0, 0, 0), (size, 0.24, size), TYRE, kind="tyre", rotation=(0, 0, 90)),
+        part("Rim", (out * 0.02, 0, 0), (size * 0.62, 0.21, size * 0.62), RIM, kind="cylinder", rotation=(0, 0, 90)),
+        part("Hub", (out * 0.125, 0, 0), (0.03, size * 0.5, 0.1), HUB, shadows=False),
     ]}
 
 

@@ -1243,26 +1243,31 @@ def fine_route():
     return rt
 
 
+POLICE_CAR = {"length": 4.6, "width": 2.0, "height": 1.6, "wheel": 0.68, "axle": 0.85}
+
+
 def police_car(position):
+    """The patrol car parked at the police check: a saloon in white with the blue and yellow
+    stripe, and the light bar on its roof."""
+    dims = POLICE_CAR
+    track, base = dims["width"] / 2 - 0.12, dims["length"] / 2 - dims["axle"]
+    wheels = [city_traffic.wheel("Wheel" + name, x * track, z * base, dims["wheel"])
+              for name, x, z in (("FL", -1, 1), ("FR", 1, 1), ("RL", -1, -1), ("RR", 1, -1))]
     return {"name": "PoliceCar", "position": vec(*position),
             "components": [{"type": "BoxCollider", "size": [2.0, 1.6, 4.6], "center": [0, 0.8, 0]}],
-            "children": [
-                {"name": "Body", "components": [mesh("box", (2.0, 0.9, 4.6), "#f4f4f4", center=(0, 0.75, 0))]},
-                {"name": "Stripe", "components": [mesh("box", (2.02, 0.22, 4.2), "#1f4fbf", center=(0, 0.8, 0))]},
-                {"name": "Cabin", "components": [mesh("box", (1.8, 0.6, 2.4), "#22324a", center=(0, 1.5, -0.2))]},
-                police_light_bar(),
-            ]}
+            "children": [{"name": "Body", "children": city_traffic.body_parts("Police", dims, "#f4f4f4")}]
+            + wheels + [police_light_bar(dims["height"] - 0.03 + 0.09, city_traffic.cabin_z("Police", dims))]}
 
 
-def police_light_bar():
+def police_light_bar(y, z):
     """The roof bar of the police car: a blue and a red lamp whose glows take turns
     (LensFlayerHandlerScript), blue on the driver's side."""
     def lamp(name, x, color, glow):
         return {"name": name, "position": [x, 0, 0],
-                "components": [mesh("box", (0.56, 0.16, 0.3), color, shadows=False),
+                "components": [mesh("roundedbox", (0.56, 0.16, 0.3), color, shadows=False),
                                {"type": "LensFlare", "enabled": False, "color": glow, "brightness": 0.9}]}
-    return {"name": "LightBar", "position": [0, 1.88, -0.2],
-            "components": [mesh("box", (1.3, 0.08, 0.34), "#2a2e36", center=(0, -0.1, 0)),
+    return {"name": "LightBar", "position": vec(0, y, z),
+            "components": [mesh("box", (1.3, 0.06, 0.34), "#2a2e36", center=(0, -0.06, 0)),
                            {"type": "LensFlayerHandlerScript", "car1BL": "PoliceCar/LightBar/Blue",
                             "car1RL": "PoliceCar/LightBar/Red"}],
             "children": [lamp("Blue", -0.3, "#2f5fd8", [0.2, 0.4, 1.0, 1.0]),
