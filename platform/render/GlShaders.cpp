@@ -27,7 +27,9 @@ uniform mat4 uShadowMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#ifndef NO_SHADOW
 out vec4 vShadow;
+#endif
 flat out vec4 vColor;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -40,8 +42,10 @@ void main() {
   vNormal = normalize(normalMatrix * aNormal);
   vUv = aUv * aTexST.xy + aTexST.zw;
   vColor = aColor * aVertexColor;
+#ifndef NO_SHADOW
   // Offset along the normal so lit faces do not shadow themselves.
   vShadow = uShadowMatrix * vec4(world.xyz + vNormal * 0.06, 1.0);
+#endif
   gl_Position = uViewProj * world;
 }
 )";
@@ -60,7 +64,9 @@ uniform float uShadowOn;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+#ifndef NO_SHADOW
 in vec4 vShadow;
+#endif
 flat in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 
