@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchWindow.h"
 #include "PlayScenes.h"
-#include "platform/app/GameWindow.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneView.h"
@@ -44,25 +43,14 @@ void BM_SceneShots(benchmark::State& state) {
   }
   std::filesystem::create_directories(dir);
   Log::SetEcho(false);
-  constexpr Vec2 kSize{1280.0f, 720.0f};
-  AppOptions options;
-  options.size = kSize;
-  options.vsync = false;
-  options.assetsDir = COACHLINE_ASSETS_DIR;
-  EngineConfig config;
-  config.assetsDir = options.assetsDir;
-  config.screenSize = kSize;
-  config.headless = false;
-  config.seed = 7;
-  Engine engine(config);
-  const std::vector<std::string> scenes = bench::PlayScenes(engine);
-  GameWindow window(options);
-  std::string error;
-  if (!window.Open(error)) {
-    state.SkipWithError(error.c_str());
+  bench::BenchWindow bench;
+  if (!bench.IsOpen()) {
+    state.SkipWithError(bench.GetError().c_str());
     return;
   }
-  window.Attach(engine);
+  Engine& engine = bench.GetEngine();
+  GameWindow& window = bench.GetWindow();
+  const std::vector<std::string> scenes = bench::PlayScenes(engine);
   constexpr float kFrameTime = 1.0f / 60.0f;
   for (auto _ : state) {
     for (const std::string& name : scenes) {
@@ -76,9 +64,9 @@ void BM_SceneShots(benchmark::State& state) {
       window.DrawAndPresent(LoadedScenes(engine));
       // Read before presenting: after the swap the back buffer holds nothing defined.
       Renderer& renderer = window.GetRenderer();
-      renderer.DrawScenes(LoadedScenes(engine), kSize);
+      renderer.DrawScenes(LoadedScenes(engine), bench::kWindowSize);
       renderer.Finish();
-      if (!WritePpm(std::filesystem::path(dir) / (name + ".ppm"), renderer.ReadFrame(kSize))) {
+      if (!WritePpm(std::filesystem::path(dir) / (name + ".ppm"), renderer.ReadFrame(bench::kWindowSize))) {
         state.SkipWithError(("cannot write in " + std::string(dir)).c_str());
         return;
       }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWindow.h"
 #include "PlayScenes.h"
 #include "platform/app/GameWindow.h"
 #include "platform/core/Engine.h"
@@ -29,7 +30,7 @@
 namespace engine {
 namespace {
 
-constexpr Vec2 kSize{1280.0f, 720.0f};
+constexpr Vec2 kSize = bench::kWindowSize;
 
 // The reference windows: run as `COACHLINE_EMPTY_WINDOW_FRAMES=N coachline_bench`, this program
 // is nothing but a bare SDL window presenting N cleared frames (with COACHLINE_EMPTY_WINDOW_TRIANGLE
@@ -119,24 +120,14 @@ struct SceneFrames {
 void BM_WindowFrames(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
   Log::SetEcho(false);
-  AppOptions options;
-  options.size = kSize;
-  options.vsync = false;
-  options.assetsDir = COACHLINE_ASSETS_DIR;
-  EngineConfig config;
-  config.assetsDir = options.assetsDir;
-  config.screenSize = kSize;
-  config.headless = false;
-  config.seed = 7;
-  Engine engine(config);
-  const std::vector<std::string> sceneNames = bench::PlayScenes(engine);
-  GameWindow window(options);
-  std::string error;
-  if (!window.Open(error)) {
-    state.SkipWithError(error.c_str());
+  bench::BenchWindow bench;
+  if (!bench.IsOpen()) {
+    state.SkipWithError(bench.GetError().c_str());
     return;
   }
-  window.Attach(engine);
+  Engine& engine = bench.GetEngine();
+  GameWindow& window = bench.GetWindow();
+  const std::vector<std::string> sceneNames = bench::PlayScenes(engine);
   // The cubes live in the engine's persistent scene (so they are live components), switched on
   // only while their frame is drawn, alone.
   GameObject* cubes = MakeCubes(engine.GetPersistentScene());
@@ -254,22 +245,13 @@ void BM_WindowCityRepeated(benchmark::State& state) {
   Log::SetEcho(false);
   WriteRepeatedCity(1);
   const std::filesystem::path dir = WriteRepeatedCity(16);
-  AppOptions options;
-  options.size = kSize;
-  options.vsync = false;
-  options.assetsDir = dir;
-  EngineConfig config;
-  config.assetsDir = dir;
-  config.screenSize = kSize;
-  config.headless = false;
-  Engine engine(config);
-  GameWindow window(options);
-  std::string error;
-  if (!window.Open(error)) {
-    state.SkipWithError(error.c_str());
+  bench::BenchWindow bench(dir, 1);
+  if (!bench.IsOpen()) {
+    state.SkipWithError(bench.GetError().c_str());
     return;
   }
-  window.Attach(engine);
+  Engine& engine = bench.GetEngine();
+  GameWindow& window = bench.GetWindow();
   struct Cost {
     Series wall;
     double cpuMs = 0.0;
