@@ -279,34 +279,31 @@ std::vector<float> Crash(int rate) {
   return w.Take();
 }
 
-std::vector<float> Door(int rate) {
-  // A pneumatic hiss.
-  Writer w(rate, 0.6, false);
-  Noise noise(43);
+// Air let out of a valve: noise brightened by subtracting part of the previous sample, a linear
+// attack over `attack` seconds and an exponential tail of time constant `decay`.
+std::vector<float> Hiss(int rate, double seconds, uint32_t seed, float brightness, float attack, float decay,
+                        float peak) {
+  Writer w(rate, seconds, false);
+  Noise noise(seed);
   float previous = 0.0f;
   for (size_t i = 0; i < w.Size(); ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(rate);
     const float n = noise.Next();
-    w.Add(i, (n - previous * 0.7f) * std::min(1.0f, t / 0.02f) * std::exp(-t / 0.2f));
+    w.Add(i, (n - previous * brightness) * std::min(1.0f, t / attack) * std::exp(-t / decay));
     previous = n;
   }
-  w.Normalise(0.5f);
+  w.Normalise(peak);
   return w.Take();
 }
 
+// The doors' pneumatic hiss.
+std::vector<float> Door(int rate) {
+  return Hiss(rate, 0.6, 43, 0.7f, 0.02f, 0.2f, 0.5f);
+}
+
+// The brakes: brighter, a quicker attack and a longer tail.
 std::vector<float> BrakeHiss(int rate) {
-  // Air let out of the brakes: bright noise, quick attack, a long tail.
-  Writer w(rate, 0.9, false);
-  Noise noise(97);
-  float previous = 0.0f;
-  for (size_t i = 0; i < w.Size(); ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(rate);
-    const float n = noise.Next();
-    w.Add(i, (n - previous * 0.9f) * std::min(1.0f, t / 0.01f) * std::exp(-t / 0.3f));
-    previous = n;
-  }
-  w.Normalise(0.35f);
-  return w.Take();
+  return Hiss(rate, 0.9, 97, 0.9f, 0.01f, 0.3f, 0.35f);
 }
 
 std::vector<float> Squeal(int rate) {

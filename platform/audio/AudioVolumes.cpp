@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/core/PerEngineValue.h"
 
 namespace engine {
 namespace {
@@ -13,17 +13,11 @@ struct Volumes {
   float effects = 1.0f;
 };
 
-class VolumeState : public EngineService {
- public:
-  explicit VolumeState(Engine&) {}
-  Volumes volumes;
-};
+using VolumeState = PerEngineValue<Volumes>;
 COACHLINE_ENGINE_SERVICE(VolumeState);
 
 Volumes& Current() {
-  if (auto* state = Engine::TryService<VolumeState>()) return state->volumes;
-  static Volumes detached;  // tests of this room without an engine
-  return detached;
+  return VolumeState::Current();
 }
 
 float Checked(float volume) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/core/PerEngineValue.h"
 
 namespace engine {
 namespace {
@@ -17,17 +17,11 @@ struct Bindings {
 
 // The bindings of one engine: each run starts from the defaults until the game loads the
 // player's own.
-class BindingState : public EngineService {
- public:
-  explicit BindingState(Engine&) {}
-  Bindings bindings;
-};
+using BindingState = PerEngineValue<Bindings>;
 COACHLINE_ENGINE_SERVICE(BindingState);
 
 Bindings& Current() {
-  if (auto* state = Engine::TryService<BindingState>()) return state->bindings;
-  static Bindings detached;  // tests of this room without an engine
-  return detached;
+  return BindingState::Current();
 }
 
 /// Index in the table of slot `slot` of `action`, or -1.

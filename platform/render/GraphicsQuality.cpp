@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/core/PerEngineValue.h"
 
 namespace engine {
 namespace {
@@ -14,17 +14,11 @@ struct Quality {
   float renderScale = 1.0f;
 };
 
-class QualityState : public EngineService {
- public:
-  explicit QualityState(Engine&) {}
-  Quality quality;
-};
+using QualityState = PerEngineValue<Quality>;
 COACHLINE_ENGINE_SERVICE(QualityState);
 
 Quality& Current() {
-  if (auto* state = Engine::TryService<QualityState>()) return state->quality;
-  static Quality detached;  // renderer tests without an engine
-  return detached;
+  return QualityState::Current();
 }
 
 }  // namespace

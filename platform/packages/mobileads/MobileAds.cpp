@@ -38,28 +38,28 @@ engine::Vec2 AnchorOf(Position position) {
   return {0.5f, 0.5f};
 }
 
-/// Starts a load of an ad whose state is guarded by `mutex`: its outcome comes after the load
-/// delay on the SDK's thread, unless a newer load (or a show) came first.
+/// Starts a load of an ad in `life`: its outcome comes after the load delay on the SDK's thread,
+/// unless a newer load (or a show) came first.
 template <class Ad>
-void StartLoad(const std::shared_ptr<Ad>& ad, const std::shared_ptr<Core>& core, const char* kind, std::mutex& mutex,
-               AdState& state, int& generation) {
+void StartLoad(const std::shared_ptr<Ad>& ad, const std::shared_ptr<Core>& core, const char* kind,
+               detail::AdLifecycle& life) {
   int ticket = 0;
   {
-    std::lock_guard lock(mutex);
-    if (state == AdState::Destroyed || state == AdState::Showing) return;
-    state = AdState::Loading;
-    ticket = ++generation;
+    std::lock_guard lock(life.mutex);
+    if (life.state == AdState::Destroyed || life.state == AdState::Showing) return;
+    life.state = AdState::Loading;
+    ticket = ++life.generation;
   }
   if (core == nullptr) return;  // no SDK lives: it never loads
   const bool fills = core->Fills(kind);
   std::weak_ptr<Ad> weak = ad;
-  core->Schedule(core->LoadDelay(), [weak, fills, ticket, &mutex, &state, &generation] {
+  core->Schedule(core->LoadDelay(), [weak, fills, ticket, &life] {
     auto self = weak.lock();
     if (self == nullptr) return;
     {
-      std::lock_guard lock(mutex);
-      if (generation != ticket || state != AdState::Loading) return;
-      state = fills ? AdState::Loaded : AdState::Failed;
+      std::lock_guard lock(life.mutex);
+      if (life.generation != ticket || life.state != AdState::Loading) return;
+      life.state = fills ? AdState::Loaded : AdState::Failed;
     }
     if (fills) {
       self->OnAdLoaded.Raise();
@@ -160,13 +160,13 @@ std::shared_ptr<Banner> Banner::Create(std::string unitId, AdSize size, Position
 }
 
 void Banner::Load(const Request&) {
-  StartLoad(shared_from_this(), core_.lock(), "banner", mutex_, state_, generation_);
+  StartLoad(shared_from_this(), core_.lock(), "banner", life_);
 }
 
 void Banner::Show() {
   {
-    std::lock_guard lock(mutex_);
-    if (state_ == AdState::Destroyed) return;
+    std::lock_guard lock(life_.mutex);
+    if (life_.state == AdState::Destroyed) return;
     shown_ = true;
   }
   RedrawBanners();
@@ -174,7 +174,7 @@ void Banner::Show() {
 
 void Banner::Hide() {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(life_.mutex);
     shown_ = false;
   }
   RedrawBanners();
@@ -182,20 +182,19 @@ void Banner::Hide() {
 
 void Banner::Destroy() {
   {
-    std::lock_guard lock(mutex_);
-    state_ = AdState::Destroyed;
+    std::lock_guard lock(life_.mutex);
+    life_.state = AdState::Destroyed;
     shown_ = false;
   }
   RedrawBanners();
 }
 
 bool Banner::IsLoaded() const {
-  std::lock_guard lock(mutex_);
-  return state_ == AdState::Loaded;
+  return life_.Is(AdState::Loaded);
 }
 
 bool Banner::IsShown() const {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(life_.mutex);
   return shown_;
 }
 
@@ -226,22 +225,18 @@ std::shared_ptr<Interstitial> Interstitial::Create(std::string unitId) {
 }
 
 void Interstitial::Load(const Request&) {
-  StartLoad(shared_from_this(), core_.lock(), "interstitial", mutex_, state_, generation_);
+  StartLoad(shared_from_this(), core_.lock(), "interstitial", life_);
 }
 
 bool Interstitial::IsLoaded() const {
-  std::lock_guard lock(mutex_);
-  return state_ == AdState::Loaded;
+  return life_.Is(AdState::Loaded);
 }
 
 void Interstitial::Show() {
   auto core = core_.lock();
   adscreen::AdScreen* screen = adscreen::AdScreen::Get();
   if (core == nullptr || screen == nullptr || screen->GetCovering() || !IsLoaded()) return;
-  {
-    std::lock_guard lock(mutex_);
-    state_ = AdState::Showing;
-  }
+  life_.Set(AdState::Showing);
   std::weak_ptr<Interstitial> weak = weak_from_this();
   adscreen::FullScreenAd ad;
   ad.kind = "interstitial";
@@ -250,10 +245,7 @@ void Interstitial::Show() {
   ad.onClosed = [weak, core](bool) {
     auto self = weak.lock();
     if (self == nullptr) return;
-    {
-      std::lock_guard lock(self->mutex_);
-      self->state_ = AdState::Used;
-    }
+    self->life_.Set(AdState::Used);
     core->Schedule(0.0, [self] { self->OnAdClosed.Raise(); });
   };
   screen->Open(std::move(ad));
@@ -273,26 +265,19 @@ std::shared_ptr<RewardedVideo> RewardedVideo::Shared() {
 }
 
 void RewardedVideo::Load(const Request&, const std::string&) {
-  {
-    std::lock_guard lock(mutex_);
-    if (state_ == AdState::Loaded) return;
-  }
-  StartLoad(shared_from_this(), core_.lock(), "rewarded", mutex_, state_, generation_);
+  if (life_.Is(AdState::Loaded)) return;
+  StartLoad(shared_from_this(), core_.lock(), "rewarded", life_);
 }
 
 bool RewardedVideo::IsLoaded() const {
-  std::lock_guard lock(mutex_);
-  return state_ == AdState::Loaded;
+  return life_.Is(AdState::Loaded);
 }
 
 void RewardedVideo::Show() {
   auto core = core_.lock();
   adscreen::AdScreen* screen = adscreen::AdScreen::Get();
   if (core == nullptr || screen == nullptr || screen->GetCovering() || !IsLoaded()) return;
-  {
-    std::lock_guard lock(mutex_);
-    state_ = AdState::Showing;
-  }
+  life_.Set(AdState::Showing);
   const adscreen::AdSettings settings = core->GetSettings();
   const Reward reward{settings.rewardType, settings.rewardAmount};
   std::weak_ptr<RewardedVideo> weak = weak_from_this();
@@ -309,10 +294,7 @@ void RewardedVideo::Show() {
   ad.onClosed = [weak, core](bool) {
     auto self = weak.lock();
     if (self == nullptr) return;
-    {
-      std::lock_guard lock(self->mutex_);
-      self->state_ = AdState::Used;
-    }
+    self->life_.Set(AdState::Used);
     core->Schedule(0.0, [self] { self->OnAdClosed.Raise(); });
   };
   screen->Open(std::move(ad));

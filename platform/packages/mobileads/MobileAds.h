@@ -48,6 +48,24 @@ struct Reward {
 namespace detail {
 class Core;
 enum class AdState { Idle, Loading, Loaded, Failed, Showing, Used, Destroyed };
+
+/// Where an ad is in its life. Its events come on the SDK's thread, so a lock guards it (and the
+/// ad's other changing fields).
+struct AdLifecycle {
+  mutable std::mutex mutex;
+  AdState state = AdState::Idle;
+  /// Counts the loads started: the outcome of one that a newer load replaced is dropped.
+  int generation = 0;
+
+  bool Is(AdState wanted) const {
+    std::lock_guard lock(mutex);
+    return state == wanted;
+  }
+  void Set(AdState next) {
+    std::lock_guard lock(mutex);
+    state = next;
+  }
+};
 }  // namespace detail
 
 /// A banner view. Create, load, show, hide and destroy on the main thread; its events come on
@@ -90,10 +108,8 @@ class Banner : public std::enable_shared_from_this<Banner> {
   const Position position_;
   const std::weak_ptr<detail::Core> core_;
   const int id_;
-  mutable std::mutex mutex_;
-  detail::AdState state_ = detail::AdState::Idle;
-  bool shown_ = false;
-  int generation_ = 0;
+  detail::AdLifecycle life_;
+  bool shown_ = false;  // guarded by life_.mutex
 };
 
 /// A full-screen ad between screens.
@@ -121,9 +137,7 @@ class Interstitial : public std::enable_shared_from_this<Interstitial> {
 
   const std::string unitId_;
   const std::weak_ptr<detail::Core> core_;
-  mutable std::mutex mutex_;
-  detail::AdState state_ = detail::AdState::Idle;
-  int generation_ = 0;
+  detail::AdLifecycle life_;
 };
 
 /// The rewarded video; one shared object per app run.
@@ -152,9 +166,7 @@ class RewardedVideo : public std::enable_shared_from_this<RewardedVideo> {
   explicit RewardedVideo(std::weak_ptr<detail::Core> core);
 
   const std::weak_ptr<detail::Core> core_;
-  mutable std::mutex mutex_;
-  detail::AdState state_ = detail::AdState::Idle;
-  int generation_ = 0;
+  detail::AdLifecycle life_;
 };
 
 /// The SDK as test tools and the automation interface see it (main thread).
