@@ -45,7 +45,8 @@ void VehicleNitro::SetFuel(float fill) {
 }
 
 void VehicleNitro::SetNitroButtonActive(bool active) {
-  if (auto* controller = FindObjectOfType<GameplayScript>()) SetActiveIfAny(controller->nitrobutton, active);
+  // Called every frame while the tank is empty: the controller's own reference, not a scan.
+  if (GameplayScript* controller = GameplayScript::instance) SetActiveIfAny(controller->nitrobutton, active);
 }
 
 void VehicleNitro::FixedUpdate() {
@@ -81,7 +82,7 @@ void VehicleNitro::Update() {
     SetNitroButtonActive(false);
     if (NitroClicked) {
       // The hidden button can no longer be released by the player: its sound stops here.
-      if (auto* controller = FindObjectOfType<GameplayScript>();
+      if (GameplayScript* controller = GameplayScript::instance;
           controller != nullptr && controller->nitrobuttonsound) {
         controller->nitrobuttonsound->Stop();
       }
