@@ -7,6 +7,7 @@
 #include "platform/audio/AudioVolumes.h"
 #include "platform/input/InputBindings.h"
 #include "platform/render/GraphicsQuality.h"
+#include "platform/ui/Canvas.h"
 #include "state/PrefKeys.h"
 
 namespace game {
@@ -29,6 +30,13 @@ constexpr std::array<SettingInfo, kSettingCount> kSettings = {{
     {Setting::FieldOfView, keys::kFieldOfView, "FIELD OF VIEW", false, 60.0f, 45.0f, 90.0f, 5.0f},
     {Setting::PauseOnFocusLoss, keys::kPauseOnFocusLoss, "PAUSE IN BACKGROUND", true, 1.0f, 0.0f, 1.0f, 1.0f},
     {Setting::SpeedUnits, keys::kSpeedUnits, "SPEED UNITS", true, 0.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::Ghost, keys::kGhost, "GHOST OF BEST RUN", true, 0.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::HudScale, keys::kHudScale, "TEXT AND HUD SIZE", false, 1.0f, 1.0f, kMaxHudScale, 0.1f},
+    {Setting::HighContrast, keys::kHighContrast, "HIGH CONTRAST", true, 0.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::NoCameraShake, keys::kNoCameraShake, "NO CAMERA SHAKE", true, 0.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::NoSlowMotionZoom, keys::kNoSlowMotionZoom, "NO SLOW-MOTION ZOOM", true, 0.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::LatchPedals, keys::kLatchPedals, "TAP TO HOLD PEDALS", true, 0.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::Subtitles, keys::kSubtitles, "SUBTITLES", true, 0.0f, 0.0f, 1.0f, 1.0f},
 }};
 
 std::string Number(float value) {
@@ -142,6 +150,9 @@ void GameSettings::Apply(Setting setting) {
     case Setting::SteerSensitivity:
     case Setting::StickDeadZone:
       engine::InputBindings::SetStickResponse(Get(Setting::StickDeadZone), Get(Setting::SteerSensitivity));
+      break;
+    case Setting::HudScale:
+      engine::Canvas::SetHudScale(value);
       break;
     default:
       break;  // read where they are used
