@@ -6,6 +6,12 @@
 #include "level/GameplayScript.h"
 
 namespace game {
+namespace {
+
+constexpr float kPaleness = 0.5f;
+const Vec3 kGhostTint{0.75f, 0.9f, 1.0f};
+
+}  // namespace
 
 GhostBus* GhostBus::Show(Scene& scene, std::shared_ptr<const RunRecording> run) {
   if (run == nullptr || run->path.empty()) return nullptr;
@@ -39,7 +45,11 @@ bool GhostBus::BuildLook() {
     look->size = part->size;
     look->center = part->center;
     look->material = part->material;
-    look->material.mainColor.w = std::clamp(opacity, 0.0f, 1.0f) * part->material.mainColor.w;
+    // Paled towards a cold white so it reads as a ghost on dark asphalt as well as on a light
+    // kerb, and see-through.
+    const Color own = part->material.mainColor;
+    look->material.mainColor =
+        Color(Vec3(own) * (1.0f - kPaleness) + kGhostTint * kPaleness, std::clamp(opacity, 0.0f, 1.0f) * own.w);
     look->castShadows = false;
   }
   return true;

@@ -13,7 +13,7 @@ namespace game {
 class GhostBus : public Component {
  public:
   /// How much of the ghost shows, 0 (nothing) to 1 (solid).
-  float opacity = 0.35f;
+  float opacity = 0.45f;
 
   /// Puts a ghost of `run` into `scene` (an object "GhostBus"); null when the run has no path.
   static GhostBus* Show(Scene& scene, std::shared_ptr<const RunRecording> run);

@@ -28,6 +28,34 @@ bool IsBetter(const RunRecording& run, const RunRecording* than) {
   return run.endFrame < than->endFrame;
 }
 
+// The poses a ghost needs to follow `full` within kPathTolerance at every frame: a pose is left
+// out when the line between the poses kept around it passes that close to it and to every pose
+// between (so a bus set down in a bay, which jumps, keeps the poses on both sides of the jump).
+std::vector<RecordedPose> ThinPath(const std::vector<RecordedPose>& full) {
+  constexpr float kPathTolerance = 0.02f;  // metres
+  std::vector<RecordedPose> kept;
+  if (full.empty()) return kept;
+  kept.push_back(full.front());
+  size_t from = 0;
+  for (size_t to = 2; to < full.size(); ++to) {
+    const RecordedPose& a = full[from];
+    const RecordedPose& b = full[to];
+    const bool tooLong = b.time - a.time > RunRecording::kPathStep * 5.0f;
+    bool fits = !tooLong;
+    for (size_t i = from + 1; i < to && fits; ++i) {
+      const float span = b.time - a.time;
+      const float t = span > 0.0f ? (full[i].time - a.time) / span : 1.0f;
+      fits = glm::length(a.position + (b.position - a.position) * t - full[i].position) <= kPathTolerance;
+    }
+    if (!fits) {
+      from = to - 1;
+      kept.push_back(full[from]);
+    }
+  }
+  if (full.size() > 1) kept.push_back(full.back());
+  return kept;
+}
+
 }  // namespace
 
 RunRecorder::RunRecorder(Engine& engine) : engine_(engine) {}
@@ -87,7 +115,7 @@ void RunRecorder::StartRun() {
   recording_->scene = scene->GetName();
   started_ = false;
   runTime_ = 0.0f;
-  nextSample_ = 0.0f;
+  fullPath_.clear();
   lastRace_.reset();
   lastSteer_.reset();
   lastSteerAxis_.reset();
@@ -158,10 +186,9 @@ void RunRecorder::EndFrame(double /*unscaledTime*/) {
     if (started_) runTime_ += Time::DeltaTime();
     started_ = true;
     VehicleController* vehicle = input != nullptr ? input->target.Get() : nullptr;
-    if (vehicle != nullptr && (runTime_ >= nextSample_ || GameplayScript::isGameComplete)) {
+    if (vehicle != nullptr) {
       const Transform& bus = vehicle->GetTransform();
-      recording_->path.push_back({runTime_, bus.GetPosition(), bus.GetRotation()});
-      nextSample_ = runTime_ + RunRecording::kPathStep;
+      fullPath_.push_back({runTime_, bus.GetPosition(), bus.GetRotation()});
     }
   }
   if (GameplayScript::isGameComplete && GameplayScript::instance != nullptr) Finish(*GameplayScript::instance);
@@ -176,6 +203,8 @@ void RunRecorder::Finish(const GameplayScript& level) {
   run->endFrame = static_cast<int>(run->frames.size());
   run->timeLeft = level.currentTime;
   run->runTime = runTime_;
+  run->path = ThinPath(fullPath_);
+  fullPath_.clear();
   last_ = run;
   Log::Info("run of " + run->scene + " recorded: " + run->result + " on frame " + std::to_string(run->endFrame));
   // A run played back from a file is not the player's own: it changes nothing kept.

@@ -65,7 +65,7 @@ class RunRecorder : public EngineService {
   std::vector<PointerEvent> beforeFrame_;  // dispatched between frames (the automation's taps)
   bool started_ = false;                   // the objective was confirmed
   float runTime_ = 0.0f;
-  float nextSample_ = 0.0f;
+  std::vector<RecordedPose> fullPath_;  // the bus at every frame of the run, thinned at its end
   std::optional<float> lastRace_, lastSteer_, lastSteerAxis_, lastForwardAxis_;
   Ref<VehicleStandardInput> busInput_;
   std::shared_ptr<const RunRecording> last_;

@@ -54,7 +54,7 @@ struct RecordedPose {
 /// file ("coachline-run", version 1).
 struct RunRecording {
   static constexpr int kVersion = 1;
-  /// Scaled seconds between two samples of the path.
+  /// The longest gap between two poses kept of the path is five of these, scaled seconds.
   static constexpr float kPathStep = 0.1f;
   /// A run is not kept beyond this many frames (an hour at 60 frames a second).
   static constexpr size_t kMaxFrames = 60u * 60u * 60u;

@@ -21,14 +21,13 @@ void Subtitles::Show(const std::string& line, float seconds) {
     GameObject* root = scene->CreateObject("Subtitles");
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = 40;  // over the HUD, under the settings panel
-    canvas->followsHudScale = true;
     root->AddComponent<RectTransform>();
     GameObject* panel = root->CreateChild("Panel");
     auto* rect = panel->AddComponent<RectTransform>();
     rect->anchorMin = rect->anchorMax = Vec2(0.5f, 0.0f);
     rect->pivot = Vec2(0.5f, 0.0f);
-    rect->anchoredPosition = Vec2(0.0f, 452.0f);
-    rect->sizeDelta = Vec2(560.0f, 44.0f);
+    rect->anchoredPosition = Vec2(0.0f, 442.0f);
+    rect->sizeDelta = Vec2(760.0f, 30.0f);
     auto* back = panel->AddComponent<Image>();
     back->color = Color(0.0f, 0.0f, 0.0f, 0.8f);
     back->cornerRadius = 8.0f;
@@ -39,7 +38,7 @@ void Subtitles::Show(const std::string& line, float seconds) {
     labelRect->anchorMax = Vec2(1.0f, 1.0f);
     labelRect->sizeDelta = Vec2(-16.0f, 0.0f);
     auto* text = label->AddComponent<Text>();
-    text->fontSize = 24.0f;
+    text->fontSize = 20.0f;
     text->bold = true;
     text->color = Color(1.0f, 1.0f, 1.0f, 1.0f);
     panel_ = panel;

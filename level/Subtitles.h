@@ -8,9 +8,9 @@
 namespace game {
 
 /// Captions for what the player hears, with the "Subtitles" setting on: a line such as
-/// "[HORN]" or "OFFICER: ..." shows at the bottom of the screen, above the door and stop buttons, for a
-/// few seconds of real time (a paused game keeps its caption readable), growing with the HUD's
-/// size. A new line replaces the one shown. One per engine.
+/// "[HORN]" or "OFFICER: ..." shows above the middle of the screen, between the door and stop
+/// buttons below and the level's banner above, for a few seconds of real time (a paused game
+/// keeps its caption readable). A new line replaces the one shown. One per engine.
 class Subtitles : public EngineService {
  public:
   explicit Subtitles(Engine& engine) : engine_(engine) {}

@@ -50,7 +50,7 @@ struct SettingInfo {
 inline constexpr int kKilometresPerHour = 0;
 inline constexpr int kMilesPerHour = 1;
 /// Largest "HudScale": the HUD's buttons still leave room between them on a 16:9 screen.
-inline constexpr float kMaxHudScale = 1.4f;
+inline constexpr float kMaxHudScale = 1.25f;
 
 /// The settings as saved with the progress, and their effect on the engine layer. A missing,
 /// unknown or out-of-range saved value reads as the setting's default; Load logs each one it

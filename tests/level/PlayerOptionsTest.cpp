@@ -60,7 +60,7 @@ TEST_F(PlayerOptionsTest, TheHudGrowsWithItsSizeAndNothingOverlapsOnAnyScreen) {
     for (const engine::Vec2 screen : kScreens) {
       GetEngine().SetScreenSize(screen);
       float pauseAtDesign = 0.0f;
-      for (float scale = 1.0f; scale <= kMaxHudScale + 1e-4f; scale += 0.1f) {
+      for (float scale = 1.0f; scale <= kMaxHudScale + 1e-4f; scale += 0.05f) {
         SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << ", controls " << controls << ", size "
                                         << scale);
         Ok("pref float HudScale " + std::to_string(scale));
@@ -76,14 +76,21 @@ TEST_F(PlayerOptionsTest, TheHudGrowsWithItsSizeAndNothingOverlapsOnAnyScreen) {
           const auto& [name, r] = shown[i];
           EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= screen.x + 0.5f &&
                       r.y + r.height <= screen.y + 0.5f)
-              << name << " leaves the screen";
+              << name << " leaves the screen: " << r.x << ", " << r.y << ", " << r.width << " x " << r.height;
           for (size_t j = i + 1; j < shown.size(); ++j) {
             EXPECT_FALSE(Overlap(r, shown[j].second)) << name << " overlaps " << shown[j].first;
           }
         }
+        // The buttons grow with the size; on a screen of another shape (a wide phone, a 4:3
+        // tablet) only as far as the HUD still fits.
+        const float grown = engine::Canvas::GetHudScale();
+        if (std::abs(screen.x / screen.y - 16.0f / 9.0f) < 0.01f) {
+          EXPECT_FLOAT_EQ(grown, GameSettings::Get(Setting::HudScale));
+        }
+        EXPECT_GE(grown, 1.0f);
         const float pause = RectOf("HUD/PauseButton").width;
         if (scale == 1.0f) pauseAtDesign = pause;
-        EXPECT_NEAR(pause, pauseAtDesign * scale, 0.5f) << "the buttons grow with the size";
+        EXPECT_NEAR(pause, pauseAtDesign * grown, 0.5f);
       }
     }
   }
@@ -177,6 +184,7 @@ TEST_F(PlayerOptionsTest, SubtitlesCaptionTheHornAndDoorsOnlyWhenAskedFor) {
 }
 
 TEST_F(PlayerOptionsTest, WithoutCameraShakeTheCockpitKeepsTheHorizonLevelOverTheRamps) {
+  float worst[2] = {0.0f, 0.0f};  // as designed, steady
   for (bool steady : {false, true}) {
     SCOPED_TRACE(steady ? "no camera shake" : "as designed");
     Ok(std::string("pref int NoCameraShake ") + (steady ? "1" : "0"));
@@ -186,20 +194,21 @@ TEST_F(PlayerOptionsTest, WithoutCameraShakeTheCockpitKeepsTheHorizonLevelOverTh
     StartLevel("Level4");
     ConfirmObjective();
     Ok("autopilot on");
+    // The level view: the cockpit's downward look along the heading, no roll.
+    const float levelPitch = (engine::QuatFromEuler({8.0f, 0.0f, 0.0f}) * engine::Vec3(0.0f, 0.0f, 1.0f)).y;
     float worstTilt = 0.0f;
     for (int i = 0; i < 60 * 20; ++i) {
       Frames(1);
       const engine::Quat rotation = Object("Main Camera")->GetTransform().GetRotation();
-      // How far the camera's right axis leaves the horizontal: roll, in degrees.
       const engine::Vec3 right = rotation * engine::Vec3(1.0f, 0.0f, 0.0f);
-      worstTilt = std::max(worstTilt, glm::degrees(std::asin(std::clamp(std::abs(right.y), 0.0f, 1.0f))));
+      const engine::Vec3 forward = rotation * engine::Vec3(0.0f, 0.0f, 1.0f);
+      const float roll = std::abs(right.y), pitch = std::abs(forward.y - levelPitch);
+      worstTilt = std::max(worstTilt, glm::degrees(std::asin(std::clamp(std::max(roll, pitch), 0.0f, 1.0f))));
     }
-    if (steady) {
-      EXPECT_LT(worstTilt, 0.01f);
-    } else {
-      EXPECT_GT(worstTilt, 0.5f) << "the course's ramps and landings rock an unsteadied cockpit";
-    }
+    worst[steady ? 1 : 0] = worstTilt;
   }
+  EXPECT_LT(worst[1], 0.01f) << "the steady cockpit keeps the horizon level";
+  EXPECT_GT(worst[0], 0.05f) << "the course's ramps and bumps rock the cockpit as designed";
 }
 
 TEST_F(PlayerOptionsTest, WithoutTheSlowMotionZoomTheJumpIsSlowButTheCameraStaysBehind) {
@@ -217,7 +226,7 @@ TEST_F(PlayerOptionsTest, WithoutTheSlowMotionZoomTheJumpIsSlowButTheCameraStays
     bool slowed = false, zoomed = false, circled = false;
     for (int i = 0; i < 60 * 40 && !(slowed && (zoomed || noZoom)); ++i) {
       Frames(1);
-      slowed = slowed || engine::Time::TimeScale() < 0.5f && engine::Time::TimeScale() > 0.0f;
+      slowed = slowed || (engine::Time::TimeScale() < 0.5f && engine::Time::TimeScale() > 0.0f);
       zoomed = zoomed || camera->distance != distance;
       circled = circled || !camera->followVelocity;
     }

@@ -15,6 +15,14 @@ namespace {
 using testing_support::RunGame;
 using testing_support::TempDir;
 
+/// The JSON of the last line a run of the game printed.
+Json LastLine(const std::string& out) {
+  const size_t end = out.find_last_not_of('\n');
+  const size_t start = out.rfind('\n', end);
+  return Json::parse(
+      out.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1)));
+}
+
 class RunReplayTest : public CityLevel {
  protected:
   /// What the player saw at the end of the recorded run.
@@ -72,11 +80,12 @@ TEST_F(RunReplayTest, ARecordedRunPlayedBackHeadlessEndsWonWithTheSameCashOnTheS
   // The progress file is the game's own and holds no run.
   std::ifstream progress(dir.Path() / "preferences.json");
   const Json saved = Json::parse(progress);
-  EXPECT_EQ(saved.value("UserCash", Json()).dump(), Json(played.cash).dump());
+  EXPECT_EQ(saved["ints"]["UserCash"], played.cash);
+  EXPECT_FALSE(saved.contains("frames"));
 
   const auto result = RunGame("--headless --assets " COACHLINE_ASSETS_DIR " --replay " + runFile.string());
   ASSERT_EQ(result.exitCode, 0) << result.out;
-  const Json report = Json::parse(result.out.substr(result.out.rfind('{')));
+  const Json report = LastLine(result.out);
   EXPECT_EQ(report["replay"], "Level1");
   EXPECT_EQ(report["result"], "won");
   EXPECT_EQ(report["cash"], played.cash);
@@ -99,7 +108,7 @@ TEST_F(RunReplayTest, AReplayThatDoesNotEndAsRecordedSaysSoAndFails) {
 
   const auto result = RunGame("--headless --assets " COACHLINE_ASSETS_DIR " --replay " + file.string());
   EXPECT_EQ(result.exitCode, 1) << result.out;
-  const Json report = Json::parse(result.out.substr(result.out.rfind('{')));
+  const Json report = LastLine(result.out);
   EXPECT_EQ(report["matches"], false);
   EXPECT_EQ(report["result"], "unfinished");
   EXPECT_EQ(report["recorded"]["result"], "won");
