@@ -173,7 +173,7 @@ if [[ ! -f "$out/build.ninja" ]]; then
     -DCOACHLINE_WEB_DEPS="$out/deps" -DCOACHLINE_TESTS=OFF -DCOACHLINE_BENCH=OFF
 fi
 # Build messages on standard error: standard output is the page's address alone.
-cmake --build "$out" --target coachline_web coachline_node >&2
+cmake --build "$out" --target coachline_web coachline_web_app coachline_node >&2
 
 if [[ $serve -eq 1 ]]; then
   echo "web.sh: serving $out/web; open the address below (Ctrl+C stops)" >&2

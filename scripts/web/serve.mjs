@@ -14,6 +14,8 @@ const types = {
   '.data': 'application/octet-stream',
   '.png': 'image/png',
   '.json': 'application/json',
+  // The installable app's manifest.
+  '.webmanifest': 'application/manifest+json',
 };
 
 async function fileFor(urlPath) {
