@@ -23,9 +23,11 @@ export function offlineFiles(folder) {
   return [...kGameFiles, ...icons];
 }
 
-/// Hash of the files' names and contents (16 hex digits): any change to any of them changes it.
-export function buildHash(folder, files) {
+/// Hash of the files' names and contents and of the worker's own source (16 hex digits): any change
+/// to any of them changes it, so a changed worker also gets a cache of its own.
+export function buildHash(folder, files, workerSource) {
   const hash = createHash('sha256');
+  hash.update(`sw.js\0${workerSource.length}\0${workerSource}`);
   for (const name of files) {
     const body = readFileSync(join(folder, name));
     hash.update(`${name}\0${body.length}\0`);
@@ -37,8 +39,8 @@ export function buildHash(folder, files) {
 /// Writes folder/sw.js from the template; returns the build hash.
 export function stampServiceWorker(template, folder) {
   const files = offlineFiles(folder);
-  const build = buildHash(folder, files);
   const source = readFileSync(template, 'utf8');
+  const build = buildHash(folder, files, source);
   const placeholders = ["'@COACHLINE_BUILD@'", "['@COACHLINE_FILES@']"];
   for (const placeholder of placeholders) {
     if (source.split(placeholder).length !== 2) throw new Error(`${template} must hold ${placeholder} once`);

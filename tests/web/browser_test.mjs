@@ -243,14 +243,29 @@ async function installableApp(browser) {
     check(manifestErrors.length === 0 && manifest.display === 'fullscreen' && manifest.orientation === 'landscape' &&
       ['192x192/any', '512x512/any', '192x192/maskable', '512x512/maskable'].every((i) => icons.includes(i)),
       'the manifest asks for a full-screen landscape app with icons for phones', `${icons.join(', ')}; ${JSON.stringify(manifestErrors)}`);
-    // The icons are what the manifest says: PNGs of those sizes.
-    const iconSizes = await page.evaluate(async (list) => Promise.all(list.map(async (icon) => {
+    // The icons are what the manifest says: pictures of those sizes; a maskable one is opaque to
+    // its edges (a launcher's mask may cut anywhere outside its middle), the others have the
+    // tile's rounded, transparent corners.
+    const iconLooks = await page.evaluate(async (list) => Promise.all(list.map(async (icon) => {
       const image = new Image();
       image.src = icon.src;
       await image.decode();
-      return `${image.naturalWidth}x${image.naturalHeight}` === icon.sizes;
+      const canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+      let seeThrough = 0;
+      for (let i = 3; i < data.length; i += 4) if (data[i] < 255) seeThrough++;
+      return { src: icon.src, purpose: icon.purpose, size: `${image.naturalWidth}x${image.naturalHeight}`,
+        sizeOk: `${image.naturalWidth}x${image.naturalHeight}` === icon.sizes, seeThrough, corner: data[3] };
     })), manifest.icons);
-    check(iconSizes.every(Boolean), 'every icon has the size the manifest gives it');
+    check(iconLooks.every((i) => i.sizeOk), 'every icon has the size the manifest gives it',
+      iconLooks.map((i) => i.size).join(' '));
+    check(iconLooks.every((i) => (i.purpose === 'maskable' ? i.seeThrough === 0 : i.corner === 0)),
+      'maskable icons fill their square, the others keep round corners',
+      iconLooks.map((i) => `${i.src.split('/').pop()}: ${i.seeThrough} see-through pixels`).join(', '));
 
     const registered = await waitFor(page, 'the service worker is active', async () => {
       const state = await offlineState(page);
