@@ -44,12 +44,16 @@ add_custom_command(OUTPUT ${web_icons}
     "${CMAKE_SOURCE_DIR}/packaging/coachline.svg" "${web_out}/icons" ${web_icon_specs}
   DEPENDS "${CMAKE_SOURCE_DIR}/packaging/coachline.svg" "${CMAKE_SOURCE_DIR}/scripts/make_icons.py"
   COMMENT "Drawing the web app's icons")
+file(GLOB web_screenshots CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/packaging/screenshots/*.png")
 add_custom_command(OUTPUT "${web_out}/sw.js"
   BYPRODUCTS "${web_out}/manifest.webmanifest"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${web_page_dir}/index.html" "${web_out}/index.html"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${web_page_dir}/manifest.webmanifest" "${web_out}/manifest.webmanifest"
   COMMAND "${COACHLINE_NODE}" "${CMAKE_SOURCE_DIR}/scripts/web/stamp_service_worker.mjs" "${web_page_dir}/sw.js" "${web_out}"
+  # The software centre's screenshots, published with the page (not kept offline).
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/packaging/screenshots" "${web_out}/screenshots"
   DEPENDS coachline_web ${web_icons} "${web_page_dir}/index.html" "${web_page_dir}/manifest.webmanifest"
+    ${web_screenshots}
     "${web_page_dir}/sw.js" "${CMAKE_SOURCE_DIR}/scripts/web/stamp_service_worker.mjs"
   COMMENT "Stamping the web app's service worker with the build")
 add_custom_target(coachline_web_app ALL DEPENDS "${web_out}/sw.js")
