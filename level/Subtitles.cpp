@@ -27,7 +27,7 @@ void Subtitles::Show(const std::string& line, float seconds) {
     rect->anchorMin = rect->anchorMax = Vec2(0.5f, 0.0f);
     rect->pivot = Vec2(0.5f, 0.0f);
     rect->anchoredPosition = Vec2(0.0f, 442.0f);
-    rect->sizeDelta = Vec2(760.0f, 30.0f);
+    rect->sizeDelta = Vec2(620.0f, 30.0f);  // clear of the map inset at the top left
     auto* back = panel->AddComponent<Image>();
     back->color = Color(0.0f, 0.0f, 0.0f, 0.8f);
     back->cornerRadius = 8.0f;
