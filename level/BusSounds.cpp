@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input/InputBindings.h"
+#include "state/PlayRun.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
@@ -44,7 +45,7 @@ void BusSounds::Update() {
   UpdateEngine(speed, std::abs(vehicle_->throttleInput), running);
   UpdateBrakes(running ? vehicle_->brakeInput : 0.0f, speed);
   UpdateSqueal(running);
-  if (running && engine::InputBindings::WentDown(engine::InputAction::Horn)) Horn();
+  if (running && PlayRun::PlayerDrives() && engine::InputBindings::WentDown(engine::InputAction::Horn)) Horn();
 }
 
 void BusSounds::UpdateEngine(float speed, float throttle, bool running) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/input/InputBindings.h"
+#include "state/PlayRun.h"
 #include "platform/physics/Collider.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/GameSettings.h"
@@ -42,6 +43,8 @@ void CameraViewScript::Update() {
 }
 
 void CameraViewScript::NextView() {
+  // The views are the bus's: on foot (where C crouches) or in a dialog they stay as they are.
+  if (!PlayRun::PlayerDrives()) return;
   SetView((static_cast<int>(view_) + 1) % kCameraViewCount);
 }
 
