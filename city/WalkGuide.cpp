@@ -1,5 +1,6 @@
 #include "city/WalkGuide.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -14,7 +15,8 @@ void WalkGuide::LateUpdate() {
   const bool arrived = distance <= arrivedWithin;
   for (int i = 0; i < self.GetChildCount(); ++i) self.GetChild(i)->GetGameObject().SetActive(!arrived);
   if (arrived) return;
-  self.SetPosition({from.x, self.GetPosition().y, from.z});
+  const float ahead = std::min(lead, distance - arrivedWithin);
+  self.SetPosition({from.x + way.x / distance * ahead, self.GetPosition().y, from.z + way.y / distance * ahead});
   // Turn about the vertical until the arrows' axis (+x) lies along the way to the goal.
   const float heading = std::atan2(way.x, way.y) * 57.2957795f;
   self.SetEulerAngles({0.0f, heading - 90.0f, 0.0f});
@@ -26,7 +28,9 @@ void WalkGuide::Reflect(ClassBuilder<WalkGuide>& c) {
   c.COACHLINE_FIELD(WalkGuide, walker)
       .COACHLINE_FIELD(WalkGuide, goal)
       .COACHLINE_FIELD(WalkGuide, arrivedWithin)
-      .Within(0.0, 1000.0);
+      .Within(0.0, 1000.0)
+      .COACHLINE_FIELD(WalkGuide, lead)
+      .Within(0.0, 100.0);
 }
 
 COACHLINE_COMPONENT(WalkGuide);

@@ -19,6 +19,31 @@ bool HudByState::ShownIn(Group group, PlayerActivity activity) {
   return false;
 }
 
+namespace {
+
+const Canvas* CanvasOf(GameObject* object) {
+  for (GameObject* o = object; o != nullptr; o = o->GetParent()) {
+    if (const auto* canvas = o->GetComponent<Canvas>()) return canvas;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool HudByState::DrawnUnderTheHud(GameObject* dialog) const {
+  const Canvas* own = CanvasOf(dialog);
+  const Canvas* hud = CanvasOf(pauseButton);
+  return own != nullptr && hud != nullptr && own != hud && own->sortingOrder < hud->sortingOrder;
+}
+
+PlayerActivity HudByState::ShownFor(const PlayRun& run) const {
+  const PlayerActivity activity = run.GetActivity();
+  const PlayerActivity underneath = run.IsOnFoot() ? PlayerActivity::OnFoot : PlayerActivity::Driving;
+  if (activity == PlayerActivity::Paused) return underneath;
+  if (activity == PlayerActivity::InDialog && !DrawnUnderTheHud(run.ShownDialog())) return underneath;
+  return activity;
+}
+
 void HudByState::Follow(GameObject* object, Group group, PlayerActivity activity) {
   if (object == nullptr) return;
   auto kept = std::find_if(hidden_.begin(), hidden_.end(), [&](const Hidden& h) { return h.object == object; });
@@ -27,7 +52,7 @@ void HudByState::Follow(GameObject* object, Group group, PlayerActivity activity
     object->SetActive(false);
     // A button hidden only while a dialog or the pause is up comes back after it; the bus's
     // controls come back when the driver boards; a button meant for the other state does not.
-    const bool keep = activity == PlayerActivity::InDialog || activity == PlayerActivity::Paused || group == Group::Bus;
+    const bool keep = activity == PlayerActivity::InDialog || group == Group::Bus;
     if (keep && kept == hidden_.end()) hidden_.push_back({object, group});
     return;
   }
@@ -48,7 +73,7 @@ void HudByState::ShowOnFoot() {
 void HudByState::LateUpdate() {
   PlayRun* run = PlayRun::Current();
   if (run == nullptr) return;
-  const PlayerActivity activity = run->GetActivity();
+  const PlayerActivity activity = ShownFor(*run);
   if (activity == PlayerActivity::OnFoot && last_ != PlayerActivity::OnFoot) {
     // What was offered for the bus (a stop, the police check) is no longer the player's to take.
     std::erase_if(hidden_, [](const Hidden& h) { return h.group == Group::Driving; });
@@ -58,7 +83,7 @@ void HudByState::LateUpdate() {
   for (GameObject* o : drivingButtons) Follow(o, Group::Driving, activity);
   for (GameObject* o : walkingButtons) Follow(o, Group::Walking, activity);
   Follow(pauseButton, Group::Pause, activity);
-  if (activity == PlayerActivity::OnFoot) ShowOnFoot();
+  if (run->GetActivity() == PlayerActivity::OnFoot) ShowOnFoot();
 }
 
 void HudByState::Reflect(ClassBuilder<HudByState>& c) {

@@ -16,6 +16,10 @@ class HudByState : public Component {
  public:
   /// Shown only while driving, and back when the driver boards again (pedals, steering, horn,
   /// camera view, reset, nitro).
+///
+/// The HUD's own dialogs (objective, pause, results) are drawn over its buttons and take their
+/// touches; a dialog on a canvas drawn under the HUD (the on-foot dialogs) has the buttons
+/// hidden while it is shown, and after a result every button goes.
   std::vector<Ref<GameObject>> busControls;
   /// Offered only while driving (get out, stop a car); dropped, not kept, once on foot.
   std::vector<Ref<GameObject>> drivingButtons;
@@ -38,6 +42,10 @@ class HudByState : public Component {
   };
 
   static bool ShownIn(Group group, PlayerActivity activity);
+  /// What the buttons show for: the run's activity, except that a dialog or pause drawn over
+  /// the HUD leaves them as they are for the walk or the drive underneath.
+  PlayerActivity ShownFor(const PlayRun& run) const;
+  bool DrawnUnderTheHud(GameObject* dialog) const;
   void Follow(GameObject* object, Group group, PlayerActivity activity);
   void ShowOnFoot();
 

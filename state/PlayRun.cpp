@@ -53,10 +53,15 @@ void PlayRun::Tick(float seconds) {
 PlayerActivity PlayRun::GetActivity() const {
   if (IsDecided() || values_.isGameComplete) return PlayerActivity::Finished;
   if (paused_ || values_.isGamePaused) return PlayerActivity::Paused;
-  for (GameObject* dialog : dialogs_) {
-    if (dialog != nullptr && dialog->IsActiveInHierarchy()) return PlayerActivity::InDialog;
-  }
+  if (ShownDialog() != nullptr) return PlayerActivity::InDialog;
   return onFoot_ ? PlayerActivity::OnFoot : PlayerActivity::Driving;
+}
+
+GameObject* PlayRun::ShownDialog() const {
+  for (GameObject* dialog : dialogs_) {
+    if (dialog != nullptr && dialog->IsActiveInHierarchy()) return dialog;
+  }
+  return nullptr;
 }
 
 void PlayRun::AddDialog(GameObject* dialog) {

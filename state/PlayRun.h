@@ -66,6 +66,8 @@ class PlayRun {
   bool IsOnFoot() const { return onFoot_; }
   /// A dialog of this run: while it is shown in the hierarchy the player is in a dialog.
   void AddDialog(GameObject* dialog);
+  /// The first of the run's dialogs shown now; null when none is.
+  GameObject* ShownDialog() const;
 
   /// True when the current run (if any) says the player drives the bus: not decided, not
   /// paused, not on foot. Without a run the bus is always the player's.

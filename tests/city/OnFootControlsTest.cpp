@@ -7,6 +7,7 @@
 
 #include "city/OnFootLevel.h"
 #include "level/GameplayScript.h"
+#include "platform/packages/pathfollower/PathFollower.h"
 #include "state/PlayRun.h"
 
 namespace game {
@@ -29,7 +30,8 @@ class OnFootControlsTest : public OnFootLevel {
   /// The operations of the buttons on screen now.
   std::vector<std::string> ButtonOps() {
     std::vector<std::string> ops;
-    for (const Json& b : Ok("buttons")["buttons"]) ops.push_back(b["op"].get<std::string>());
+    const Json reply = Ok("buttons");
+    for (const Json& b : reply["buttons"]) ops.push_back(b["op"].get<std::string>());
     return ops;
   }
   bool Offers(const std::string& op) {
@@ -124,7 +126,7 @@ TEST_F(OnFootControlsTest, OnlyTheBusAtThePoliceCheckOffersTheExit) {
   const Vec3 check = Object("PoliceCheck")->GetTransform().GetPosition();
   // A traffic car through the check (its mover stopped so that it stays there).
   engine::GameObject* car = Object("Traffic/Car01");
-  Ok("set-field Traffic/Car01 PathFollower enabled false");
+  car->GetComponent<engine::PathFollower>()->SetEnabled(false);
   for (float dz : {-6.0f, -3.0f, 0.0f, 3.0f}) {
     car->GetTransform().SetPosition({check.x, 0.0f, check.z + dz});
     Frames(2);
@@ -188,7 +190,9 @@ TEST_F(OnFootControlsTest, NoButtonOfTheHudLiesOverTheDialogs) {
   ASSERT_TRUE(WalkIntoTheFinePoint());
   Frames(2);
   auto onlyDialog = [&](const std::string& dialog) {
-    for (const Json& b : Ok("buttons")["buttons"]) {
+    const Json reply = Ok("buttons");
+    ASSERT_FALSE(reply["buttons"].empty());
+    for (const Json& b : reply["buttons"]) {
       const std::string path = b["path"].get<std::string>();
       EXPECT_EQ(path.rfind(dialog, 0), 0u) << path << " over " << dialog;
     }
