@@ -3,9 +3,9 @@
 #include "controls/SteeringWheel.h"
 #include "level/PauseMenuScript.h"
 #include "menus/SettingsScript.h"
-#include "state/PlayRun.h"
 #include "platform/input/InputBindings.h"
 #include "state/GameSettings.h"
+#include "state/PlayRun.h"
 
 namespace game {
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "platform/input/InputBindings.h"
-#include "state/PlayRun.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
+#include "state/PlayRun.h"
 
 namespace game {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/input/InputBindings.h"
-#include "state/PlayRun.h"
 #include "platform/physics/Collider.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/GameSettings.h"
+#include "state/PlayRun.h"
 #include "state/PrefKeys.h"
 
 namespace game {

@@ -30,27 +30,30 @@ const Canvas* CanvasOf(GameObject* object) {
 
 }  // namespace
 
-bool HudByState::DrawnUnderTheHud(GameObject* dialog) const {
-  const Canvas* own = CanvasOf(dialog);
-  const Canvas* hud = CanvasOf(pauseButton);
-  return own != nullptr && hud != nullptr && own != hud && own->sortingOrder < hud->sortingOrder;
+bool HudByState::DrawnOver(GameObject* button, GameObject* dialog) {
+  const Canvas* own = CanvasOf(button);
+  const Canvas* under = CanvasOf(dialog);
+  // On one canvas the dialogs come after the buttons; a later canvas of the same order draws
+  // over an earlier one.
+  return own != nullptr && under != nullptr && own != under && own->sortingOrder >= under->sortingOrder;
 }
 
-PlayerActivity HudByState::ShownFor(const PlayRun& run) const {
+PlayerActivity HudByState::ShownFor(const PlayRun& run, GameObject* object) {
   const PlayerActivity activity = run.GetActivity();
   const PlayerActivity underneath = run.IsOnFoot() ? PlayerActivity::OnFoot : PlayerActivity::Driving;
   if (activity == PlayerActivity::Paused) return underneath;
-  if (activity == PlayerActivity::InDialog && !DrawnUnderTheHud(run.ShownDialog())) return underneath;
+  if (activity == PlayerActivity::InDialog && !DrawnOver(object, run.ShownDialog())) return underneath;
   return activity;
 }
 
-void HudByState::Follow(GameObject* object, Group group, PlayerActivity activity) {
+void HudByState::Follow(GameObject* object, Group group, const PlayRun& run) {
   if (object == nullptr) return;
+  const PlayerActivity activity = ShownFor(run, object);
   auto kept = std::find_if(hidden_.begin(), hidden_.end(), [&](const Hidden& h) { return h.object == object; });
   if (!ShownIn(group, activity)) {
     if (!object->IsActiveSelf()) return;
     object->SetActive(false);
-    // A button hidden only while a dialog or the pause is up comes back after it; the bus's
+    // A button hidden only while a dialog is up comes back after it; the bus's
     // controls come back when the driver boards; a button meant for the other state does not.
     const bool keep = activity == PlayerActivity::InDialog || group == Group::Bus;
     if (keep && kept == hidden_.end()) hidden_.push_back({object, group});
@@ -73,16 +76,15 @@ void HudByState::ShowOnFoot() {
 void HudByState::LateUpdate() {
   PlayRun* run = PlayRun::Current();
   if (run == nullptr) return;
-  const PlayerActivity activity = ShownFor(*run);
-  if (activity == PlayerActivity::OnFoot && last_ != PlayerActivity::OnFoot) {
+  if (run->IsOnFoot() && !wasOnFoot_) {
     // What was offered for the bus (a stop, the police check) is no longer the player's to take.
     std::erase_if(hidden_, [](const Hidden& h) { return h.group == Group::Driving; });
   }
-  last_ = activity;
-  for (GameObject* o : busControls) Follow(o, Group::Bus, activity);
-  for (GameObject* o : drivingButtons) Follow(o, Group::Driving, activity);
-  for (GameObject* o : walkingButtons) Follow(o, Group::Walking, activity);
-  Follow(pauseButton, Group::Pause, activity);
+  wasOnFoot_ = run->IsOnFoot();
+  for (GameObject* o : busControls) Follow(o, Group::Bus, *run);
+  for (GameObject* o : drivingButtons) Follow(o, Group::Driving, *run);
+  for (GameObject* o : walkingButtons) Follow(o, Group::Walking, *run);
+  Follow(pauseButton, Group::Pause, *run);
   if (run->GetActivity() == PlayerActivity::OnFoot) ShowOnFoot();
 }
 

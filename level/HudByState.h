@@ -10,16 +10,16 @@ namespace game {
 /// Keeps the HUD's buttons to what the player is doing (the run's `PlayerActivity`): the bus's
 /// controls only while driving, the walker's only on foot, the pause button and the timer on
 /// foot as at the wheel, and no button of the HUD over a dialog or a result. What it hides for
-/// a dialog, a pause or a walk comes back when that is over; the game's own showing and hiding
+/// a dialog or a walk comes back when that is over; the game's own showing and hiding
 /// goes on as before underneath.
-class HudByState : public Component {
- public:
-  /// Shown only while driving, and back when the driver boards again (pedals, steering, horn,
-  /// camera view, reset, nitro).
 ///
 /// The HUD's own dialogs (objective, pause, results) are drawn over its buttons and take their
 /// touches; a dialog on a canvas drawn under the HUD (the on-foot dialogs) has the buttons
 /// hidden while it is shown, and after a result every button goes.
+class HudByState : public Component {
+ public:
+  /// Shown only while driving, and back when the driver boards again (pedals, steering, horn,
+  /// camera view, reset, nitro).
   std::vector<Ref<GameObject>> busControls;
   /// Offered only while driving (get out, stop a car); dropped, not kept, once on foot.
   std::vector<Ref<GameObject>> drivingButtons;
@@ -42,15 +42,16 @@ class HudByState : public Component {
   };
 
   static bool ShownIn(Group group, PlayerActivity activity);
-  /// What the buttons show for: the run's activity, except that a dialog or pause drawn over
-  /// the HUD leaves them as they are for the walk or the drive underneath.
-  PlayerActivity ShownFor(const PlayRun& run) const;
-  bool DrawnUnderTheHud(GameObject* dialog) const;
-  void Follow(GameObject* object, Group group, PlayerActivity activity);
+  /// What `object` shows for: the run's activity, except that a pause, or a dialog it is not
+  /// drawn over, leaves it as it is for the walk or the drive underneath.
+  static PlayerActivity ShownFor(const PlayRun& run, GameObject* object);
+  /// True when `button` is drawn over `dialog`: on a canvas of its own drawn after the dialog's.
+  static bool DrawnOver(GameObject* button, GameObject* dialog);
+  void Follow(GameObject* object, Group group, const PlayRun& run);
   void ShowOnFoot();
 
   std::vector<Hidden> hidden_;
-  PlayerActivity last_ = PlayerActivity::Driving;
+  bool wasOnFoot_ = false;
 };
 
 }  // namespace game

@@ -73,7 +73,9 @@ void PlayRun::AddDialog(GameObject* dialog) {
 }
 
 bool PlayRun::PlayerDrives() {
-  return current == nullptr || current->GetActivity() == PlayerActivity::Driving;
+  if (current == nullptr) return true;
+  const PlayerActivity activity = current->GetActivity();
+  return activity != PlayerActivity::Finished && !current->IsOnFoot();
 }
 
 bool PlayRun::IsCurrentDecided() {

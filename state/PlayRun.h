@@ -69,8 +69,9 @@ class PlayRun {
   /// The first of the run's dialogs shown now; null when none is.
   GameObject* ShownDialog() const;
 
-  /// True when the current run (if any) says the player drives the bus: not decided, not
-  /// paused, not on foot. Without a run the bus is always the player's.
+  /// True when the current run (if any) leaves the bus to the player: not decided and not on
+  /// foot (a pause freezes it anyway; a dialog over the HUD leaves it be). Without a run the
+  /// bus is always the player's.
   static bool PlayerDrives();
   /// True when the current run is decided; false between runs.
   static bool IsCurrentDecided();

@@ -112,10 +112,8 @@ TEST_F(OneOutcomeTest, AfterTheResultNoCallChangesTheOutcomeOrPaysAgain) {
     bool won;
   };
   const Case cases[] = {
-      {"ShowGameOver", "ShowGameComplete", false},
-      {"ShowGameComplete", "ShowGameOver", true},
-      {"ShowGameComplete", "ShowGameComplete", true},
-      {"ShowAdGamefail", "ShowGameComplete", false},
+      {"ShowGameOver", "ShowGameComplete", false},    {"ShowGameComplete", "ShowGameOver", true},
+      {"ShowGameComplete", "ShowGameComplete", true}, {"ShowAdGamefail", "ShowGameComplete", false},
       {"ShowAdGameComplete", "ShowAdGamefail", true},
   };
   for (const Case& c : cases) {
