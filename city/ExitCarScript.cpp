@@ -22,6 +22,7 @@ void ExitCarScript::ExitCarClicked() {
   if (player != nullptr && player->IsActiveInHierarchy()) return;
   onfoot::SetActive(speedmeter, false);
   Log::Info("Exit Car button Clicked");
+  if (PlayRun* run = PlayRun::Current()) run->SetOnFoot(true);
   onfoot::SetActive(player, true);
   onfoot::SetActive(joystick, true);
   onfoot::SetActive(exitCarButton, false);

@@ -15,7 +15,7 @@ class FinalPositionScript : public ParkingStop {
 
   /// Passengers that have reached the final stop's arrival point; its own counter, apart from
   /// the ordinary stops' one.
-  static inline int PassengerCount = 0;
+  static inline RunValue<int> PassengerCount{&RunValues::finalPassengers};
   /// The final stop's passengers, inactive until the doors open.
   Ref<GameObject> Characters;
 
@@ -28,7 +28,7 @@ class FinalPositionScript : public ParkingStop {
   static void Reflect(ClassBuilder<FinalPositionScript>& c);
 
  protected:
-  int& Passengers() override { return PassengerCount; }
+  RunValue<int>& Passengers() override { return PassengerCount; }
   const char* Who() const override { return "FinalPositionScript"; }
 };
 

@@ -17,7 +17,7 @@ class ParkingPositionScript : public ParkingStop {
   /// The button that opens the doors (bound to DoorOpenButtonClicked).
   Ref<GameObject> OpenGateButton;
   /// Passengers that have reached an ordinary stop's arrival point; reset when a stop starts.
-  static inline int PassengerCount = 0;
+  static inline RunValue<int> PassengerCount{&RunValues::stopPassengers};
   /// The route's next target, inactive until this stop has finished.
   Ref<GameObject> FinalPosition;
 
@@ -29,7 +29,7 @@ class ParkingPositionScript : public ParkingStop {
   static void Reflect(ClassBuilder<ParkingPositionScript>& c);
 
  protected:
-  int& Passengers() override { return PassengerCount; }
+  RunValue<int>& Passengers() override { return PassengerCount; }
   const char* Who() const override { return "ParkingPositionScript"; }
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "state/Game.h"
+#include "state/PlayRun.h"
 
 namespace game {
 
@@ -40,7 +41,7 @@ class ParkingStop : public Component {
 
  protected:
   /// The class-wide count of passengers that reached this kind of stop's arrival point.
-  virtual int& Passengers() = 0;
+  virtual RunValue<int>& Passengers() = 0;
   /// The class name, for log lines.
   virtual const char* Who() const = 0;
 };

@@ -42,6 +42,7 @@ void ParkingboyScript::parkingboyscripthandler() {
   onfoot::SetActive(parkingboyoriginal, true);
   onfoot::FollowWalker(parkingboycamerapivot);
   onfoot::SetActive(finalparkingpath, true);
+  onfoot::SetActive(finalparkingbay, true);
   if (auto* driver = FindObjectOfType<ExitCarScript>()) {
     driver->player = parkingboyoriginal;
     driver->playerCom = parkingboyoriginalcom;
@@ -56,6 +57,7 @@ void ParkingboyScript::Reflect(ClassBuilder<ParkingboyScript>& c) {
       .Field("parkingboycamerapivot", &ParkingboyScript::parkingboycamerapivot)
       .Field("parkingboypath", &ParkingboyScript::parkingboypath)
       .Field("finalparkingpath", &ParkingboyScript::finalparkingpath)
+      .Field("finalparkingbay", &ParkingboyScript::finalparkingbay)
       .Field("parkingboyoriginalcom", &ParkingboyScript::parkingboyoriginalcom)
       .Field("arrow", &ParkingboyScript::arrow)
       .Field("parkingcharacters", &ParkingboyScript::parkingcharacters)

@@ -23,6 +23,9 @@ class ParkingboyScript : public Component {
   Ref<GameObject> parkingboycamerapivot;
   Ref<GameObject> parkingboypath;
   Ref<GameObject> finalparkingpath;
+  /// The valet's final bay, closed until the key is handed over (so the level cannot be won
+  /// before); may be null.
+  Ref<GameObject> finalparkingbay;
   /// The attendant's camera point, given to the driver component for the walk.
   Ref<GameObject> parkingboyoriginalcom;
   Ref<GameObject> arrow;

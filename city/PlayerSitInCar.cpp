@@ -32,9 +32,13 @@ void PlayerSitInCar::OnTriggerExit(Collider& /*other*/) {
 
 void PlayerSitInCar::EnterButtonClicked() {
   auto* driver = FindObjectOfType<ExitCarScript>();
+  if (PlayRun* run = PlayRun::Current()) run->SetOnFoot(false);
   if (driver != nullptr) onfoot::SetActive(driver->speedmeter, true);
   if (GameObject* point = CarComFor(onfoot::SelectedBus())) onfoot::FollowBus(point);
   if (GameplayScript::instance != nullptr) GameplayScript::instance->ShowGameButtons();
+  // The HUD's controls come back without the start's distance panel, as after the objective
+  // and the pause menu.
+  if (GameObject* panel = GameObject::Find("Meter")) panel->SetActive(false);
   onfoot::SetActive(joystick, false);
   onfoot::SetActive(player, false);
   onfoot::SetActive(enterCarButton, false);

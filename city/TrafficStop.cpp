@@ -64,26 +64,27 @@ void TrafficStop::OnTriggerExit(Collider& other) {
   // A stop begun with the button and not finished: the bus drove off, so it is called off.
   if (parkingpath != nullptr && parkingpath->IsActiveInHierarchy()) {
     parkingpath->SetActive(false);
-    if (PathFollower* mover = MoverOf(TrafficCar)) mover->Resume();
+    if (PathFollower* mover = MoverOf(TrafficCar.Get())) mover->Resume();
     if (stopcarbuttonimage != nullptr) stopcarbuttonimage->SetEnabled(true);
   }
 }
 
 void TrafficStop::OnDestroy() {
   // The shared pointer must not outlive the car it points to (a scene change destroys it).
-  if (TrafficCar == GetGameObject()) TrafficCar = nullptr;
+  if (TrafficCar.Get() == GetGameObject()) TrafficCar = nullptr;
 }
 
 void TrafficStop::StopCarClicked() {
-  if (TrafficCar == nullptr) return;
-  GameObject* parent = TrafficCar->FindChild("parking pathParent");
+  GameObject* stopped = TrafficCar.Get();
+  if (stopped == nullptr) return;
+  GameObject* parent = stopped->FindChild("parking pathParent");
   GameObject* guide = parent != nullptr ? parent->GetChild(0) : nullptr;
   if (guide != nullptr) {
     guide->SetActive(true);
   } else {
-    Log::Error("TrafficStop: car '" + TrafficCar->GetName() + "' has no walking guide under 'parking pathParent'");
+    Log::Error("TrafficStop: car '" + stopped->GetName() + "' has no walking guide under 'parking pathParent'");
   }
-  if (PathFollower* mover = MoverOf(TrafficCar)) mover->Pause();
+  if (PathFollower* mover = MoverOf(stopped)) mover->Pause();
   SetActiveIfAny(stopcarButton, false);
   if (stopcarbuttonimage != nullptr) stopcarbuttonimage->SetEnabled(false);
   Component* driver = FindDriver();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/Game.h"
+#include "state/PlayRun.h"
 
 namespace engine {
 class PathFollower;
@@ -26,7 +27,7 @@ class TrafficStop : public Component {
   Ref<GameObject> parkingpath;
   /// The car whose zone the bus entered last; shared by every traffic car, null until then
   /// and again once that car is gone.
-  static inline Ref<GameObject> TrafficCar;
+  static inline RunValue<Ref<GameObject>> TrafficCar{&RunValues::trafficCar};
   /// The car whose wheel animation this component switches; null: none to switch.
   Ref<GameObject> car;
 

@@ -1,15 +1,18 @@
 #include "city/TriggerEnterActivate.h"
 
+#include "platform/physics/Collider.h"
+
 namespace game {
 
-void TriggerEnterActivate::OnTriggerEnter(Collider& /*other*/) {
+void TriggerEnterActivate::OnTriggerEnter(Collider& other) {
+  if (!onlyTag.empty() && !other.GetGameObject()->CompareTag(onlyTag)) return;
   for (GameObject* object : BallsToApear) {
     if (object != nullptr) object->SetActive(true);
   }
 }
 
 void TriggerEnterActivate::Reflect(ClassBuilder<TriggerEnterActivate>& c) {
-  c.Field("BallsToApear", &TriggerEnterActivate::BallsToApear);
+  c.Field("BallsToApear", &TriggerEnterActivate::BallsToApear).COACHLINE_FIELD(TriggerEnterActivate, onlyTag);
 }
 
 COACHLINE_COMPONENT(TriggerEnterActivate);

@@ -1,15 +1,20 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "state/Game.h"
 
 namespace game {
 
-/// A trigger volume that activates every object of `BallsToApear` when any body enters it.
+/// A trigger volume that activates every object of `BallsToApear` when any body enters it, or
+/// only a body tagged `onlyTag` when that is set.
 class TriggerEnterActivate : public Component {
  public:
   std::vector<Ref<GameObject>> BallsToApear;
+  /// Empty: any body; else only a body with this tag (the police check answers the bus alone,
+  /// not a passing car or the walker).
+  std::string onlyTag;
 
   void OnTriggerEnter(Collider& other) override;
 

@@ -1,8 +1,11 @@
 #include "controls/DesktopControls.h"
 
 #include "controls/SteeringWheel.h"
+#include "level/PauseMenuScript.h"
+#include "menus/SettingsScript.h"
 #include "platform/input/InputBindings.h"
 #include "state/GameSettings.h"
+#include "state/PlayRun.h"
 
 namespace game {
 namespace {
@@ -50,19 +53,53 @@ void DesktopControls::TurnWheel(float steering) {
       MoveTowards(steeringWheel->wheelAngle, target, wheelTurnSpeed * Time::UnscaledDeltaTime());
 }
 
+void DesktopControls::ReleaseAll() {
+  for (Hold* hold : {&accelerate_, &brake_, &left_, &right_, &nitro_}) Follow(*hold, nullptr, false);
+  TurnWheel(0.0f);
+  waitForRelease_ = true;
+}
+
+void DesktopControls::PauseOrResume() {
+  if (IsShown(pauseButton)) {
+    if (auto* button = pauseButton->GetComponent<Button>(); button && button->interactable) button->onClick.Invoke();
+    return;
+  }
+  // The same key closes the pause menu again, unless the settings panel lies over it.
+  auto* menu = GetGameObject()->GetComponent<PauseMenuScript>();
+  const bool settingsOpen = FindObjectOfType<SettingsScript>() != nullptr;
+  if (menu != nullptr && menu->PauseDialog != nullptr && menu->PauseDialog->IsActiveInHierarchy() && !settingsOpen) {
+    menu->ResumeButtonClicked();
+  }
+}
+
 void DesktopControls::Update() {
-  Follow(accelerate_, accelerator, InputBindings::IsHeld(InputAction::Accelerate));
-  Follow(brake_, brake, InputBindings::IsHeld(InputAction::Brake));
-  const float steering = InputBindings::GetSteering();
+  if (PlayRun::IsCurrentDecided() && !waitForRelease_) ReleaseAll();
+  bool accelerate = InputBindings::IsHeld(InputAction::Accelerate);
+  bool brakeHeld = InputBindings::IsHeld(InputAction::Brake);
+  float steering = InputBindings::GetSteering();
+  bool nitroHeld = InputBindings::IsHeld(InputAction::Nitro);
+  if (waitForRelease_) {
+    // After the end of a run (or a reset of the keys) nothing presses until every key is up.
+    if (accelerate || brakeHeld || steering != 0.0f || nitroHeld || PlayRun::IsCurrentDecided()) {
+      accelerate = brakeHeld = nitroHeld = false;
+      steering = 0.0f;
+    } else {
+      waitForRelease_ = false;
+    }
+  }
+  Follow(accelerate_, accelerator, accelerate);
+  Follow(brake_, brake, brakeHeld);
   // The buttons scheme steers with the left and right buttons; the wheel scheme with the wheel.
   Follow(left_, leftButton, steering < -0.5f);
   Follow(right_, rightButton, steering > 0.5f);
   if (!IsShown(leftButton) && !IsShown(rightButton)) TurnWheel(steering);
-  Follow(nitro_, nitroButton, InputBindings::IsHeld(InputAction::Nitro));
+  Follow(nitro_, nitroButton, nitroHeld);
   // Switching to another program pauses the run, as a phone does when a call comes in.
   const bool focusLost = Input::FocusLostThisFrame() && GameSettings::IsOn(Setting::PauseOnFocusLoss);
-  if ((InputBindings::WentDown(InputAction::Pause) || focusLost) && IsShown(pauseButton)) {
-    if (auto* button = pauseButton->GetComponent<Button>(); button && button->interactable) button->onClick.Invoke();
+  if (focusLost && IsShown(pauseButton)) {
+    PauseOrResume();
+  } else if (InputBindings::WentDown(InputAction::Pause)) {
+    PauseOrResume();
   }
 }
 

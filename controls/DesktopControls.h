@@ -24,6 +24,10 @@ class DesktopControls : public Component {
   void Update() override;
   void OnDisable() override;
 
+  /// Lifts every control a key holds down (the run ended); a key still held presses nothing
+  /// until it is released and pressed again.
+  void ReleaseAll();
+
   static void Reflect(ClassBuilder<DesktopControls>& c);
 
  private:
@@ -36,8 +40,12 @@ class DesktopControls : public Component {
   void Follow(Hold& hold, GameObject* control, bool keyHeld);
   void TurnWheel(float steering);
 
+  void PauseOrResume();
+
   Hold accelerate_, brake_, left_, right_, nitro_;
   bool turningWheel_ = false;
+  /// Set by ReleaseAll: the keys must all be let go before they drive again.
+  bool waitForRelease_ = false;
 };
 
 }  // namespace game

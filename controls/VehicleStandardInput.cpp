@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "level/GameplayScript.h"
 #include "state/GameSettings.h"
-#include "stunt/StuntFinalPosition.h"
+#include "state/PlayRun.h"
 
 namespace game {
 namespace {
@@ -26,13 +25,13 @@ void VehicleStandardInput::Start() {
 void VehicleStandardInput::Update() {
   // A pedal kept down by a tap lets go when the run is over: the bus must not drive on under
   // the result.
-  if (latched_ != 0.0f && GameplayScript::isGameComplete) {
+  if (latched_ != 0.0f && PlayRun::IsCurrentDecided()) {
     latched_ = 0.0f;
     SetRaceInput(0.0f);
   }
   if (target == nullptr) return;
   const std::optional<Key> key = KeyFromName(resetVehicleKey);
-  if (key && Input::GetKeyDown(*key)) m_doReset = true;
+  if (key && Input::GetKeyDown(*key)) ResetCar();
 }
 
 void VehicleStandardInput::FixedUpdate() {
@@ -43,9 +42,16 @@ void VehicleStandardInput::FixedUpdate() {
   const float reverse = Clamp01(0.0f - MyRaceInput);
 
   float handbrake = myhandbrakeinput;
-  if (StuntFinalPosition::isOver) {
+  float forwardInput = forward;
+  float reverseInput = reverse;
+  if (PlayRun::Values().stuntFinished) {
     steer = -1.0f;
     handbrake = 1.0f;
+  } else if (PlayRun::IsCurrentDecided()) {
+    // The run is over: whatever is still held (a key, a finger on a hidden pedal) drives no more.
+    steer = 0.0f;
+    forwardInput = 0.0f;
+    reverseInput = 0.0f;
   }
 
   float throttle = 0.0f;
@@ -53,22 +59,22 @@ void VehicleStandardInput::FixedUpdate() {
   const float speed = target->GetSpeed();
   if (continuousForwardAndReverse) {
     if (speed > kThreshold) {
-      throttle = forward;
-      brake = reverse;
-    } else if (reverse > kThreshold) {
-      throttle = -reverse;
-    } else if (forward > kThreshold) {
+      throttle = forwardInput;
+      brake = reverseInput;
+    } else if (reverseInput > kThreshold) {
+      throttle = -reverseInput;
+    } else if (forwardInput > kThreshold) {
       if (speed < -kThreshold) {
-        brake = forward;  // the accelerator first stops a bus rolling backwards
+        brake = forwardInput;  // the accelerator first stops a bus rolling backwards
       } else {
-        throttle = forward;
+        throttle = forwardInput;
       }
     }
   } else if (Input::GetKey(Key::LeftControl) || Input::GetKey(Key::RightControl)) {
-    throttle = -reverse;
+    throttle = -reverseInput;
   } else {
-    throttle = forward;
-    brake = reverse;
+    throttle = forwardInput;
+    brake = reverseInput;
   }
 
   target->steerInput = steer;
@@ -98,6 +104,8 @@ void VehicleStandardInput::SetRaceInput(float race) {
 }
 
 void VehicleStandardInput::ResetCar() {
+  // On foot, in a dialog or after the result the bus is not the player's to move.
+  if (!PlayRun::PlayerDrives()) return;
   m_doReset = true;
 }
 

@@ -1,12 +1,20 @@
 #include "effects/PopIn.h"
 
 #include "platform/packages/tween/Tween.h"
+#include "state/PlayRun.h"
 
 namespace game {
 
 namespace tw = engine::tween;
 
+void PopIn::Start() {
+  // A dialog shown from the scene's first frame was enabled before the run began.
+  if (PlayRun* run = PlayRun::Current()) run->AddDialog(GetGameObject());
+}
+
 void PopIn::OnEnable() {
+  // While a dialog is shown the player answers it: the HUD's own buttons step aside.
+  if (PlayRun* run = PlayRun::Current()) run->AddDialog(GetGameObject());
   if (panel == nullptr) {
     if (GameObject* child = GetGameObject()->FindChild("Panel")) panel = &child->GetTransform();
   }

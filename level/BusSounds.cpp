@@ -8,6 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
+#include "state/PlayRun.h"
 
 namespace game {
 
@@ -45,7 +46,7 @@ void BusSounds::Update() {
   UpdateEngine(speed, std::abs(vehicle_->throttleInput), running);
   UpdateBrakes(running ? vehicle_->brakeInput : 0.0f, speed);
   UpdateSqueal(running);
-  if (running && engine::InputBindings::WentDown(engine::InputAction::Horn)) Horn();
+  if (running && PlayRun::PlayerDrives() && engine::InputBindings::WentDown(engine::InputAction::Horn)) Horn();
 }
 
 void BusSounds::UpdateEngine(float speed, float throttle, bool running) {

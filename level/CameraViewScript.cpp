@@ -6,6 +6,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/GameSettings.h"
+#include "state/PlayRun.h"
 #include "state/PrefKeys.h"
 
 namespace game {
@@ -42,6 +43,8 @@ void CameraViewScript::Update() {
 }
 
 void CameraViewScript::NextView() {
+  // The views are the bus's: on foot (where C crouches) or in a dialog they stay as they are.
+  if (!PlayRun::PlayerDrives()) return;
   SetView((static_cast<int>(view_) + 1) % kCameraViewCount);
 }
 

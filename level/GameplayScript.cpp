@@ -6,6 +6,9 @@
 #include <string_view>
 
 #include "ads/AdsController.h"
+#include "controls/DesktopControls.h"
+#include "controls/SteeringWheel.h"
+#include "controls/VehicleStandardInput.h"
 #include "level/PauseMenuScript.h"
 #include "level/Subtitles.h"
 #include "menus/ClickSound.h"
@@ -50,8 +53,18 @@ GameplayScript::~GameplayScript() {
   if (instance == this) instance = nullptr;
 }
 
+float GameplayScript::GetCurrentTime() const {
+  return run_ != nullptr ? run_->TimeLeft() : 0.0f;
+}
+
+void GameplayScript::SetCurrentTime(float seconds) {
+  if (run_ != nullptr) run_->SetTimeLeft(seconds);
+}
+
 void GameplayScript::Awake() {
   instance = this;
+  // The scene's run begins with the controller: every shared value of the last run is left behind.
+  run_ = std::make_unique<PlayRun>(LevelTime);
   if (AdsController::instance != nullptr) AdsController::instance->ShowBannerTL();
 }
 
@@ -73,18 +86,20 @@ void GameplayScript::Start() {
   // A finished stunt course must not hold the bus of the next level, stunt course or not.
   StuntFinalPosition::isOver = false;
   HideGameButtons();
-  currentTime = LevelTime;
+  SetCurrentTime(LevelTime);
 }
 
 void GameplayScript::Update() {
-  if (!check || !isGameStarted) return;
-  if (currentTime > 0.0f && !PauseMenuScript::isGamePaused) {
-    currentTime -= Time::DeltaTime();
-    if (TimeText != nullptr) TimeText->text = ToMinuteSeconds(currentTime);
+  if (!check || !isGameStarted || run_ == nullptr) return;
+  // A decided run keeps its clock where it stopped (a won run cannot run out of time after).
+  if (run_->IsDecided()) return;
+  if (run_->TimeLeft() > 0.0f && !PauseMenuScript::isGamePaused) {
+    run_->Tick(Time::DeltaTime());
+    if (TimeText != nullptr) TimeText->text = ToMinuteSeconds(run_->TimeLeft());
     return;
   }
   // Time is up: ShowGameOver sets isGameComplete, so a run is lost only once.
-  if (!isGameComplete && currentTime <= 0.0f && !PauseMenuScript::isGamePaused) ShowGameOver();
+  if (!isGameComplete && run_->TimeLeft() <= 0.0f && !PauseMenuScript::isGamePaused) ShowGameOver();
 }
 
 std::string GameplayScript::ToMinuteSeconds(float time) {
@@ -123,7 +138,33 @@ void GameplayScript::HideGameButtons() {
   for (GameObject* button : GameButtons) SetActiveIfAny(button, false);
 }
 
+bool GameplayScript::Decide(RunOutcome outcome) {
+  if (run_ == nullptr) return true;  // a controller that never woke: as before, no run to guard
+  if (!run_->Decide(outcome)) {
+    Log::Info(std::string("GameplayScript: the run is already ") +
+              (run_->GetOutcome() == RunOutcome::Won ? "won" : "lost") + "; the other result is ignored");
+    return false;
+  }
+  isGameComplete = true;
+  ReleaseControls();
+  return true;
+}
+
+void GameplayScript::ReleaseControls() {
+  // A finger or a key still down on a control that the result hides would never be lifted.
+  if (auto* keys = FindObjectOfType<DesktopControls>()) keys->ReleaseAll();
+  if (auto* input = FindObjectOfType<VehicleStandardInput>()) {
+    input->SetRaceInput(0.0f);
+    if (!StuntFinalPosition::isOver) input->SetSteerInput(0.0f);
+    input->myhandbrakeinput = 0.0f;
+  }
+  if (auto* wheel = FindObjectOfType<SteeringWheel>()) wheel->wheelBeingHeld = false;
+  if (auto* nitro = FindObjectOfType<VehicleNitro>()) nitro->NitroButtonClickedUp1();
+  if (nitrobuttonsound != nullptr) nitrobuttonsound->Stop();
+}
+
 void GameplayScript::ShowGameComplete() {
+  if (!Decide(RunOutcome::Won) || (run_ != nullptr && !run_->OpenResult())) return;
   SetActiveIfAny(completeText, false);
   const int32_t totalLevels = Preferences::GetInt(keys::kTotalLevels, 1);
   const int32_t level = Preferences::GetInt(keys::kCurrentLevel, 1);
@@ -141,7 +182,7 @@ void GameplayScript::ShowGameComplete() {
 }
 
 void GameplayScript::ShowGameOver() {
-  isGameComplete = true;
+  if (!Decide(RunOutcome::Lost) || (run_ != nullptr && !run_->OpenResult())) return;
   HideGameButtons();
   SetActiveIfAny(GameFailDialog, true);
   if (AudioSource* music = NamedSound("GPSound")) music->Stop();
@@ -150,17 +191,19 @@ void GameplayScript::ShowGameOver() {
 }
 
 void GameplayScript::ShowAdGameComplete() {
-  Invoke("ShowGameComplete", kResultDelay);
+  // Decided now: what happens in the 1.5 s before the dialog (a fall, the clock) cannot undo it.
+  if (Decide(RunOutcome::Won)) Invoke("ShowGameComplete", kResultDelay);
 }
 
 void GameplayScript::ShowAdGamefail() {
-  Invoke("ShowGameOver", kResultDelay);
+  if (Decide(RunOutcome::Lost)) Invoke("ShowGameOver", kResultDelay);
 }
 
 void GameplayScript::pausebuttonclicked() {
   PlayClickSound();
   Application::SetListenerVolume(0.0f);
   HideGameButtons();
+  if (run_ != nullptr) run_->SetPaused(true);
   // The frozen clock holds the countdown; the pause menu's flag is left alone.
   Time::SetTimeScale(0.0f);
   SetActiveIfAny(pausedialouge, true);
@@ -184,7 +227,7 @@ void GameplayScript::Reflect(ClassBuilder<GameplayScript>& c) {
   c.COACHLINE_FIELD(GameplayScript, GameButtons)
       .COACHLINE_FIELD(GameplayScript, TimeText)
       .COACHLINE_FIELD(GameplayScript, LevelTime)
-      .COACHLINE_FIELD(GameplayScript, currentTime)
+      .Property("currentTime", &GameplayScript::GetCurrentTime, &GameplayScript::SetCurrentTime)
       .COACHLINE_FIELD(GameplayScript, GameCompleteDialog)
       .COACHLINE_FIELD(GameplayScript, GameFailDialog)
       .COACHLINE_FIELD(GameplayScript, RewardText)

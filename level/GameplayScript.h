@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "state/Game.h"
+#include "state/PlayRun.h"
 
 namespace game {
 
@@ -11,6 +13,10 @@ namespace game {
 /// the countdown once the objective is confirmed, shows the controls for the saved steering
 /// scheme, and ends the run as won (reward, next level opened, won dialog, jingle) or lost
 /// (lost dialog, jingle). The mission components decide when; they call this controller.
+///
+/// The controller makes the scene's `PlayRun` when it is created and ends it with the scene:
+/// the run keeps the outcome (the first of won and lost stands; a result opens and pays once),
+/// the clock and the values the class-wide names below stand for.
 class GameplayScript : public Component {
  public:
   /// Seconds of scaled time between a mission's delayed end and its dialog.
@@ -23,8 +29,6 @@ class GameplayScript : public Component {
   Ref<Text> TimeText;
   /// The level's time limit in seconds.
   float LevelTime = 0.0f;
-  /// Seconds left; set to `LevelTime` when the controller starts.
-  float currentTime = 0.0f;
   Ref<GameObject> GameCompleteDialog;
   Ref<GameObject> GameFailDialog;
   /// On the won dialog: the reward number.
@@ -42,12 +46,18 @@ class GameplayScript : public Component {
 
   /// The controller of the current play scene; null when none lives.
   static inline Ref<GameplayScript> instance;
-  /// The objective was confirmed and the run is under way.
-  static inline bool isGameStarted = false;
-  /// The run has ended, won or lost; the countdown ends a run only once.
-  static inline bool isGameComplete = false;
+  /// The objective was confirmed and the run is under way (kept by the run).
+  static inline RunValue<bool> isGameStarted{&RunValues::isGameStarted};
+  /// The run has ended, won or lost; the countdown ends a run only once (kept by the run).
+  static inline RunValue<bool> isGameComplete{&RunValues::isGameComplete};
 
   ~GameplayScript() override;
+
+  /// Seconds left on the run's clock; set to `LevelTime` when the controller starts.
+  float GetCurrentTime() const;
+  void SetCurrentTime(float seconds);
+  /// The run of this scene; null before the controller is created.
+  PlayRun* GetRun() const { return run_.get(); }
 
   void Awake() override;
   void Start() override;
@@ -56,13 +66,16 @@ class GameplayScript : public Component {
   /// Shows the HUD controls for the saved steering scheme.
   void ShowGameButtons();
   void HideGameButtons();
-  /// The level is won: pays the reward, opens the next level, opens the won dialog.
+  /// The level is won: pays the reward, opens the next level, opens the won dialog. Once per
+  /// run, and nothing when the run is already lost.
   void ShowGameComplete();
-  /// The level is lost: opens the lost dialog.
+  /// The level is lost: opens the lost dialog. Once per run, and nothing when it is won.
   void ShowGameOver();
-  /// `ShowGameComplete` after `kResultDelay` seconds of scaled time.
+  /// Decides the run as won now and calls `ShowGameComplete` after `kResultDelay` seconds of
+  /// scaled time; nothing when the run is already lost.
   void ShowAdGameComplete();
-  /// `ShowGameOver` after `kResultDelay` seconds of scaled time.
+  /// Decides the run as lost now and calls `ShowGameOver` after `kResultDelay` seconds of
+  /// scaled time; nothing when the run is already won.
   void ShowAdGamefail();
   /// The HUD pause button: mutes, hides the controls, freezes time, opens the pause dialog.
   void pausebuttonclicked();
@@ -79,8 +92,16 @@ class GameplayScript : public Component {
 
   static void Reflect(ClassBuilder<GameplayScript>& c);
 
+  /// Ends the run as `outcome` unless it already went the other way (true when it is this
+  /// one): sets `isGameComplete` and lets go of the controls. The result dialog opens later.
+  bool Decide(RunOutcome outcome);
+
  private:
   void SetGameButtonActive(size_t index, bool active);
+  /// Lets go of every pedal, the steering and the nitro: nothing drives the bus behind a result.
+  void ReleaseControls();
+
+  std::unique_ptr<PlayRun> run_;
 };
 
 }  // namespace game

@@ -55,11 +55,13 @@ void PauseMenuScript::PauseButtonClicked() {
 
 void PauseMenuScript::ShowPauseDailog() {
   SetActiveIfAny(PauseDialog, true);
+  if (PlayRun* run = PlayRun::Current()) run->SetPaused(true);
   Time::SetTimeScale(0.0f);
 }
 
 void PauseMenuScript::HidePauseDialog() {
   SetActiveIfAny(PauseDialog, false);
+  if (PlayRun* run = PlayRun::Current()) run->SetPaused(false);
   Time::SetTimeScale(1.0f);
 }
 

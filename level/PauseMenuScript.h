@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/Game.h"
+#include "state/PlayRun.h"
 
 namespace game {
 
@@ -20,8 +21,8 @@ class PauseMenuScript : public Component {
   Ref<GameObject> RightButton;
   Ref<GameObject> Steering;
 
-  /// True while this menu's pause is open; cleared whenever a pause menu starts.
-  static inline bool isGamePaused = false;
+  /// True while this menu's pause is open; cleared whenever a pause menu starts (kept by the run).
+  static inline RunValue<bool> isGamePaused{&RunValues::isGamePaused};
 
   void Start() override;
 

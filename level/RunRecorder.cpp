@@ -201,7 +201,7 @@ void RunRecorder::Finish(const GameplayScript& level) {
   run->result = won ? "won" : "failed";
   run->cash = Preferences::GetInt(keys::kUserCash, 0);
   run->endFrame = static_cast<int>(run->frames.size());
-  run->timeLeft = level.currentTime;
+  run->timeLeft = level.GetCurrentTime();
   run->runTime = runTime_;
   run->path = ThinPath(fullPath_);
   fullPath_.clear();

@@ -126,7 +126,7 @@ void RunReplay::End() {
   }
   const int cash = Preferences::GetInt(keys::kUserCash, 0);
   const int endFrame = static_cast<int>(next_);
-  const float timeLeft = level != nullptr ? level->currentTime : 0.0f;
+  const float timeLeft = level != nullptr ? level->GetCurrentTime() : 0.0f;
   const bool matches =
       result == run_.result && cash == run_.cash && endFrame == run_.endFrame && timeLeft == run_.timeLeft;
   report_ =

@@ -218,7 +218,10 @@ def walking_guide(width):
     # From the car's kerb side (+x) out across the pavement: where the driver walks.
     return {"name": "parking pathParent", "children": [{
         "name": "Guide", "active": False,
-        "components": [{"type": "Arrow", "quad": "parking pathParent/Guide/Quad", "scrollSpeed": -0.5}],
+        # A level with a goal on foot gives the WalkGuide its walker and goal: the guide then
+        # leads there from wherever the driver got out.
+        "components": [{"type": "Arrow", "quad": "parking pathParent/Guide/Quad", "scrollSpeed": -0.5},
+                       {"type": "WalkGuide"}],
         "children": [{"name": "Quad", "position": vec(width / 2 + 3.2, 0.16, 0), "rotation": [90, 90, 0],
                       "components": [mesh("quad", (1.2, 5.0, 1), "#ffffff", texture="arrow", scale=(1, 1.5),
                                           unlit=True, shadows=False)]}],

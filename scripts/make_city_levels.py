@@ -916,7 +916,13 @@ def level_scene(name, route, level_time, timed, objective):
             "nitrobutton": "HUD/nitrobutton",
             "resetbutton": "HUD/resetbutton",
             "check": False,
-            "nitrobuttonsound": "Sounds/nitrobuttonsound"}]},
+            "nitrobuttonsound": "Sounds/nitrobuttonsound"}, {
+            # The buttons follow what the player is doing; play_scene_rules adds the on-foot ones.
+            "type": "HudByState",
+            "busControls": ["HUD/Controls", "HUD/hornbutton", "HUD/cameraviewbutton", "HUD/resetbutton",
+                            "HUD/nitrobutton"],
+            "drivingButtons": [], "walkingButtons": [],
+            "pauseButton": "HUD/PauseButton", "timer": "HUD/timebar"}]},
         {"name": "Objective", "components": [{
             "type": "ObjectiveDialogScript" if timed else "ObjectiveFreeMode", "ObjectiveDialog": "HUD/ObjectiveDialog"}]},
         {"prefab": "HUD", "overrides": {
@@ -1220,7 +1226,7 @@ def driver_component(extra_fields):
     fields = {"type": "ExitCarScript", "player": "Player", "joystick": "OnFootHUD/Joystick",
               "playerCom": "Player/PlayerCom", "exitCarButton": "OnFootHUD/exitCarButton",
               "PlayerAnimator": "Player/PlayerAnimator", "MyJoystick": "OnFootHUD/Joystick",
-              "GPsound": "Sounds/GPSound", "speedmeter": "HUD/Meter",
+              "GPsound": "Sounds/GPSound", "speedmeter": "HUD/Controls/SpeedMeter",
               "extraPlayerPos": more_pos, "extraCarKinematic": more_body}
     for i in range(4):
         fields["playerPos%d" % (i + 1)] = first_pos[i]
@@ -1306,7 +1312,8 @@ def fine_objects():
         witness,
         {"name": "PoliceCheck", "position": vec(LANE, 0, FINE_STOP[2] - 2),
          "components": [trigger((5, 4, 6), (0, 2, 0)),
-                        {"type": "TriggerEnterActivate", "BallsToApear": ["OnFootHUD/exitCarButton", "FineGuide"]}]},
+                        {"type": "TriggerEnterActivate", "BallsToApear": ["OnFootHUD/exitCarButton", "FineGuide"],
+                         "onlyTag": "sitcar"}]},
         guide_object,
         {"name": "ChallanPosition", "position": vec(*fine_at),
          "components": [trigger((1.6, 2, 1.6), (0, 1, 0)),
@@ -1440,7 +1447,8 @@ def valet_objects():
                          "parkingboyoriginal": "Valet", "myplayer": "Player",
                          "parkingboydialouge": "OnFootHUD/parkingboydialouge",
                          "parkingboycamerapivot": "Valet/ValetCom", "parkingboypath": "ParkingboyGuide",
-                         "finalparkingpath": "FinalGuide", "parkingboyoriginalcom": "Valet/ValetCom",
+                         "finalparkingpath": "FinalGuide", "finalparkingbay": "FinalBay",
+                         "parkingboyoriginalcom": "Valet/ValetCom",
                          "arrow": "ParkingBoy/arrow", "parkingcharacters": "ParkingCharacters",
                          "parkingcamera": "ParkingCamera", "maincamerahandle": "Main Camera",
                          "businessmankey": "ParkingCharacters/ShotDriver/businessmankey",
@@ -1501,10 +1509,46 @@ def on_foot_scene(name, make_route, make_objects, level_time, traffic, objective
     return scene
 
 
+# ---- What every play scene keeps to -----------------------------------------------------------
+
+
+def find_object(scene, name):
+    return next((o for o in scene["objects"] if o.get("name") == name), None)
+
+
+def play_scene_rules(scene):
+    """The rules every play scene keeps, written here once for all levels:
+    - the HUD follows what the player is doing: the driver's own buttons (get out, stop a car)
+      only at the wheel, the walker's (joystick, get in) only on foot;
+    - missions come in order: a completion zone only counts once the mission before it is done.
+      The stops already open one another; the valet's final bay opens with the key's hand-over."""
+    controller = find_object(scene, "LevelController")
+    rules = next((c for c in controller["components"] if c["type"] == "HudByState"), None) if controller else None
+    if rules is not None:
+        if find_object(scene, "OnFootHUD"):
+            rules["drivingButtons"].append("OnFootHUD/exitCarButton")
+            rules["walkingButtons"] += ["OnFootHUD/Joystick", "OnFootHUD/enterCarButton"]
+        if find_object(scene, "TrafficCanvas"):
+            rules["drivingButtons"].append("TrafficCanvas/" + city_traffic.STOP_BUTTON)
+            # The stop-car guide leads from the walker to the fine point, wherever the car stopped.
+            if find_object(scene, "ChallanPosition"):
+                for car in find_object(scene, "Traffic")["children"]:
+                    car["overrides"]["parking pathParent/Guide"] = {
+                        "WalkGuide": {"walker": "#Player", "goal": "#ChallanPosition"}}
+    final_bay = find_object(scene, "FinalBay")
+    if final_bay is not None:
+        final_bay["active"] = False
+    return scene
+
+
+def write_play_scene(path, scene):
+    write(path, play_scene_rules(scene))
+
+
 def write_on_foot_levels():
     for name, make_route, make_objects, level_time, traffic, objective in ON_FOOT_LEVELS:
-        write(os.path.join(SCENES, name + ".json"),
-              on_foot_scene(name, make_route, make_objects, level_time, traffic, objective))
+        write_play_scene(os.path.join(SCENES, name + ".json"),
+                         on_foot_scene(name, make_route, make_objects, level_time, traffic, objective))
 
 
 def main():
@@ -1536,7 +1580,7 @@ def main():
             scene["objects"].insert(1, {"name": "Lighting", "components": [{"type": "LevelLighting", "look": LOOKS[name]}]})
         if name in TRAFFIC_LEVELS:
             add_traffic(scene, routes[name], blocks=TRAFFIC_LEVELS[name])
-        write(os.path.join(SCENES, name + ".json"), scene)
+        write_play_scene(os.path.join(SCENES, name + ".json"), scene)
     write_on_foot_levels()
 
 

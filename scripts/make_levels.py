@@ -742,7 +742,7 @@ def generate(out):
                     scene = stunt_scene(name, desc, limit)
             except LevelError as e:
                 raise SystemExit("%s: %s" % (name, e))
-            city.write(os.path.join(city.SCENES, name + ".json"), scene)
+            city.write_play_scene(os.path.join(city.SCENES, name + ".json"), scene)
             kind = desc["kind"]
             if kind == "stunt" and any(p[0] == "stop" for p in desc["pieces"]):
                 kind = "stunt-stop"
@@ -758,7 +758,7 @@ def generate(out):
     except LevelError as e:
         raise SystemExit("CityStuntMode: %s" % e)
     city.write(os.path.join(city.PREFABS, "Town.json"), town)
-    city.write(os.path.join(city.SCENES, "CityStuntMode.json"), free)
+    city.write_play_scene(os.path.join(city.SCENES, "CityStuntMode.json"), free)
     manifest.append(manifest_entry("CityStuntMode", 0, "free", free))
     write_build_list()
     os.makedirs(os.path.join(out, "data"), exist_ok=True)

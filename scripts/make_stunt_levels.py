@@ -577,7 +577,7 @@ def main():
     write_prefabs()
     for number in STUNT_LEVELS:
         scene, course = stunt_scene(number)
-        write(os.path.join(SCENES, "Level%d.json" % number), scene)
+        city.write_play_scene(os.path.join(SCENES, "Level%d.json" % number), scene)
         if args.verbose:
             print("Level%d: %d route points, jumps %s, nitro towards %s" % (
                 number, len(course.points), course.jumps, course.nitro))

@@ -20,8 +20,13 @@ void StuntFailScript::Start() {
 
 void StuntFailScript::OnTriggerEnter(Collider& other) {
   if (!other.GetGameObject()->CompareTag(stunt::kFailTag) || isgamefail) return;
+  // A run already decided (the finish crossed) is not lost by what follows it: no slow motion,
+  // no banner, no lost dialog over the won one.
+  if (GameplayScript::instance != nullptr) {
+    if (!GameplayScript::instance->Decide(RunOutcome::Lost)) return;
+    GameplayScript::instance->check = false;
+  }
   Log::Info("coming here");
-  if (GameplayScript::instance != nullptr) GameplayScript::instance->check = false;
   ShowImage(failedimage, true);
   stunt::ReleaseCamera();
   Time::SetTimeScale(kFailTimeScale);

@@ -14,7 +14,12 @@ void StuntFinalPosition::Start() {
 
 void StuntFinalPosition::OnTriggerEnter(Collider& other) {
   if (!other.GetGameObject()->CompareTag(stunt::kFinishTag) || isOver) return;
-  if (GameplayScript::instance != nullptr) GameplayScript::instance->check = false;
+  // The finish decides the run at once: a fall off the far end of the platform cannot undo it,
+  // and a run already lost is not turned into a win.
+  if (GameplayScript::instance != nullptr) {
+    if (!GameplayScript::instance->Decide(RunOutcome::Won)) return;
+    GameplayScript::instance->check = false;
+  }
   stunt::ReleaseCamera();
   if (auto* controller = FindObjectOfType<GameplayScript>()) controller->HideGameButtons();
   isOver = true;

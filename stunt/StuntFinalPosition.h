@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/Game.h"
+#include "state/PlayRun.h"
 
 namespace game {
 
@@ -11,8 +12,8 @@ namespace game {
 class StuntFinalPosition : public Component {
  public:
   /// The stunt course is finished: the bus input holds full left lock and the handbrake.
-  /// Lives for the whole run of the app; cleared whenever a finish component starts.
-  static inline bool isOver = false;
+  /// Kept by the run (fresh in every run); cleared whenever a finish component starts.
+  static inline RunValue<bool> isOver{&RunValues::stuntFinished};
 
   /// The level-complete banner shown at the finish; may be null.
   Ref<GameObject> completeText;

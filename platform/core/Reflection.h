@@ -361,22 +361,37 @@ class ClassBuilder {
   ClassBuilder& StaticField(std::string name, F* member) {
     FieldInfo field;
     field.name = std::move(name);
-    field.set = [member](Component&, const Json& j, RefResolver* refs) {
-      return detail::Codec<F>::Read(*member, j, refs);
-    };
-    field.get = [member](const Component&) { return detail::Codec<F>::Write(*member); };
-    field.objectAt = [member](const Component&, int index) -> GameObject* {
-      if constexpr (requires {
-                      member->size();
-                      (*member)[0];
-                    } &&
-                    !std::is_same_v<F, std::string>) {
-        if (index < 0 || static_cast<size_t>(index) >= member->size()) return nullptr;
-        return detail::ObjectOf((*member)[static_cast<size_t>(index)]);
-      } else {
-        return index <= 0 ? detail::ObjectOf(*member) : nullptr;
-      }
-    };
+    if constexpr (requires { typename F::BackedValue; }) {
+      // A class-wide value kept elsewhere (read and written through Get and Set).
+      using V = typename F::BackedValue;
+      field.set = [member](Component&, const Json& j, RefResolver* refs) {
+        V value = member->Get();
+        auto error = detail::Codec<V>::Read(value, j, refs);
+        if (!error) member->Set(value);
+        return error;
+      };
+      field.get = [member](const Component&) { return detail::Codec<V>::Write(member->Get()); };
+      field.objectAt = [member](const Component&, int index) -> GameObject* {
+        return index <= 0 ? detail::ObjectOf(member->Get()) : nullptr;
+      };
+    } else {
+      field.set = [member](Component&, const Json& j, RefResolver* refs) {
+        return detail::Codec<F>::Read(*member, j, refs);
+      };
+      field.get = [member](const Component&) { return detail::Codec<F>::Write(*member); };
+      field.objectAt = [member](const Component&, int index) -> GameObject* {
+        if constexpr (requires {
+                        member->size();
+                        (*member)[0];
+                      } &&
+                      !std::is_same_v<F, std::string>) {
+          if (index < 0 || static_cast<size_t>(index) >= member->size()) return nullptr;
+          return detail::ObjectOf((*member)[static_cast<size_t>(index)]);
+        } else {
+          return index <= 0 ? detail::ObjectOf(*member) : nullptr;
+        }
+      };
+    }
     info_.fields.push_back(std::move(field));
     return *this;
   }

@@ -176,16 +176,16 @@ TEST_F(AdmobScriptTest, UnderAnInterstitialTheLevelClockStandsStillAndTheGameGet
   ASSERT_TRUE(AdState()["interstitialLoaded"].get<bool>());
   Ok("call @GameplayScript GameplayScript ShowAd");
   ASSERT_EQ(Covering(), "interstitial");
-  const float left = level->currentTime;
+  const float left = level->GetCurrentTime();
   Ok("key press P");  // the pause key
   Seconds(5.0f);
-  EXPECT_EQ(level->currentTime, left);
+  EXPECT_EQ(level->GetCurrentTime(), left);
   EXPECT_FALSE(IsActive("HUD/pausedialouge"));
   EXPECT_EQ(Ok("pointer down 640 200")["hit"], "AdScreen/FullScreen");
   Ok("pointer up 640 200");
   Ok("tap AdScreen/FullScreen/Close");
   Seconds(1.0f);
-  EXPECT_NEAR(level->currentTime, left - 1.0f, 0.05f);
+  EXPECT_NEAR(level->GetCurrentTime(), left - 1.0f, 0.05f);
   EXPECT_EQ(Volume(), 1.0);
   EXPECT_EQ(Ok("state")["timeScale"], 1.0);
 }

@@ -71,7 +71,7 @@ class BusStopTest : public CityLevel {
     ASSERT_EQ(GetEngine().GetActiveScene()->FindByName("Stop1", true), nullptr);
   }
   /// Runs frames until a stop's passenger counter reads 1; false after 10 s.
-  bool UntilArrived(const int& counter) {
+  bool UntilArrived(const RunValue<int>& counter) {
     for (int i = 0; i < 600; ++i) {
       Frames(1);
       if (counter == 1) return true;

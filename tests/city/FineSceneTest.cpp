@@ -76,7 +76,9 @@ TEST_F(FineSceneTest, LeavingTheBusAndBoardingAgainForABusOfTheFirstFourAndABoug
     std::snprintf(com, sizeof com, "Cars/Bus%02d/CameraPoint", c.bus);
     EXPECT_EQ(CameraTarget(), com);
     EXPECT_TRUE(Camera()->followVelocity);
-    EXPECT_TRUE(IsActive("HUD/Meter"));
+    // The bus's own speed meter comes back, not the distance panel the run hid at its start.
+    EXPECT_TRUE(IsActive("HUD/Controls/SpeedMeter"));
+    EXPECT_FALSE(IsActive("HUD/Meter"));
     EXPECT_EQ(IsActive("HUD/Controls/Steering"), c.controls == 1);
     EXPECT_EQ(IsActive("HUD/Controls/LeftButton"), c.controls == 2);
     EXPECT_TRUE(IsActive("OnFootHUD/exitCarButton"));

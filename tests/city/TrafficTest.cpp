@@ -149,7 +149,7 @@ TEST_F(TrafficTest, ACarStopsShortOfTheBusInItsZoneAndDrivesOnFromWhereItStopped
 
     ASSERT_TRUE(RunUntil([&] { return Mover(car)->IsPaused(); }, 4.0f)) << "the car never stopped";
     EXPECT_TRUE(InOrder(DrainLog(), {"traffice is stop by car"}));
-    EXPECT_EQ(TrafficStop::TrafficCar, car);
+    EXPECT_EQ(TrafficStop::TrafficCar.Get(), car);
     EXPECT_EQ(car->GetComponent<TrafficStop>()->car, car);
     const Vec3 stoppedAt = car->GetTransform().GetPosition();
     EXPECT_GT(GapToBus(car), 0.5f) << "stopped touching the bus";
@@ -195,7 +195,7 @@ TEST_F(TrafficTest, TheStopCarButtonShowsTheCarsGuideUntilTheBusDrivesOffWhichCa
   EXPECT_FALSE(IsActive(guide));
 
   // Before the bus has reached any car the button has nothing to act on.
-  EXPECT_EQ(TrafficStop::TrafficCar, nullptr) << "left over from an earlier level";
+  EXPECT_EQ(TrafficStop::TrafficCar.Get(), nullptr) << "left over from an earlier level";
   Ok("call Traffic/Car01 TrafficStop StopCarClicked");
   EXPECT_FALSE(IsActive(guide));
   EXPECT_TRUE(graphic->IsEnabled());
@@ -242,7 +242,7 @@ TEST_F(TrafficTest, ACarWhoseBodyComesIntoTheBussHaltingZoneWaitsAndEveryCarsWhe
     DrainLog();
     ASSERT_TRUE(RunUntil([&] { return Mover(car)->IsPaused(); }, 5.0f)) << "the car drove past";
     EXPECT_TRUE(InOrder(DrainLog(), {"cars stop", "traffic stop"}));
-    EXPECT_EQ(TrafficStop::TrafficCar, nullptr) << "not a stop in the car's zone";
+    EXPECT_EQ(TrafficStop::TrafficCar.Get(), nullptr) << "not a stop in the car's zone";
     EXPECT_GT(GapToBus(car), 0.0f);
     for (GameObject* other : AllCars()) EXPECT_FALSE(WheelsSpinning(other)) << other->GetName();
     const Vec3 heldAt = car->GetTransform().GetPosition();

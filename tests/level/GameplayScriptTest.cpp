@@ -258,7 +258,7 @@ TEST_F(PlayTestLevel, LevelWonPaysTheRewardAndOpensTheNextLevel) {
       {"first run", std::nullopt, std::nullopt, std::nullopt, 1, 500, 2, "100"},
       {"highest open level", 4, 4, 0, 1, 2000, 5, "400"},
       {"an earlier level opens nothing", 5, 2, 700, 1, 1700, 5, "200"},
-      {"a second completion pays again", 3, 3, 1000, 2, 4000, 4, "300"},
+      {"a second completion pays nothing more", 3, 3, 1000, 2, 2500, 4, "300"},
       {"the last level of the list", 45, 45, 10, 1, 22510, 46, "4500"},
       {"cash near the int limit saturates instead of wrapping", 1, 10, 2147483000, 1, 2147483647, 1, "1000"},
   };
@@ -283,7 +283,7 @@ TEST_F(PlayTestLevel, LevelWonPaysTheRewardAndOpensTheNextLevel) {
     EXPECT_EQ(Field("isGameComplete"), true);
     for (const Json& path : Field("GameButtons")) EXPECT_FALSE(IsActive(path.get<std::string>())) << path;
     EXPECT_FALSE(Sound("GPSound").IsPlaying());
-    EXPECT_EQ(Sound("LevelCompleteSound").GetPlayCount(), c.wins);
+    EXPECT_EQ(Sound("LevelCompleteSound").GetPlayCount(), 1);
     // The scene keeps running behind the dialog, and the countdown no longer ends the run.
     EXPECT_EQ(Ok("state")["timeScale"], 1.0);
     Ok("set-field @GameplayScript GameplayScript currentTime 0");
@@ -293,7 +293,9 @@ TEST_F(PlayTestLevel, LevelWonPaysTheRewardAndOpensTheNextLevel) {
   }
 }
 
-TEST_F(PlayTestLevel, AMissionThatCompletesAfterTheTimeRanOutStillPays) {
+// The first result stands: a mission that completes after the time ran out neither pays nor
+// opens the won dialog over the lost one.
+TEST_F(PlayTestLevel, AMissionThatCompletesAfterTheTimeRanOutNeitherPaysNorWins) {
   Ok("pref int CurrentLevel 2");
   Ok("pref int totalLevels 2");
   StartLevel();
@@ -302,10 +304,10 @@ TEST_F(PlayTestLevel, AMissionThatCompletesAfterTheTimeRanOutStillPays) {
   Frames(3);
   ASSERT_TRUE(IsActive("HUD/GameFailDialog"));
   Ok("call @GameplayScript GameplayScript ShowGameComplete");
-  EXPECT_TRUE(IsActive("HUD/GameCompleteDialog"));
+  EXPECT_FALSE(IsActive("HUD/GameCompleteDialog"));
   EXPECT_TRUE(IsActive("HUD/GameFailDialog"));
-  EXPECT_EQ(Ok("pref get UserCash")["value"], 1000);
-  EXPECT_EQ(Ok("pref get totalLevels")["value"], 3);
+  EXPECT_EQ(Ok("pref get UserCash")["value"], nullptr);
+  EXPECT_EQ(Ok("pref get totalLevels")["value"], 2);
 }
 
 // ---- Delayed results ------------------------------------------------------------------------------

@@ -1,0 +1,85 @@
+#include "state/PlayRun.h"
+
+namespace game {
+
+namespace {
+
+PlayRun* current = nullptr;
+
+/// The values read between runs: the last run's, or the initial ones before the first.
+RunValues& Between() {
+  static RunValues between;
+  return between;
+}
+
+}  // namespace
+
+PlayRun::PlayRun(float timeLimit) : timeLeft_(timeLimit) {
+  current = this;
+}
+
+PlayRun::~PlayRun() {
+  if (current != this) return;  // the next scene's run has already taken over
+  // Between runs the class-wide names keep the last run's values; a held reference does not
+  // outlive its target in any case (it reads null once the scene is gone).
+  Between() = values_;
+  current = nullptr;
+}
+
+PlayRun* PlayRun::Current() {
+  return current;
+}
+
+RunValues& PlayRun::Values() {
+  return current != nullptr ? current->values_ : Between();
+}
+
+bool PlayRun::Decide(RunOutcome outcome) {
+  if (outcome == RunOutcome::None) return false;
+  if (outcome_ == RunOutcome::None) outcome_ = outcome;
+  return outcome_ == outcome;
+}
+
+bool PlayRun::OpenResult() {
+  if (resultOpen_) return false;
+  resultOpen_ = true;
+  return true;
+}
+
+void PlayRun::Tick(float seconds) {
+  if (!IsDecided()) timeLeft_ -= seconds;
+}
+
+PlayerActivity PlayRun::GetActivity() const {
+  if (IsDecided() || values_.isGameComplete) return PlayerActivity::Finished;
+  if (paused_ || values_.isGamePaused) return PlayerActivity::Paused;
+  if (ShownDialog() != nullptr) return PlayerActivity::InDialog;
+  return onFoot_ ? PlayerActivity::OnFoot : PlayerActivity::Driving;
+}
+
+GameObject* PlayRun::ShownDialog() const {
+  for (GameObject* dialog : dialogs_) {
+    if (dialog != nullptr && dialog->IsActiveInHierarchy()) return dialog;
+  }
+  return nullptr;
+}
+
+void PlayRun::AddDialog(GameObject* dialog) {
+  if (dialog == nullptr) return;
+  for (GameObject* known : dialogs_) {
+    if (known == dialog) return;
+  }
+  dialogs_.push_back(dialog);
+}
+
+bool PlayRun::PlayerDrives() {
+  if (current == nullptr) return true;
+  const PlayerActivity activity = current->GetActivity();
+  return activity != PlayerActivity::Finished && !current->IsOnFoot();
+}
+
+bool PlayRun::IsCurrentDecided() {
+  return current != nullptr && current->GetActivity() == PlayerActivity::Finished;
+}
+
+}  // namespace game
