@@ -41,8 +41,7 @@ WorldBounds* WorldBounds::InScene() {
 }
 
 bool WorldBounds::IsInside(Vec3 position) const {
-  return position.x >= minX && position.x <= maxX && position.z >= minZ && position.z <= maxZ &&
-         position.y >= floorY;
+  return position.x >= minX && position.x <= maxX && position.z >= minZ && position.z <= maxZ && position.y >= floorY;
 }
 
 void WorldBounds::Start() {

@@ -22,7 +22,7 @@ const Rigidbody* BodyOf(const Transform& t) {
 // Walking slower than this (m/s) does not turn the camera; nor does walking other than straight
 // away from it (facing within this many degrees of it), so a diagonal stick walks a straight line.
 constexpr float kWalkerTurnSpeed = 0.5f;
-constexpr float kWalkerAwayDegrees = 25.0f;
+constexpr float kWalkerAwayDegrees = 10.0f;
 
 }  // namespace
 
@@ -77,7 +77,8 @@ void VehicleCameraController::LateUpdate() {
   // A reset puts the camera straight behind the target; afterwards it catches up smoothly.
   const float wantedHeight = position.y + height;
   if (followWalker) {
-    if (!snap) freeHeading_ = LerpAngle(freeHeading_, WalkerHeading(measured, targetHeading), Clamp01(walkerTurnRate * dt));
+    if (!snap)
+      freeHeading_ = LerpAngle(freeHeading_, WalkerHeading(measured, targetHeading), Clamp01(walkerTurnRate * dt));
   } else if (!snap) {
     freeHeading_ = LerpAngle(freeHeading_, wantedHeading_, rotationDamping * dt);
   }

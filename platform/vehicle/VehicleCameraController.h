@@ -46,7 +46,7 @@ class VehicleCameraController : public Component {
   /// Follows a person on foot (see above) instead of a vehicle's heading.
   bool followWalker = false;
   /// How fast the camera swings behind a walker walking away from it, per second.
-  float walkerTurnRate = 0.8f;
+  float walkerTurnRate = 0.3f;
   /// Radius of the sphere swept for obstacles, m (keeps the near plane out of walls).
   float obstacleRadius = 0.35f;
 

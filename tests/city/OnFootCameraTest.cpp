@@ -38,8 +38,8 @@ TEST_F(OnFootCameraTest, TheStickWalksTheDriverTheWayItPointsAndTheCameraKeepsIt
     const char* name;
     Vec2 stick;
   };
-  for (const Case& c : {Case{"right", {1, 0}}, Case{"left", {-1, 0}}, Case{"down", {0, -1}},
-                        Case{"up and right", {0.7f, 0.7f}}}) {
+  for (const Case& c :
+       {Case{"right", {1, 0}}, Case{"left", {-1, 0}}, Case{"down", {0, -1}}, Case{"up and right", {0.7f, 0.7f}}}) {
     SCOPED_TRACE(c.name);
     StartEngine();
     Begin("Level3");
@@ -55,7 +55,8 @@ TEST_F(OnFootCameraTest, TheStickWalksTheDriverTheWayItPointsAndTheCameraKeepsIt
     for (int frame = 0; frame < 120; ++frame) {
       Push(c.stick);
       Frames(1);
-      if (frame >= 30) worstHeading = std::max(worstHeading, AngleBetween(Flat(Walker()->GetTransform().GetForward()), wanted));
+      if (frame >= 30)
+        worstHeading = std::max(worstHeading, AngleBetween(Flat(Walker()->GetTransform().GetForward()), wanted));
     }
     Lift();
     const Vec3 moved = WalkerPosition() - from;
@@ -77,7 +78,6 @@ TEST_F(OnFootCameraTest, HoldingTheStickTowardsTheOfficerAsSeenOnScreenWalksTheD
   const Vec2 right{forward.y, -forward.x};
   const Vec2 towards = Flat(officer - WalkerPosition());
   const Vec2 stick = glm::normalize(Vec2{glm::dot(towards, right), glm::dot(towards, forward)});
-  std::printf("walker %.1f %.1f camera forward %.2f %.2f\n", WalkerPosition().x, WalkerPosition().z, forward.x, forward.y);
   bool reached = false;
   for (int frame = 0; frame < 60 * 60 && !reached; ++frame) {
     Push(stick);
@@ -86,8 +86,8 @@ TEST_F(OnFootCameraTest, HoldingTheStickTowardsTheOfficerAsSeenOnScreenWalksTheD
   }
   Lift();
   EXPECT_TRUE(reached) << "the driver set off with the stick at " << stick.x << ", " << stick.y << " and ended at "
-                       << WalkerPosition().x << ", " << WalkerPosition().z
-                       << "; the fine point is at " << officer.x << ", " << officer.z;
+                       << WalkerPosition().x << ", " << WalkerPosition().z << "; the fine point is at " << officer.x
+                       << ", " << officer.z;
 }
 
 // The driver steps out beside the bus; turned with his back to it, the camera behind him would
@@ -99,9 +99,8 @@ TEST_F(OnFootCameraTest, TheCameraBehindAWalkerWithHisBackToTheBusStaysOutOfTheB
   Camera()->ResetCamera();
   for (int frame = 0; frame < 60; ++frame) {
     Frames(1);
-    ASSERT_FALSE(InsideBox(*Bus(), CameraPosition()))
-        << "frame " << frame << ": camera at " << CameraPosition().x << ", " << CameraPosition().y << ", "
-        << CameraPosition().z;
+    ASSERT_FALSE(InsideBox(*Bus(), CameraPosition())) << "frame " << frame << ": camera at " << CameraPosition().x
+                                                      << ", " << CameraPosition().y << ", " << CameraPosition().z;
   }
 }
 

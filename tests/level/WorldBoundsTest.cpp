@@ -84,7 +84,8 @@ TEST_F(WorldBoundsTest, DrivingStraightOnAtFullThrottleEndsAtTheTownsWallNotOffI
     Ok("key up Up");
     EXPECT_GT(lowest, -0.5f) << "the bus fell off the ground at " << Ok("get Cars/Bus01")["position"].dump();
     EXPECT_GT(furthest, 440.0f) << "the bus never reached the end of the road";
-    EXPECT_TRUE(InTown(BusPosition(), std::string(scene) == "CityStuntMode")) << Ok("get Cars/Bus01")["position"].dump();
+    EXPECT_TRUE(InTown(BusPosition(), std::string(scene) == "CityStuntMode"))
+        << Ok("get Cars/Bus01")["position"].dump();
     EXPECT_EQ(BringBacks(), 0) << "the wall, not the safety net, stops the bus";
   }
 }
@@ -131,9 +132,8 @@ TEST_F(WorldBoundsTest, TheWalkerIsHeldByTheWallAndBroughtBackWhenPutPastIt) {
   const Vec3 stood = WalkerPosition();
   PlaceWalker({8, -6, 520});
   Frames(1);
-  const float took = SecondsUntil(3.0f, [&] {
-    return InTown(WalkerPosition()) && WalkerPosition().y > -0.5f && !Fading();
-  });
+  const float took =
+      SecondsUntil(3.0f, [&] { return InTown(WalkerPosition()) && WalkerPosition().y > -0.5f && !Fading(); });
   ASSERT_GE(took, 0.0f) << "the walker stays at " << Ok("get @ExitCarScript.player")["position"].dump();
   EXPECT_LE(took, 2.0f);
   EXPECT_LT(glm::length(WalkerPosition() - stood), 3.0f);
@@ -144,11 +144,12 @@ TEST_F(WorldBoundsTest, ResetTappedInTheAirDoesNotHoldTheBusUp) {
   Drive("Level1");
   StandBus({3, 0.2f, 300});
   Bus()->GetTransform().SetPosition({3, 40, 300});
-  for (int tap = 0; tap < 9; ++tap) {
+  // Six taps in 2 s, long before the bus lands: free fall takes it some 20 m down meanwhile.
+  for (int tap = 0; tap < 6; ++tap) {
     Ok("key press Return");
     Frames(20);
   }
-  EXPECT_LT(BusPosition().y, 8.0f) << "the bus hovers: " << Ok("get Cars/Bus01")["position"].dump();
+  EXPECT_LT(BusPosition().y, 25.0f) << "the bus hovers: " << Ok("get Cars/Bus01")["position"].dump();
   EXPECT_EQ(BringBacks(), 0);
 }
 
