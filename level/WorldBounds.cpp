@@ -9,6 +9,7 @@
 #include "platform/packages/character/WalkingCharacter.h"
 #include "platform/packages/character/WalkingCharacterControl.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/VehicleCameraController.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace game {
@@ -168,6 +169,8 @@ void WorldBounds::MoveToSafety() {
   if (!w.safe.known) return;
   ++bringBacks;
   Log::Info("brought " + moving_->GetName() + " back to a safe place");
+  // The chase camera starts afresh behind the new place instead of swinging round to it.
+  if (auto* camera = FindObjectOfType<VehicleCameraController>()) camera->ResetCamera();
   if (auto* bus = moving_->GetComponent<VehicleController>()) {
     bus->PlaceAt(w.safe.position + kUp * 0.3f, w.safe.yaw);
     return;
