@@ -91,16 +91,21 @@ TEST_F(OnFootCameraTest, HoldingTheStickTowardsTheOfficerAsSeenOnScreenWalksTheD
 }
 
 // The driver steps out beside the bus; turned with his back to it, the camera behind him would
-// stand in the bus: it is pulled in in front of the bus's side instead.
-TEST_F(OnFootCameraTest, TheCameraBehindAWalkerWithHisBackToTheBusStaysOutOfTheBus) {
+// stand in the bus or beyond it, the bus between it and him: it is pulled in on his side instead.
+TEST_F(OnFootCameraTest, TheCameraBehindAWalkerWithHisBackToTheBusStaysOnHisSideOfTheBus) {
   Begin("Level3");
   StopAtThePoliceCheck();
+  Frames(10);
+  const float busRight = BusPosition().x + Bus()->GetComponent<engine::BoxCollider>()->GetSize().x * 0.5f;
+  ASSERT_GT(Camera()->distance, 2.0f);
+  PlaceWalker({busRight + 1.0f, 0.1f, BusPosition().z});
   Walker()->GetTransform().SetEulerAngles({0, 90, 0});  // facing east, the bus to his west
+  Frames(2);
   Camera()->ResetCamera();
   for (int frame = 0; frame < 60; ++frame) {
     Frames(1);
-    ASSERT_FALSE(InsideBox(*Bus(), CameraPosition())) << "frame " << frame << ": camera at " << CameraPosition().x
-                                                      << ", " << CameraPosition().y << ", " << CameraPosition().z;
+    ASSERT_GT(CameraPosition().x, busRight) << "frame " << frame << ": camera at " << CameraPosition().x << ", "
+                                            << CameraPosition().y << ", " << CameraPosition().z;
   }
 }
 
