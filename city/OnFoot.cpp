@@ -42,6 +42,8 @@ void FollowWalker(GameObject* point) {
   if (auto* views = camera->GetGameObject()->GetComponent<CameraViewScript>()) views->Suspend();
   camera->target = &point->GetTransform();
   camera->followVelocity = false;
+  // Stays put while he turns, so the stick means the same way from one frame to the next.
+  camera->followWalker = true;
   TakeViewFrom(*camera, point);
 }
 
@@ -50,6 +52,7 @@ void FollowBus(GameObject* point) {
   if (camera == nullptr || point == nullptr) return;
   camera->target = &point->GetTransform();
   camera->followVelocity = true;
+  camera->followWalker = false;
   if (auto* views = camera->GetGameObject()->GetComponent<CameraViewScript>()) {
     views->Resume();  // the chosen view, at the bus's own distance and height
   } else {

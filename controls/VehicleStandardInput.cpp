@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "level/WorldBounds.h"
 #include "state/GameSettings.h"
 #include "state/PlayRun.h"
 
@@ -82,7 +83,13 @@ void VehicleStandardInput::FixedUpdate() {
   target->brakeInput = brake;
   target->handbrakeInput = handbrake;
   if (m_doReset) {
-    target->ResetVehicle();
+    // In a play scene the bus goes back to its last safe place on the road; either way a reset
+    // acts only on or near the ground, never as a lift in the air.
+    if (WorldBounds* bounds = WorldBounds::InScene()) {
+      bounds->RequestReset(*target);
+    } else {
+      target->ResetVehicle();
+    }
     m_doReset = false;
   }
 }

@@ -70,14 +70,16 @@ def building_prefab():
 
 def tree_prefab():
     return {
-        "//": "A street tree; its trunk stops the bus.",
+        "//": "A street tree; its trunk stops the bus, its crown the chase camera.",
         "name": "Tree",
         "components": [{"type": "BoxCollider", "size": [0.5, 3, 0.5], "center": [0, 1.5, 0]}],
         "children": [
             {"name": "Trunk", "components": [mesh("cylinder", (0.4, 3.2, 0.4), "#6b4a2f", texture="wood",
                                                   center=(0, 1.6, 0))]},
+            # Above any bus on the road beside it, solid so that the camera stays out of it.
             {"name": "Crown", "position": [0, 4.2, 0],
-             "components": [mesh("sphere", (3.4, 3.0, 3.4), "#3f8a3a", texture="grass")]},
+             "components": [{"type": "SphereCollider", "radius": 1.5},
+                            mesh("sphere", (3.4, 3.0, 3.4), "#3f8a3a", texture="grass")]},
         ],
     }
 
@@ -89,7 +91,8 @@ def lamp_post_prefab():
         "components": [{"type": "BoxCollider", "size": [0.3, 6, 0.3], "center": [0, 3, 0]}],
         "children": [
             {"name": "Pole", "components": [mesh("cylinder", (0.18, 6.0, 0.18), "#4a5058", center=(0, 3.0, 0))]},
-            {"name": "Arm", "components": [mesh("box", (0.1, 0.1, 1.5), "#4a5058", center=(0, 5.9, 0.7))]},
+            {"name": "Arm", "components": [box_collider((0.2, 0.2, 1.6), (0, 5.9, 0.7)),
+                                           mesh("box", (0.1, 0.1, 1.5), "#4a5058", center=(0, 5.9, 0.7))]},
             {"name": "Head", "components": [mesh("box", (0.34, 0.14, 0.6), "#fff2c8", center=(0, 5.82, 1.35),
                                                  unlit=True, shadows=False)]},
             {"name": "LampGlow", "position": [0, 5.62, 1.35],
@@ -691,6 +694,103 @@ def buildings_and_trees(rng, keep_clear):
     return buildings, trees
 
 
+# ---- The edge of the town ------------------------------------------------------------------
+#
+# A wall closes the town on all four sides where its roads end, with red and white boards
+# across every road's end, so the player sees the way is shut long before reaching it. What
+# still gets past (a flight off a ramp, a fall through the ground) is caught by the scene's
+# WorldBounds, which brings the bus back onto a lane.
+
+WALL_HEIGHT = 3.0
+WALL_THICKNESS = 2.0
+WALL_COLOR = "#b3aca0"
+BOARD_COLORS = ("#d62d20", "#ffffff")
+
+
+def wall(name, cx, cz, length, along_x):
+    size = (length, WALL_HEIGHT, WALL_THICKNESS) if along_x else (WALL_THICKNESS, WALL_HEIGHT, length)
+    return {"name": name, "position": vec(cx, 0, cz),
+            "components": [box_collider(size, (0, WALL_HEIGHT / 2, 0)),
+                           mesh("box", size, WALL_COLOR, texture="concrete",
+                                scale=(length / 4, 1), center=(0, WALL_HEIGHT / 2, 0))]}
+
+
+def road_end_boards(name, x, z, along_x, inward):
+    """Striped boards on the wall's inner face across a road's end."""
+    boards = []
+    count = 6
+    width = 2 * ROAD_HALF / count
+    for k in range(count):
+        offset = -ROAD_HALF + (k + 0.5) * width
+        bx, bz = (x + offset, z + inward * (WALL_THICKNESS / 2 + 0.1)) if along_x else \
+            (x + inward * (WALL_THICKNESS / 2 + 0.1), z + offset)
+        size = (width, 1.2, 0.2) if along_x else (0.2, 1.2, width)
+        boards.append({"name": "%sBoard%d" % (name, k + 1), "position": vec(bx, 1.6, bz),
+                       "components": [mesh("box", size, BOARD_COLORS[k % 2], unlit=True, shadows=False)]})
+    return boards
+
+
+def town_edge():
+    x0, x1 = X_RANGE
+    z0, z1 = Z_RANGE
+    h = WALL_THICKNESS / 2
+    length_x = x1 - x0 + 2 * WALL_THICKNESS
+    length_z = z1 - z0 + 2 * WALL_THICKNESS
+    children = [
+        wall("WallSouth", (x0 + x1) / 2, z0 - h, length_x, True),
+        wall("WallNorth", (x0 + x1) / 2, z1 + h, length_x, True),
+        wall("WallWest", x0 - h, (z0 + z1) / 2, length_z, False),
+        wall("WallEast", x1 + h, (z0 + z1) / 2, length_z, False),
+    ]
+    for x in NS_ROADS:
+        children += road_end_boards("EndNS%dSouth" % int(x), x, z0 - h, True, +1)
+        children += road_end_boards("EndNS%dNorth" % int(x), x, z1 + h, True, -1)
+    for z in EW_ROADS:
+        children += road_end_boards("EndEW%dWest" % int(z), x0 - h, z, False, +1)
+        children += road_end_boards("EndEW%dEast" % int(z), x1 + h, z, False, -1)
+    return {"name": "Bounds", "children": children}
+
+
+def bounds_fade():
+    """The black picture the bring-back fades over the screen, above every other canvas."""
+    return {"name": "BoundsFade", "components": [{"type": "Canvas", "referenceResolution": [1280, 720],
+                                                   "sortingOrder": 90}],
+            "children": [{"name": "Fade", "active": False, "components": [
+                rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
+                {"type": "Image", "color": "#00000000", "raycastTarget": False}]}]}
+
+
+def world_bounds(area, floor_y, lanes):
+    """The scene's WorldBounds: `area` (min x, max x, min z, max z), the height below which is
+    out, and the lanes a bus is brought back onto, each (start, end) in its direction of travel."""
+    return {"name": "WorldBounds", "components": [{
+        "type": "WorldBounds", "minX": r(area[0]), "maxX": r(area[1]), "minZ": r(area[2]), "maxZ": r(area[3]),
+        "floorY": r(floor_y), "laneStarts": [vec(*a) for a, _ in lanes], "laneEnds": [vec(*b) for _, b in lanes],
+        "fade": "WorldBounds/BoundsFade/Fade"}],
+        "children": [bounds_fade()]}
+
+
+def town_lanes():
+    """Both lanes of every road of the town, from end to end, in their directions of travel."""
+    lanes = []
+    z0, z1 = Z_RANGE
+    x0, x1 = X_RANGE
+    for x in NS_ROADS:
+        lanes.append(((x + LANE, 0, z0), (x + LANE, 0, z1)))  # northbound, on the right
+        lanes.append(((x - LANE, 0, z1), (x - LANE, 0, z0)))
+    for z in EW_ROADS:
+        lanes.append(((x0, 0, z - LANE), (x1, 0, z - LANE)))  # eastbound
+        lanes.append(((x1, 0, z + LANE), (x0, 0, z + LANE)))
+    return lanes
+
+
+def town_bounds():
+    """The WorldBounds of a scene in the town: inside its wall, above its ground."""
+    margin = WALL_THICKNESS + 2.0
+    area = (X_RANGE[0] - margin, X_RANGE[1] + margin, Z_RANGE[0] - margin, Z_RANGE[1] + margin)
+    return world_bounds(area, -3.0, town_lanes())
+
+
 def city_prefab(stop_spots):
     rng = random.Random(7)
     del FACINGS[:]
@@ -717,6 +817,7 @@ def city_prefab(stop_spots):
             {"name": "StreetFurniture", "children": street_furniture(stop_spots)},
             {"name": "Shopfronts", "children": shop_fronts(FACINGS)},
             {"name": "Roofs", "children": roofs(FOOTPRINTS)},
+            town_edge(),
         ],
     }
 
@@ -934,6 +1035,7 @@ def level_scene(name, route, level_time, timed, objective):
             "timebar/TimeText": {"Text": {"text": "%d : %02d" % (level_time // 60, level_time % 60)}},
         }},
         {"prefab": "Sounds"},
+        town_bounds(),
     ]
     return {"name": name, "//": "A city level: drive the route's bus stops in order; generated by scripts/make_city_levels.py.",
             "objects": objects}

@@ -31,7 +31,14 @@ DECK_THICKNESS = 1.2
 GRAVITY = 9.81
 STUNT_LEVELS = [4, 6, 7, 8, 9, 10]
 BUS_Z = 8.0  # where the bus stands on the first deck
-APRON_WIDTH, APRON_LENGTH = 22.0, 30.0  # the wider start of a narrow deck after a turn
+APRON_WIDTH, APRON_LENGTH = 22.0, 30.0
+# The finish: the gate this far onto its platform, then the run-out, walled round.
+FINISH_GATE_AT = 14.0
+FINISH_RUNOUT = 170.0
+FINISH_WALL_HEIGHT = 2.5
+FINISH_WALL_THICKNESS = 1.5
+FAIL_MARGIN = 200.0  # how far round the decks the fail zones reach
+FAIL_DEPTH = 60.0  # the wider start of a narrow deck after a turn
 
 # Looks.
 DECK_COLOR = "#ffffff"
@@ -279,42 +286,72 @@ class Course:
         self.yaw = (self.yaw + 90 * side) % 360
         self.after_turn = True
 
-    def finish(self, size=60.0, approach_speed=8.0):
+    def finish(self, width=60.0, approach_speed=8.0):
+        """The finish platform: the gate near its start, then a run-out long enough for a bus
+        crossing the gate at full nitro to come to rest, walled on every side but the way in."""
         name = "FinishPlatform"
-        self.slab(name, size / 2, size, size)
-        gx, gz = self.at(14.0)
+        length = FINISH_GATE_AT + FINISH_RUNOUT
+        self.slab(name, length / 2, length, width)
+        gx, gz = self.at(FINISH_GATE_AT)
         self.objects.append({"prefab": "FinishGate", "name": "FinishGate", "position": vec(gx, self.y, gz),
                              "rotation": vec(0, self.yaw, 0)})
         self.point(10.0, approach_speed)
         self.point(24.0, 5.0)
         self.point(30.0, 3.0)
+        self.finish_walls(length, width)
         # Round the finish platform, just below its top: a bus that spins off it after the finish
         # is not failed (the finish switches this zone off).
-        fx, fz = self.at(size / 2)
+        fx, fz = self.at(length / 2)
         self.objects.append({"name": "stuntfailshow", "tag": "stuntfail", "position": vec(fx, self.y - 6, fz),
                              "rotation": vec(0, self.yaw, 0),
-                             "components": [trigger((size + 60, 6, size + 60), (0, 0, 0))]})
-        self.finish_box = (fx, fz, size + 60)
-        self.advance(size)
+                             "components": [trigger((width + 60, 6, length + 60), (0, 0, 0))]})
+        across, along = (width + 60) / 2, (length + 60) / 2
+        # The zone's half sizes in the world's x and z: the course turns in right angles.
+        if round(self.yaw) % 180 == 0:
+            self.finish_box = (fx, fz, across, along)
+        else:
+            self.finish_box = (fx, fz, along, across)
+        self.advance(length)
+
+    def finish_walls(self, length, width):
+        """Crash walls on the platform's edges; the near edge keeps an opening for the deck."""
+        h = FINISH_WALL_THICKNESS / 2
+        opening = 24.0
+        side = (width - opening) / 2
+        walls = [("Far", length - h, 0.0, width, True),
+                 ("Left", length / 2, -width / 2 + h, length, False),
+                 ("Right", length / 2, width / 2 - h, length, False),
+                 ("NearLeft", h, -(opening + side) / 2, side, True),
+                 ("NearRight", h, (opening + side) / 2, side, True)]
+        for label, along, right, span, across in walls:
+            x, z = self.at(along, right)
+            size = (span, FINISH_WALL_HEIGHT, FINISH_WALL_THICKNESS) if across else \
+                (FINISH_WALL_THICKNESS, FINISH_WALL_HEIGHT, span)
+            self.objects.append({"name": "FinishWall" + label, "position": vec(x, self.y, z),
+                                 "rotation": vec(0, self.yaw, 0),
+                                 "components": [{"type": "BoxCollider", "size": vec(*size),
+                                                 "center": [0, FINISH_WALL_HEIGHT / 2, 0]},
+                                                mesh("box", size, RAMP_COLOR, texture="concrete",
+                                                     scale=(max(size[0], size[2]) / 4, 1),
+                                                     center=(0, FINISH_WALL_HEIGHT / 2, 0))]})
 
 
 def fail_zones(course):
     """The sea and the air under the course: everything from a little below the decks down.
     The finish platform's surroundings belong to "stuntfailshow" instead."""
     x0, x1, z0, z1 = course.extent
-    margin = 200.0
-    fx, fz, fsize = course.finish_box
+    margin = FAIL_MARGIN
+    fx, fz, hx, hz = course.finish_box
     zones = []
     # Cover the course's box, cut round the finish's own zone: four boxes round it.
     X0, X1, Z0, Z1 = x0 - margin, x1 + margin, z0 - margin, z1 + margin
-    h = fsize / 2
     top = DECK_Y - 9.0  # below stuntfailshow's reach, so the two never overlap
-    depth = 60.0
+    depth = FAIL_DEPTH
     pieces = [
-        (X0, fx - h, Z0, Z1),
-        (fx + h, X1, Z0, Z1),
-        (fx - h, fx + h, Z0, fz - h),
-        (fx - h, fx + h, fz + h, Z1),
+        (X0, fx - hx, Z0, Z1),
+        (fx + hx, X1, Z0, Z1),
+        (fx - hx, fx + hx, Z0, fz - hz),
+        (fx - hx, fx + hx, fz + hz, Z1),
     ]
     for k, (a0, a1, b0, b1) in enumerate(pieces):
         if a1 - a0 < 1 or b1 - b0 < 1:
@@ -325,6 +362,35 @@ def fail_zones(course):
     # A fall is seen from close by: the zone sits a few metres under the decks, with the real
     # drop below it, and the same under the finish surroundings.
     return zones
+
+
+# Deck slabs a bus is never put down on: a ramp stands on them.
+NOT_LANES = ("RampBase", "LandingBase")
+
+
+def course_lanes(course):
+    """A lane along the middle of every deck the bus drives on, in the course's direction."""
+    lanes = []
+    for obj in course.objects:
+        if obj.get("prefab") != "StuntDeck" or obj["name"].endswith(NOT_LANES):
+            continue
+        x, y, z = obj["position"]
+        yaw = math.radians(obj["rotation"][1])
+        half = obj["scale"][2] / 2
+        fx, fz = math.sin(yaw), math.cos(yaw)
+        lanes.append(((x - fx * half, y, z - fz * half), (x + fx * half, y, z + fz * half)))
+    return lanes
+
+
+def course_bounds(course):
+    """The course's WorldBounds: the fail zones catch a fall, so these only catch what passes
+    them all (out beyond their reach, or under them)."""
+    x0, x1, z0, z1 = course.extent
+    margin = FAIL_MARGIN + 30.0
+    floor = DECK_Y - 9.0 - FAIL_DEPTH - 5.0
+    bounds = city.world_bounds((x0 - margin, x1 + margin, z0 - margin, z1 + margin), floor, course_lanes(course))
+    bounds["components"][0]["laneReach"] = 40.0  # a square platform is as wide as it is long
+    return bounds
 
 
 # ---- Levels --------------------------------------------------------------------------------
@@ -521,6 +587,8 @@ def stunt_scene(number):
             # The start point went in front of the course's own points.
             obj["components"].append({"type": "AutopilotStunt", "jumpPoints": [i + 1 for i in course.jump_points],
                                       "nitroPoints": [i + 1 for i in course.nitro]})
+        if key == "WorldBounds":
+            obj = course_bounds(course)
         if obj.get("prefab") == "HUD":
             obj["children"] = [failed_image()]
             # The nitro runs on what the bus collects: the bar starts empty.

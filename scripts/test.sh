@@ -54,6 +54,10 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan-core/coachline
 # One minute of random play across every scene: fails on a crash, a hang or growing memory.
 scripts/soak.sh 1
 
+# Two minutes of the hunter: every level and the city mode played by players who try to break
+# them (a new seed each time, printed with the line that replays any broken rule).
+scripts/hunt.sh 2
+
 if [[ $tsan == 1 ]]; then
   # The tests of the ad networks and their SDK thread; a race report fails the run.
   ads_tests='AdmobScriptTest.*:VexloAdsHelperTest.*:MobileAdsCoreTest.*'

@@ -183,6 +183,61 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
   }
 }
 
+namespace {
+
+/// The Bullet object of a rigid body, or null.
+const btCollisionObject* BodyObject(const PhysicsWorld::Impl& impl, const Rigidbody* rigidbody) {
+  if (rigidbody == nullptr) return nullptr;
+  for (const auto& record : impl.bodies) {
+    if (record->rigidbody == rigidbody) return record->body.get();
+  }
+  return nullptr;
+}
+
+/// Solid colliders only (a trigger volume gives no contact response), never `ignore`.
+bool SeenByCast(const btBroadphaseProxy* proxy, const btCollisionObject* ignore) {
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  return object != ignore && object->hasContactResponse();
+}
+
+struct ClosestSolidRay : btCollisionWorld::ClosestRayResultCallback {
+  ClosestSolidRay(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
+      : ClosestRayResultCallback(from, to), ignore(skip) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return SeenByCast(proxy, ignore); }
+  const btCollisionObject* ignore;
+};
+
+struct ClosestSolidSweep : btCollisionWorld::ClosestConvexResultCallback {
+  ClosestSolidSweep(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
+      : ClosestConvexResultCallback(from, to), ignore(skip) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return SeenByCast(proxy, ignore); }
+  const btCollisionObject* ignore;
+};
+
+}  // namespace
+
+std::optional<PhysicsWorld::CastHit> PhysicsWorld::Raycast(Vec3 from, Vec3 to, const Rigidbody* ignore) const {
+  if (glm::length(to - from) < 1e-5f) return std::nullopt;
+  ClosestSolidRay callback(ToBt(from), ToBt(to), BodyObject(*impl_, ignore));
+  impl_->world.rayTest(ToBt(from), ToBt(to), callback);
+  if (!callback.hasHit()) return std::nullopt;
+  return CastHit{FromBt(callback.m_hitPointWorld), FromBt(callback.m_hitNormalWorld.normalized()),
+                 callback.m_closestHitFraction};
+}
+
+std::optional<PhysicsWorld::CastHit> PhysicsWorld::SphereCast(Vec3 from, Vec3 to, float radius,
+                                                              const Rigidbody* ignore) const {
+  if (glm::length(to - from) < 1e-5f) return std::nullopt;
+  btSphereShape sphere(std::max(radius, 1e-3f));
+  const btTransform start(btQuaternion::getIdentity(), ToBt(from));
+  const btTransform end(btQuaternion::getIdentity(), ToBt(to));
+  ClosestSolidSweep callback(ToBt(from), ToBt(to), BodyObject(*impl_, ignore));
+  impl_->world.convexSweepTest(&sphere, start, end, callback);
+  if (!callback.hasHit()) return std::nullopt;
+  const float fraction = callback.m_closestHitFraction;
+  return CastHit{from + (to - from) * fraction, FromBt(callback.m_hitNormalWorld.normalized()), fraction};
+}
+
 int PhysicsWorld::GetBodyCount() const {
   return static_cast<int>(
       std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const auto& b) { return b->rigidbody != nullptr; }));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
@@ -40,6 +41,20 @@ class PhysicsWorld : public SceneSystem {
   /// Number of rigid bodies and of colliders in the world (after the last step's changes).
   int GetBodyCount() const;
   int GetColliderCount() const;
+
+  /// What a cast met first: the point and surface normal (world space) and how far along the
+  /// segment, 0 at its start and 1 at its end.
+  struct CastHit {
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f, 1.0f, 0.0f};
+    float fraction = 1.0f;
+  };
+  /// The first solid collider on the segment `from` to `to`; trigger volumes and the colliders of
+  /// `ignore` (may be null) are not seen. Sees the world as of the last physics step; nullopt
+  /// when nothing is in the way.
+  std::optional<CastHit> Raycast(Vec3 from, Vec3 to, const Rigidbody* ignore = nullptr) const;
+  /// The same for a sphere of `radius` metres swept from `from` to `to`: where its centre stops.
+  std::optional<CastHit> SphereCast(Vec3 from, Vec3 to, float radius, const Rigidbody* ignore = nullptr) const;
 
   /// For benchmarks: only the simulation's own step of the same bodies, without anything of
   /// ours around it (no transform sync, no vehicle inputs, no events).

@@ -22,6 +22,14 @@ class VehicleViewConfig : public Component {
 /// above `target`, turning smoothly to the target's heading, or (with `followVelocity`) to its
 /// direction of travel, and looks at a point above the target's centre of mass. An empty target
 /// leaves the camera where it is. A new target, or ResetCamera, starts the tracking afresh.
+///
+/// The camera never goes inside something solid: a sphere is swept from the point it looks at
+/// to where it would stand, and the camera is pulled in to where the sweep meets a wall, a tree,
+/// a pole or a parked bus (the target's own body is not in the way).
+///
+/// With `followWalker` the camera follows a person on foot: it keeps its heading while he turns
+/// or walks sideways and swings round behind him, at `walkerTurnRate`, only while he walks away
+/// from it, so a stick read against the camera means the same direction from frame to frame.
 class VehicleCameraController : public Component {
  public:
   Ref<Transform> target;
@@ -35,6 +43,12 @@ class VehicleCameraController : public Component {
   float rotationDamping = 3.0f;
   float velocityDamping = 5.0f;
   bool followVelocity = true;
+  /// Follows a person on foot (see above) instead of a vehicle's heading.
+  bool followWalker = false;
+  /// How fast the camera swings behind a walker walking away from it, per second.
+  float walkerTurnRate = 0.3f;
+  /// Radius of the sphere swept for obstacles, m (keeps the near plane out of walls).
+  float obstacleRadius = 0.35f;
 
   /// Restarts the tracking at the next update (after a teleport or a change of vehicle).
   void ResetCamera() { reset_ = true; }
@@ -48,6 +62,16 @@ class VehicleCameraController : public Component {
   Vec3 lastPosition_{0.0f};
   Vec3 velocity_{0.0f};
   float wantedHeading_ = 0.0f;
+  // Where the camera would stand with nothing in the way: the smoothing runs on these, so that
+  // pulling in past an obstacle does not disturb it.
+  float freeHeading_ = 0.0f;
+  float freeHeight_ = 0.0f;
+
+  /// The heading to turn to behind a walker facing `facing` degrees, or the current one while he
+  /// does not walk away from the camera.
+  float WalkerHeading(Vec3 measuredVelocity, float facing) const;
+  /// `place` pulled in towards `look` to where the first solid thing in between begins.
+  Vec3 KeepClear(Vec3 look, Vec3 place) const;
 };
 
 }  // namespace engine

@@ -404,13 +404,27 @@ float VehicleController::GetSpeed() const {
   return glm::dot(rb->GetVelocity(), GetTransform().GetForward());
 }
 
+bool VehicleController::IsNearGround() const {
+  // A ray rather than the wheels' contacts: those are the last step's, stale after a teleport.
+  const auto* rb = GetGameObject()->GetComponent<Rigidbody>();
+  if (rb == nullptr || world_ == nullptr) return false;
+  const Vec3 centre = rb->GetWorldCenterOfMass();
+  return world_->Raycast(centre, centre - kUp * kNearGround, rb).has_value();
+}
+
 void VehicleController::ResetVehicle() {
+  if (!IsNearGround()) return;
   Transform& t = GetTransform();
   Vec3 heading = t.GetForward();
   heading.y = 0.0f;
   const float yaw = glm::length(heading) > 1e-4f ? std::atan2(heading.x, heading.z) : 0.0f;
-  t.SetRotation(glm::angleAxis(yaw, kUp));
-  t.SetPosition(t.GetPosition() + kUp * kResetLift);
+  PlaceAt(t.GetPosition() + kUp * kResetLift, glm::degrees(yaw));
+}
+
+void VehicleController::PlaceAt(Vec3 position, float yawDegrees) {
+  Transform& t = GetTransform();
+  t.SetRotation(glm::angleAxis(glm::radians(yawDegrees), kUp));
+  t.SetPosition(position);
   if (auto* rb = GetGameObject()->GetComponent<Rigidbody>()) {
     rb->SetVelocity(Vec3(0.0f));
     rb->SetAngularVelocity(Vec3(0.0f));

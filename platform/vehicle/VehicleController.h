@@ -88,8 +88,18 @@ class VehicleController : public Component {
   float GetSteerAngle() const { return steerAngle_; }
   /// Wheels touching the ground after the last physics step.
   int GetGroundedWheelCount() const { return groundedWheels_; }
+  /// True when the body's centre of mass is within `kNearGround` metres of something solid below
+  /// it (on its wheels, its side or its roof): the only time a reset may act.
+  bool IsNearGround() const;
   /// Puts the vehicle back on its wheels: upright with its heading kept, lifted a little, at rest.
+  /// Does nothing in the air (see IsNearGround): a reset is no lift.
   void ResetVehicle();
+  /// Puts the vehicle at rest, upright on its wheels, at `position` (where the body's origin goes,
+  /// on the ground) facing `yawDegrees` about the vertical axis (0 = +z, 90 = +x).
+  void PlaceAt(Vec3 position, float yawDegrees);
+
+  /// How far below the body's centre of mass the ground still counts as near, m.
+  static constexpr float kNearGround = 2.5f;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -92,8 +92,10 @@ TEST_F(HotelValetTest, AWalkerPushedIntoTheHotelWallForFiveSecondsStaysOutside) 
     WalkTowards({1, 0, 0}, 1);
     nearest = std::max(nearest, WalkerPosition().x);
   }
-  // Contacts carry a few centimetres of margin; the capsule (radius 0.3) never gets further in.
-  EXPECT_LT(nearest, 15.0f - 0.3f + 0.1f) << "the capsule never gets into the wall";
+  // Contacts carry a few centimetres of margin (more at a running walker's first touch, as he now
+  // walks straight at the wall under a camera that keeps still); the capsule (radius 0.3) never
+  // gets further in.
+  EXPECT_LT(nearest, 15.0f - 0.3f + 0.15f) << "the capsule never gets into the wall";
   EXPECT_LT(WalkerPosition().y, 0.05f) << "and never climbs it";
   EXPECT_GT(WalkerPosition().x, 14.4f) << "it did walk up to the wall";
 }
