@@ -158,10 +158,11 @@ bootstrap() {
 make_root() {
   local root=$1 f
   cp -a "$base" "$root"
-  # The machine's enabled sources take the place of debootstrap's own line (no entry twice).
+  # The machine's enabled sources take the place of debootstrap's own line (no entry twice);
+  # not the source entries scripts/web.sh added here: it has to add its own in the fresh root.
   rm -f "$root/etc/apt/sources.list"
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [[ -f $f ]] && cp "$f" "$root$f"
+    [[ -f $f && $(basename "$f") != coachline-deb-src.* ]] && cp "$f" "$root$f"
   done
   # Proxies, date checks of snapshot archives, index targets: the Acquire settings.
   for f in /etc/apt/apt.conf /etc/apt/apt.conf.d/*; do
