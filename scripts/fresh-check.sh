@@ -67,9 +67,9 @@ end_processes_in() {
     for link in /proc/[0-9]*/root; do
       pid=${link#/proc/}
       pid=${pid%/root}
-      [[ $(readlink "$link" 2>/dev/null) == "$root" ]] && kill -s "$signal" "$pid" 2>/dev/null || true
+      if [[ $(readlink "$link" 2>/dev/null) == "$root" ]]; then kill -s "$signal" "$pid" 2>/dev/null || true; fi
     done
-    [[ $signal == TERM ]] && sleep 1
+    if [[ $signal == TERM ]]; then sleep 1; fi
   done
 }
 
@@ -84,6 +84,8 @@ unmount_root() {
 cleanup() {
   local status=$? root left
   trap - EXIT INT TERM
+  # The clean-up goes on past anything that fails in it.
+  set +e
   for root in "${roots[@]}"; do unmount_root "$root"; done
   left=$(mounts_under "$scratch")
   if [[ -n $left ]]; then
@@ -92,7 +94,7 @@ cleanup() {
     exit 1
   fi
   rm -rf --one-file-system "$scratch"
-  [[ -n $logs_wanted ]] && echo "logs in $logs_wanted"
+  if [[ -n $logs_wanted ]]; then echo "logs in $logs_wanted"; fi
   echo "fresh-check: $([[ $status == 0 ]] && echo passed || echo FAILED) in $(duration $(($(date +%s) - started)))"
   exit "$status"
 }
@@ -162,19 +164,19 @@ make_root() {
   # not the source entries scripts/web.sh added here: it has to add its own in the fresh root.
   rm -f "$root/etc/apt/sources.list"
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [[ -f $f && $(basename "$f") != coachline-deb-src.* ]] && cp "$f" "$root$f"
+    if [[ -f $f && $(basename "$f") != coachline-deb-src.* ]]; then cp "$f" "$root$f"; fi
   done
   # Proxies, date checks of snapshot archives, index targets: the Acquire settings.
   for f in /etc/apt/apt.conf /etc/apt/apt.conf.d/*; do
-    [[ -f $f ]] && grep -qs 'Acquire' "$f" && cp "$f" "$root$f"
+    if [[ -f $f ]] && grep -qs 'Acquire' "$f"; then cp "$f" "$root$f"; fi
   done
   for f in /etc/apt/trusted.gpg /etc/apt/trusted.gpg.d/* /etc/apt/keyrings/*; do
-    [[ -f $f ]] && cp "$f" "$root$f"
+    if [[ -f $f ]]; then cp "$f" "$root$f"; fi
   done
   # Keys the sources name that the bootstrap lacks.
   for f in $(grep -hoE 'signed-by=[^] ]+|Signed-By:[[:space:]]*/[^[:space:]]+' "$root"/etc/apt/sources.list* \
     "$root"/etc/apt/sources.list.d/* 2>/dev/null | sed -E 's/^(signed-by=|Signed-By:[[:space:]]*)//' | sort -u); do
-    [[ -f $f && ! -e $root$f ]] && mkdir -p "$(dirname "$root$f")" && cp "$f" "$root$f"
+    if [[ -f $f && ! -e $root$f ]]; then mkdir -p "$(dirname "$root$f")" && cp "$f" "$root$f"; fi
   done
   # The extra CA certificates: ca-certificates takes them in whenever it runs update-ca-certificates
   # (its own installation does, when the project's set-up installs it).
