@@ -17,6 +17,10 @@
 # about 25 GB), FRESH_CHECK_MIRROR the Debian mirror (default: the machine's own).
 # Not part of CI: it downloads and builds everything (about half an hour on 15 busy cores). Run it
 # before you call a change to the set-up, the packaging or the build done. Needs root (sudo).
+
+# One block, which bash reads whole before it runs any of it: editing this file (or checking out
+# another commit) during a run cannot change the run.
+{
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 logs_wanted=
@@ -239,3 +243,5 @@ step "fresh root for the package" make_root "$player"
 cp "$deb" "$player/tmp/"
 step "apt install ./$(basename "$deb")" in_root "$player" "apt-get update -q && apt-get install -y -q /tmp/$(basename "$deb")"
 step "installed game, headless, to the main menu" play_installed_game "$player"
+exit
+}
