@@ -13,6 +13,7 @@ packages=(
   # dependencies off its libraries with dpkg-shlibdeps and sorts its files with `file`; the test
   # checks the menu entry with desktop-file-validate.
   dpkg-dev file desktop-file-utils
+  appstream  # appstreamcli: the package test validates the software-centre entry
   # Fuzzing (scripts/fuzz.sh: clang's libFuzzer) and the save test that traces system calls.
   clang-14 libclang-rt-14-dev strace
 )
