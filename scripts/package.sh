@@ -4,13 +4,8 @@
 # --prefix DIR` installs the same tree without a package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The set-up installs CPack's helpers too (dpkg-shlibdeps from dpkg-dev, and file).
 scripts/setup.sh
-# CPack reads the package's dependencies off its libraries with dpkg-shlibdeps.
-if ! command -v dpkg-shlibdeps >/dev/null; then
-  sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends dpkg-dev
-fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 cpack -G DEB --config build/CPackConfig.cmake -B build/package >&2

@@ -7,6 +7,12 @@ packages=(
   libsdl2-dev libepoxy-dev libbullet-dev nlohmann-json3-dev libstb-dev libglm-dev
   libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core libgl1-mesa-dri xvfb xdotool xauth
+  # CMake's Python3 (the generated-scene and include checks, the level scripts, the soak).
+  python3
+  # The Debian package (scripts/package.sh, the DesktopPackage test): CPack reads the package's
+  # dependencies off its libraries with dpkg-shlibdeps and sorts its files with `file`; the test
+  # checks the menu entry with desktop-file-validate.
+  dpkg-dev file desktop-file-utils
   appstream  # appstreamcli: the package test validates the software-centre entry
   # Fuzzing (scripts/fuzz.sh: clang's libFuzzer) and the save test that traces system calls.
   clang-14 libclang-rt-14-dev strace

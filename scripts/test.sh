@@ -13,8 +13,10 @@ for arg in "$@"; do
   esac
 done
 scripts/setup.sh
-# The web build's tests: emscripten, the Bullet and SDL2 sources, chromium and puppeteer-core.
-scripts/web.sh --setup-only --test-tools
+# The web build's tests: emscripten, the Bullet and SDL2 sources, chromium and puppeteer-core;
+# and the web build itself, here rather than inside the time-out of the first web test (the first
+# build compiles Bullet and SDL2 too: 17 minutes on a fresh machine at a load of 80).
+scripts/web.sh --build-only --test-tools
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -157,7 +157,16 @@ fetch_source bullet
 fetch_source libsdl2
 
 if [[ $test_tools -eq 1 ]]; then
-  install_missing chromium
+  # npm is Debian's own package; a Node.js from another archive may bring its own npm instead (and
+  # conflict with Debian's), so the package is installed only when the command is missing.
+  # ca-certificates: npm fetches from its registry over https.
+  web_test_packages=(chromium ca-certificates)
+  command -v npm >/dev/null || web_test_packages+=(npm)
+  install_missing "${web_test_packages[@]}"
+  if ! command -v npm >/dev/null; then
+    echo "web.sh: npm is not installed (Debian package npm); the browser tests need it for puppeteer-core" >&2
+    exit 1
+  fi
   # puppeteer-core at the version in the lock file (24.x: later ones need a newer node).
   if ! cmp -s "$root/tests/web/package-lock.json" "$out/npm/package-lock.json" ||
     [[ ! -d "$out/npm/node_modules/puppeteer-core" ]]; then

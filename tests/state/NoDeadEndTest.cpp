@@ -63,7 +63,9 @@ class NoDeadEndTest : public testing_support::GameFixture {
     ASSERT_TRUE(IsActive(kNotice));
     EXPECT_EQ(NoticeText(), message);
     const auto* overlay = engine::FindObjectOfType<LoadingOverlay>();
-    if (overlay != nullptr && overlay->Loading != nullptr) EXPECT_FALSE(overlay->Loading->IsActiveInHierarchy());
+    if (overlay != nullptr && overlay->Loading != nullptr) {
+      EXPECT_FALSE(overlay->Loading->IsActiveInHierarchy());
+    }
     EXPECT_FALSE(GetEngine().IsLoadPending());
   }
 

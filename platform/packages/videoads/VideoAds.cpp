@@ -24,7 +24,7 @@ struct Placement {
 class VideoAdsService : public engine::EngineService {
  public:
   explicit VideoAdsService(engine::Engine& engine)
-      : engine_(engine), settings_(adscreen::LoadAdSettings(adscreen::AdSettingsFile(engine.GetConfig().assetsDir))) {
+      : settings_(adscreen::LoadAdSettings(adscreen::AdSettingsFile(engine.GetConfig().assetsDir))), engine_(engine) {
     for (const auto& [name, fills] : settings_.placements) placements_[name].fills = fills;
   }
 
