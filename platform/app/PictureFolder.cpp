@@ -1,7 +1,9 @@
 #include "platform/app/PictureFolder.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
+
+#include "platform/core/FileRead.h"
 
 namespace engine {
 namespace {
@@ -18,7 +20,8 @@ std::filesystem::path Expand(std::string value, const std::string& home) {
 }
 
 std::filesystem::path FromUserDirsFile(const std::filesystem::path& file, const std::string& home) {
-  std::ifstream in(file);
+  // Read without blocking: a FIFO in its place must not hold the screenshot.
+  std::istringstream in(ReadRegularFile(file).bytes);
   std::string line;
   const std::string key = "XDG_PICTURES_DIR=";
   while (std::getline(in, line)) {

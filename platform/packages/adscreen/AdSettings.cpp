@@ -1,8 +1,8 @@
 #include "platform/packages/adscreen/AdSettings.h"
 
 #include <cstdio>
-#include <fstream>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Value.h"
 
@@ -71,12 +71,16 @@ std::filesystem::path AdSettingsFile(const std::filesystem::path& assetsDir) {
 
 AdSettings LoadAdSettings(const std::filesystem::path& file) {
   AdSettings settings;
-  std::ifstream in(file);
-  if (!in) return settings;
+  const engine::FileText text = engine::ReadRegularFile(file);
   Reader read(file.string());
+  if (text.missing) return settings;
+  if (text.error) {
+    read.Bad("(file)", *text.error);
+    return settings;
+  }
   Json j;
   try {
-    j = Json::parse(in, nullptr, true, true);
+    j = Json::parse(text.bytes, nullptr, true, true);
   } catch (const std::exception& e) {
     read.Bad("(file)", e.what());
     return settings;
