@@ -51,6 +51,7 @@ GameplayScript::~GameplayScript() {
 
 void GameplayScript::Awake() {
   instance = this;
+  startedAt_ = Time::UnscaledTime();
   if (AdsController::instance != nullptr) AdsController::instance->ShowBannerTL();
 }
 
