@@ -91,6 +91,25 @@ TEST_F(FineSceneTest, LeavingTheBusAndBoardingAgainForABusOfTheFirstFourAndABoug
   }
 }
 
+// The enter button is there only while the bus is within reach: walking away takes it off,
+// and coming back brings it again.
+TEST_F(FineSceneTest, TheEnterButtonGoesWhenTheWalkerWalksAwayFromTheBus) {
+  Begin("Level3");
+  StopAtThePoliceCheck();
+  Frames(20);
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    WalkTowards({-1, 0, 0}, 40, 0.6f);
+    Lift();
+    Frames(2);
+    ASSERT_TRUE(IsActive("OnFootHUD/enterCarButton"));
+    WalkTowards({1, 0, 0}, 90);
+    Lift();
+    Frames(2);
+    EXPECT_FALSE(IsActive("OnFootHUD/enterCarButton")) << "still offered " << WalkerPosition().x;
+  }
+}
+
 TEST_F(FineSceneTest, TheChosenDrivingViewStepsAsideOnFootAndComesBackOnBoarding) {
   Begin("Level3");
   Ok("set-field @CameraViewScript CameraViewScript view 2");  // the driver's seat
