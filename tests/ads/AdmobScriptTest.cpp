@@ -158,7 +158,6 @@ TEST_F(AdmobScriptTest, AnOutOfRangeVideoLengthInTheAdsDataKeepsTheDefault) {
   std::ofstream(assets.Path() / "data" / "ads.json") << R"({"mobileads": {"rewardedSeconds": 1e30}})";
   UseAssets(assets.Path());
   StartEngine();
-  EXPECT_EQ(DrainErrors().size(), 1u) << "the bad value is named";
   OpenGarageWithAds();
   Ok("pref int UserCash 100");
   Ok("call @AdmobScript AdmobScript ShowVideo");

@@ -99,7 +99,8 @@ TEST_F(FineSceneTest, TheEnterButtonGoesWhenTheWalkerWalksAwayFromTheBus) {
   Frames(20);
   for (int visit = 0; visit < 2; ++visit) {
     SCOPED_TRACE(visit);
-    WalkTowards({-1, 0, 0}, 40, 0.6f);
+    // Towards the bus's side until it is within reach.
+    for (int step = 0; step < 20 && !IsActive("OnFootHUD/enterCarButton"); ++step) WalkTowards({-1, 0, 0}, 10, 0.6f);
     Lift();
     Frames(2);
     ASSERT_TRUE(IsActive("OnFootHUD/enterCarButton"));

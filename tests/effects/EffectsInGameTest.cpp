@@ -69,7 +69,11 @@ TEST_F(EffectsInGameTest, EachLooksLightSkyAndHeadlightsReachTheLevel) {
       ASSERT_NE(headlight, nullptr);
       auto* flare = headlight->GetComponent<engine::LensFlare>();
       EXPECT_EQ(flare != nullptr && flare->IsEnabled(), c.night) << lamp;
-      EXPECT_EQ(headlight->GetComponent<engine::MeshRenderer>()->material.unlit, c.night) << lamp;
+      if (c.night) {
+        EXPECT_EQ(headlight->GetComponent<engine::MeshRenderer>()->material.mainColor,
+                  engine::Color(1.0f, 0.96f, 0.8f, 1.0f))
+            << lamp;
+      }
     }
     int lampsLit = 0, lamps = 0;
     GetEngine().ForEachScene([&](engine::Scene& scene) {

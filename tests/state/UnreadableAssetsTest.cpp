@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "TestSupport.h"
@@ -16,6 +18,8 @@
 
 namespace game {
 namespace {
+
+using engine::Json;
 
 enum class Blocker { Folder, Fifo };
 
@@ -86,10 +90,38 @@ class UnreadableAssetsTest : public testing_support::GameFixture, public ::testi
 TEST_P(UnreadableAssetsTest, TheReaderNamesTheFileAndTheGameFallsBack) {
   const UnreadableCase& c = GetParam();
   Damage(c);
+  const std::string why = c.blocker == Blocker::Folder ? "is a folder" : "is not a regular file";
+  auto names = [&](const std::vector<std::string>& errors) {
+    for (const std::string& line : errors) {
+      if (line.find(c.reader) != std::string::npos && line.find(damaged_.string()) != std::string::npos &&
+          line.find(why) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const std::string play = c.play;
+  if (play.empty()) {
+    // Read as the game starts: the real game, from its first line of log to the main menu.
+    const auto script = assets_.Path() / "script.txt";
+    std::ofstream(script) << "load MainMenu\nframes 2\nstate\nlog\n";
+    const testing_support::ProcessResult game =
+        testing_support::RunGame("--headless --assets '" + assets_.Path().string() + "' --prefs '" +
+                                 (assets_.Path() / "prefs.json").string() + "' --script '" + script.string() + "'");
+    std::vector<Json> replies;
+    std::istringstream lines(game.out);
+    for (std::string line; std::getline(lines, line);) replies.push_back(Json::parse(line));
+    ASSERT_EQ(replies.size(), 4u) << game.out;
+    EXPECT_EQ(replies[2]["scene"], "MainMenu") << "the game plays on";
+    std::vector<std::string> errors;
+    for (const Json& line : replies[3]["lines"]) errors.push_back(line["text"].get<std::string>());
+    EXPECT_TRUE(names(errors)) << "no line of " << c.reader << " naming " << damaged_ << " with '" << why << "'; got "
+                               << testing::PrintToString(errors);
+    return;
+  }
   StartEngine();
   Ok("pref int SelectedMode 2");
   Ok("pref int totalLevels 1");
-  const std::string play = c.play;
   if (play == "MainMenu") {
     Load("MainMenu");
     Frames(2);
@@ -103,21 +135,13 @@ TEST_P(UnreadableAssetsTest, TheReaderNamesTheFileAndTheGameFallsBack) {
       Seconds(6.0f);
     }
   }
-  const std::string why = c.blocker == Blocker::Folder ? "is a folder" : "is not a regular file";
   const auto errors = DrainErrors();
-  bool named = false;
-  for (const std::string& line : errors) {
-    if (line.find(c.reader) != std::string::npos && line.find(damaged_.string()) != std::string::npos &&
-        line.find(why) != std::string::npos) {
-      named = true;
-    }
-  }
-  EXPECT_TRUE(named) << "no error of " << c.reader << " naming " << damaged_ << " with '" << why << "'; got "
-                     << testing::PrintToString(errors);
+  EXPECT_TRUE(names(errors)) << "no error of " << c.reader << " naming " << damaged_ << " with '" << why << "'; got "
+                             << testing::PrintToString(errors);
   if (std::string(c.landing).empty()) {
-    Load("MainMenu");
-    Frames(2);
-    EXPECT_FALSE(IsActive("LoadFailedNotice/Dialog"));
+    EXPECT_EQ(Ok("state")["scene"], play) << "the game plays on";
+    const Json notice = Run("get LoadFailedNotice/Dialog");
+    EXPECT_FALSE(notice.value("ok", false) && notice.value("active", false)) << notice.dump();
   } else {
     EXPECT_EQ(Ok("state")["scene"], c.landing);
     ASSERT_TRUE(IsActive("LoadFailedNotice/Dialog"));
