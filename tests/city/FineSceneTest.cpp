@@ -97,18 +97,19 @@ TEST_F(FineSceneTest, TheEnterButtonGoesWhenTheWalkerWalksAwayFromTheBus) {
   Begin("Level3");
   StopAtThePoliceCheck();
   Frames(20);
-  for (int visit = 0; visit < 2; ++visit) {
-    SCOPED_TRACE(visit);
-    // Towards the bus's side until it is within reach.
-    for (int step = 0; step < 20 && !IsActive("OnFootHUD/enterCarButton"); ++step) WalkTowards({-1, 0, 0}, 10, 0.6f);
-    Lift();
-    Frames(2);
-    ASSERT_TRUE(IsActive("OnFootHUD/enterCarButton"));
-    WalkTowards({1, 0, 0}, 90);
-    Lift();
-    Frames(2);
-    EXPECT_FALSE(IsActive("OnFootHUD/enterCarButton")) << "still offered " << WalkerPosition().x;
-  }
+  WalkTowards({-1, 0, 0}, 40, 0.6f);
+  Lift();
+  Frames(2);
+  ASSERT_TRUE(IsActive("OnFootHUD/enterCarButton"));
+  const Vec3 beside = WalkerPosition();
+  WalkTowards({1, 0, 0}, 90);
+  Lift();
+  Frames(2);
+  EXPECT_FALSE(IsActive("OnFootHUD/enterCarButton")) << "still offered at x " << WalkerPosition().x;
+  // Back beside the bus: offered again.
+  PlaceWalker(beside);
+  Frames(5);
+  EXPECT_TRUE(IsActive("OnFootHUD/enterCarButton"));
 }
 
 TEST_F(FineSceneTest, TheChosenDrivingViewStepsAsideOnFootAndComesBackOnBoarding) {

@@ -102,11 +102,12 @@ TEST_P(UnreadableAssetsTest, TheReaderNamesTheFileAndTheGameFallsBack) {
   };
   const std::string play = c.play;
   if (play.empty()) {
-    // Read as the game starts: the real game, from its first line of log to the main menu.
+    // Read as the game starts: the real game, from its first line of log to the main menu
+    // (named at the start: without a build list the game has no first scene and ends at once).
     const auto script = assets_.Path() / "script.txt";
     std::ofstream(script) << "load MainMenu\nframes 2\nstate\nlog\n";
     const testing_support::ProcessResult game =
-        testing_support::RunGame("--headless --assets '" + assets_.Path().string() + "' --prefs '" +
+        testing_support::RunGame("--headless --scene MainMenu --assets '" + assets_.Path().string() + "' --prefs '" +
                                  (assets_.Path() / "prefs.json").string() + "' --script '" + script.string() + "'");
     std::vector<Json> replies;
     std::istringstream lines(game.out);
