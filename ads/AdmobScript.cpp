@@ -247,7 +247,8 @@ void AdmobScript::ShowInterstital() {
   if (ad == nullptr || !ad->IsLoaded()) return;
   // A player who has just started a level plays it before seeing an ad.
   const double grace = mobileads::MobileAds::GetSettings().interstitialLevelStartSeconds;
-  if (GameplayScript* level = GameplayScript::instance; level != nullptr && Time::UnscaledTime() - level->GetStartedAt() < grace) {
+  if (GameplayScript* level = GameplayScript::instance;
+      level != nullptr && Time::UnscaledTime() - level->GetStartedAt() < grace) {
     Log::Info("AdmobScript: no interstitial this soon after the level's start");
     return;
   }

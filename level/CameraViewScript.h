@@ -61,7 +61,7 @@ class CameraViewScript : public Component {
 
   Ref<engine::VehicleCameraController> follow_;
   CameraView view_ = CameraView::Chase;
-  Ref<Transform> cockpitBus_;  // the bus whose shell is hidden now
+  Ref<Transform> cockpitBus_;   // the bus whose shell is hidden now
   float fieldOfView_ = 0.0f;    // the player's setting, degrees, as last given to the camera
   float distanceShare_ = 0.0f;  // the camera distance setting the follow distance was made with
 };

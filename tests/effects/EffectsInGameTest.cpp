@@ -63,8 +63,8 @@ TEST_F(EffectsInGameTest, EachLooksLightSkyAndHeadlightsReachTheLevel) {
       EXPECT_EQ(sun->color, plain.color) << "the day keeps the scene's own sun";
       EXPECT_FLOAT_EQ(sun->intensity, plain.intensity);
     }
-    for (const char* lamp : {"Cars/Bus01/body/HeadlightL", "Cars/Bus01/body/HeadlightR",
-                             "Cars/Bus02/body/HeadlightL"}) {
+    for (const char* lamp :
+         {"Cars/Bus01/body/HeadlightL", "Cars/Bus01/body/HeadlightR", "Cars/Bus02/body/HeadlightL"}) {
       engine::GameObject* headlight = Object(lamp);
       ASSERT_NE(headlight, nullptr);
       auto* flare = headlight->GetComponent<engine::LensFlare>();

@@ -107,8 +107,8 @@ TEST_F(BusSoundsTest, PausingSilencesTheEngine) {
 TEST_F(BusSoundsTest, TheBrakesHissOnlyAfterAHeldBrakeAtLowSpeed) {
   struct Case {
     const char* name;
-    float kmh;          // driven up to
-    int brakeFrames;    // the brake pedal held
+    float kmh;        // driven up to
+    int brakeFrames;  // the brake pedal held
     bool hisses;
   };
   const Case cases[] = {

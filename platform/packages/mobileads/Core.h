@@ -84,7 +84,7 @@ class Core : public std::enable_shared_from_this<Core> {
   std::shared_ptr<RewardedVideo> rewarded_;
   int nextBannerId_ = 1;
   std::optional<double> lastInterstitialAt_;  // SDK clock of the last interstitial shown
-  std::thread thread_;  // last: starts once everything above exists
+  std::thread thread_;                        // last: starts once everything above exists
 };
 
 }  // namespace mobileads::detail

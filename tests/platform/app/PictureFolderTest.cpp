@@ -64,7 +64,8 @@ TEST(PictureFolderTest, TheNumbersStartAgainAfterTheLargestInt) {
   constexpr int kLast = std::numeric_limits<int>::max();
   TempDir dir;
   int number = 0;
-  EXPECT_EQ(NextScreenshotFile(dir.Path(), kLast, number), dir.Path() / ("Coachline_" + std::to_string(kLast) + ".png"));
+  EXPECT_EQ(NextScreenshotFile(dir.Path(), kLast, number),
+            dir.Path() / ("Coachline_" + std::to_string(kLast) + ".png"));
   EXPECT_EQ(number, kLast);
   EXPECT_EQ(NextScreenshotNumber(kLast), 1);
   EXPECT_EQ(NextScreenshotNumber(41), 42);

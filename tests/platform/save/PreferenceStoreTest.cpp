@@ -865,9 +865,9 @@ TEST_F(PreferenceStoreTest, AFailedBackgroundWriteIsTriedAgainUntilOneSucceeds) 
     ASSERT_TRUE(store.Flush());
     store.Tick(10.0);
 
-    sizeLimit.Apply();  // a full disk
+    sizeLimit.Apply();               // a full disk
     store.SetInt("UserCash", 2600);  // a level won
-    store.Tick(13.0);  // the autosave, on the writer thread
+    store.Tick(13.0);                // the autosave, on the writer thread
     store.WaitForWrites();
     ASSERT_EQ(DrainErrors().size(), 1u);
     EXPECT_TRUE(store.IsDirty()) << "the failed write is marked for another try";
