@@ -1,10 +1,12 @@
 #include "ads/AdmobScript.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "level/GameplayScript.h"
 #include "menus/BusSelectionScriptNew.h"
 
 namespace game {
@@ -92,6 +94,32 @@ void AdmobScript::Start() {
 
 void AdmobScript::Update() {
   if (rewardedLogPending_.exchange(false)) StartCoroutine(RewardedLoadLog());
+  if (!Serves()) return;
+  FollowRetry(interstitialRetry_, "interstitial", &AdmobScript::RequestIntestitial);
+  FollowRetry(rewardedRetry_, "rewarded video", &AdmobScript::RequestRewaredVideo);
+  // The reward first: a video closed in the frame it ended has still earned it.
+  if (rewardEarned_.exchange(false)) PayEarnedReward();
+  if (rewardedClosed_.exchange(false)) payingShow_ = false;
+}
+
+void AdmobScript::FollowRetry(Retry& retry, const char* what, void (AdmobScript::*request)()) {
+  // Real time: a paused level or a covered screen does not hold the next try back.
+  const double now = Time::UnscaledTime();
+  if (retry.loaded.exchange(false)) {
+    retry.delay = kFirstRetrySeconds;
+    retry.at.reset();
+  }
+  if (retry.failed.exchange(false)) {
+    retry.at = now + retry.delay;
+    char line[128];
+    std::snprintf(line, sizeof line, "AdmobScript: the %s did not load; trying again in %.0f s", what, retry.delay);
+    Log::Info(line);
+    retry.delay = std::min(retry.delay * 2.0, kMaxRetrySeconds);
+  }
+  if (retry.at && now >= *retry.at) {
+    retry.at.reset();
+    (this->*request)();
+  }
 }
 
 void AdmobScript::OnDisable() {
@@ -216,7 +244,15 @@ void AdmobScript::RequestIntestitial() {
 
 void AdmobScript::ShowInterstital() {
   auto ad = GetInterstitial();
-  if (ad && ad->IsLoaded()) ad->Show();
+  if (ad == nullptr || !ad->IsLoaded()) return;
+  // A player who has just started a level plays it before seeing an ad.
+  const double grace = mobileads::MobileAds::GetSettings().interstitialLevelStartSeconds;
+  if (GameplayScript* level = GameplayScript::instance;
+      level != nullptr && Time::UnscaledTime() - level->GetStartedAt() < grace) {
+    Log::Info("AdmobScript: no interstitial this soon after the level's start");
+    return;
+  }
+  if (!ad->Show()) Log::Info("AdmobScript: the interstitial was held back (one a short while ago, or another ad up)");
 }
 
 // ---- Rewarded video -------------------------------------------------------------------------------
@@ -228,6 +264,8 @@ void AdmobScript::RequestRewaredVideo() {
     rewardBasedVideo = video;
   }
   video->Load(DefaultRequest(), m_androidAdmobRewardedAdID);
+  // One routine at a time: the retries of a video that keeps failing start no more of them.
+  if (rewardedLogRunning_.exchange(true)) return;
   // The routine belongs to the engine, which only the main thread may touch.
   if (std::this_thread::get_id() == MainThread()) {
     StartCoroutine(RewardedLoadLog());
@@ -249,6 +287,7 @@ Routine AdmobScript::RewardedLoadLog() {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%.1f", Time::GetTime() - start);
       Log::Info(std::string(" Admob Rewarded Video was Initailized in ") + seconds + " Seconds");
+      rewardedLogRunning_ = false;
       co_return;
     }
   }
@@ -260,17 +299,22 @@ void AdmobScript::ShowVideo() {
     std::lock_guard lock(adsMutex_);
     video = rewardBasedVideo;
   }
-  BusSelectionScriptNew* garage = BusSelectionScriptNew::instance;
-  if (video && video->IsLoaded()) {
-    video->Show();
-    // Paid at once: the reward does not wait for the video to be watched.
-    if (garage != nullptr) {
-      garage->GiveReward();
-      if (garage->RewardSuccess != nullptr) garage->RewardSuccess->SetActive(true);
-    }
-  } else if (garage != nullptr && garage->RewardFailed != nullptr) {
-    garage->RewardFailed->SetActive(true);
+  if (video && video->IsLoaded() && video->Show()) {
+    // Paid when the video has played to its end (its reward event), not before.
+    payingShow_ = true;
+    return;
   }
+  BusSelectionScriptNew* garage = BusSelectionScriptNew::instance;
+  if (garage != nullptr && garage->RewardFailed != nullptr) garage->RewardFailed->SetActive(true);
+}
+
+void AdmobScript::PayEarnedReward() {
+  if (!payingShow_) return;  // a video no FREE COINS press asked for
+  payingShow_ = false;
+  BusSelectionScriptNew* garage = BusSelectionScriptNew::instance;
+  if (garage == nullptr) return;
+  garage->GiveReward();
+  if (garage->RewardSuccess != nullptr) garage->RewardSuccess->SetActive(true);
 }
 
 std::shared_ptr<mobileads::Banner> AdmobScript::GetBannerView() const {
@@ -303,9 +347,12 @@ void AdmobScript::BannerViewHandleOnAdLeavingApplication() {
 
 void AdmobScript::IntertstitialAdHandleOnAdLoaded() {
   Log::Info(Fired("IntertstitialAdHandleOnAdLoaded() was fired"));
+  interstitialRetry_.loaded = true;
 }
 void AdmobScript::IntertstitialAdHandleOnAdFailedToLoad(const std::string& message) {
   Log::Info("Interstitial Failed to load: " + message);
+  // Not given up for the run: the main thread tries again after a growing delay.
+  interstitialRetry_.failed = true;
 }
 void AdmobScript::IntertstitialAdHandleOnAdOpened() {
   Log::Info(Fired("IntertstitialAdHandleOnAdOpened() was fired"));
@@ -320,9 +367,11 @@ void AdmobScript::IntertstitialAdHandleOnAdLeavingApplication() {
 
 void AdmobScript::HandleRewardBasedVideoLoaded() {
   Log::Info(Fired("HandleRewardBasedVideoLoaded Was Fires"));
+  rewardedRetry_.loaded = true;
 }
 void AdmobScript::HandleRewardBasedVideoFailedToLoad(const std::string&) {
   Log::Info(Fired("HandleRewardBasedVideoFailedToLoad Was Fires"));
+  rewardedRetry_.failed = true;
 }
 void AdmobScript::HandleRewardBasedVideoOpened() {
   Log::Info(Fired("HandleRewardBasedVideoOpened Was Fires"));
@@ -332,8 +381,10 @@ void AdmobScript::HandleRewardBasedVideoStarted() {
 }
 void AdmobScript::HandleRewardBasedVideoRewarded(const mobileads::Reward& reward) {
   Log::Info("User rewarded with: " + GeneralNumber(reward.amount) + " " + reward.type);
+  rewardEarned_ = true;
 }
 void AdmobScript::HandleRewardBasedVideoClosed() {
+  rewardedClosed_ = true;
   Log::Info("Rewarded Ad was successfully Shown");
   RequestRewaredVideo();
   Log::Info(Fired("HandleRewardBasedVideoClosed Was Fires"));

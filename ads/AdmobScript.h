@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ class AdmobScript : public Component {
   std::string admobAndroidIntertestialID = "ca-app-pub-3940256099942544/1033173712";
   std::string m_androidAdmobRewardedAdID = "ca-app-pub-3940256099942544/5224354917";
 
+  /// A load that failed is tried again after this many seconds of real time, twice as long
+  /// after each further failure, up to kMaxRetrySeconds; a load that succeeds starts again
+  /// from the first delay.
+  static constexpr double kFirstRetrySeconds = 2.0;
+  static constexpr double kMaxRetrySeconds = 64.0;
+
   /// A banner has been requested and shown and not hidden since.
   bool isbannerLoaded = false;
   /// The rewarded-video handlers are attached (once per run).
@@ -59,10 +66,14 @@ class AdmobScript : public Component {
   void HideBannerView();
   void Destroybanner();
   void RequestIntestitial();
-  /// Shows the interstitial if it is loaded; otherwise nothing.
+  /// Shows the interstitial if it is loaded, unless a level started less than the ad settings'
+  /// interstitialLevelStartSeconds ago or the network's frequency cap holds it back; otherwise
+  /// nothing.
   void ShowInterstital();
   void RequestRewaredVideo();
-  /// Shows the rewarded video and pays the garage's reward at once, or opens its failure panel.
+  /// Shows the rewarded video, which pays the garage's reward and opens its success panel
+  /// once it has played to its end (closed before, it pays nothing); opens the failure panel
+  /// when no video is loaded or the network cannot show it now.
   void ShowVideo();
 
   // Event handlers; the SDK calls them on its thread.
@@ -97,7 +108,20 @@ class AdmobScript : public Component {
     std::vector<int> ids;
   };
 
+  /// A load that failed, waiting for its next try (main thread, but for the two flags the
+  /// handlers set on the SDK's thread).
+  struct Retry {
+    std::atomic<bool> failed{false};
+    std::atomic<bool> loaded{false};
+    double delay = kFirstRetrySeconds;
+    std::optional<double> at;  // real time of the next try
+  };
+
   void RequestBanner(mobileads::Position position);
+  /// Schedules or makes the next try of `retry`'s ad with `request`.
+  void FollowRetry(Retry& retry, const char* what, void (AdmobScript::*request)());
+  /// The reward of the video ShowVideo put on screen: to the garage.
+  void PayEarnedReward();
   void DetachBannerHandlers(Attached<mobileads::Banner>& attached);
   void DetachInterstitialHandlers(Attached<mobileads::Interstitial>& attached);
   void DetachRewardedHandlers();
@@ -113,6 +137,14 @@ class AdmobScript : public Component {
   bool handlersWanted_ = false;
   // Set by a rewarded request off the main thread; the log routine starts at the next frame.
   std::atomic<bool> rewardedLogPending_{false};
+  std::atomic<bool> rewardedLogRunning_{false};
+  Retry interstitialRetry_;
+  Retry rewardedRetry_;
+  // Set by the rewarded video's events (SDK thread); the main thread pays at its next frame.
+  std::atomic<bool> rewardEarned_{false};
+  std::atomic<bool> rewardedClosed_{false};
+  // A video ShowVideo put on screen is up and has not paid yet (main thread).
+  bool payingShow_ = false;
 };
 
 }  // namespace game

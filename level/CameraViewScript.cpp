@@ -32,13 +32,24 @@ Box BodyBox(const Transform* bus) {
 void CameraViewScript::Start() {
   follow_ = GetGameObject()->GetComponent<engine::VehicleCameraController>();
   // The player's field of view; the nitro widens it from there.
-  if (auto* camera = GetGameObject()->GetComponent<Camera>()) {
-    camera->fieldOfView = GameSettings::Get(Setting::FieldOfView);
-  }
+  fieldOfView_ = GameSettings::Get(Setting::FieldOfView);
+  if (auto* camera = GetGameObject()->GetComponent<Camera>()) camera->fieldOfView = fieldOfView_;
   SetView(Preferences::GetInt(keys::kCameraView, 0));
 }
 
+void CameraViewScript::FollowSettings() {
+  // The settings panel over a paused run changes these: the running camera takes them at once.
+  const float fieldOfView = GameSettings::Get(Setting::FieldOfView);
+  if (fieldOfView != fieldOfView_) {
+    // By the difference, so a view the nitro has widened stays widened by as much.
+    if (auto* camera = GetGameObject()->GetComponent<Camera>()) camera->fieldOfView += fieldOfView - fieldOfView_;
+    fieldOfView_ = fieldOfView;
+  }
+  if (GameSettings::Get(Setting::CameraDistance) != distanceShare_) Apply();
+}
+
 void CameraViewScript::Update() {
+  FollowSettings();
   if (Time::TimeScale() > 0.0f && engine::InputBindings::WentDown(engine::InputAction::CameraView)) NextView();
 }
 
@@ -62,6 +73,7 @@ void CameraViewScript::Apply() {
   follow_->SetEnabled(chase);
   const bool close = view_ == CameraView::CloseChase;
   const float share = GameSettings::Get(Setting::CameraDistance);
+  distanceShare_ = share;
   // The close chase halves the gap behind the bus's tail, so a long bus does not fill the view.
   const float halfLength = BodyBox(bus).size.z * 0.5f;
   const float gap = std::max(busDistance * share - halfLength, 0.0f);

@@ -52,6 +52,8 @@ class CameraViewScript : public Component {
 
  private:
   void Apply();
+  /// Takes a field of view or camera distance changed in the settings since the last frame.
+  void FollowSettings();
   /// Shows the driver's dashboard, wheel and pillars and hides the shell around the eye in
   /// the cockpit view, and the other way round in the others.
   void ShowCockpit(bool shown);
@@ -59,7 +61,9 @@ class CameraViewScript : public Component {
 
   Ref<engine::VehicleCameraController> follow_;
   CameraView view_ = CameraView::Chase;
-  Ref<Transform> cockpitBus_;  // the bus whose shell is hidden now
+  Ref<Transform> cockpitBus_;   // the bus whose shell is hidden now
+  float fieldOfView_ = 0.0f;    // the player's setting, degrees, as last given to the camera
+  float distanceShare_ = 0.0f;  // the camera distance setting the follow distance was made with
 };
 
 }  // namespace game

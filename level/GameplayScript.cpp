@@ -65,6 +65,7 @@ void GameplayScript::Awake() {
   instance = this;
   // The scene's run begins with the controller: every shared value of the last run is left behind.
   run_ = std::make_unique<PlayRun>(LevelTime);
+  startedAt_ = Time::UnscaledTime();
   if (AdsController::instance != nullptr) AdsController::instance->ShowBannerTL();
 }
 

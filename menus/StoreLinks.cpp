@@ -1,8 +1,8 @@
 #include "menus/StoreLinks.h"
 
 #include <cctype>
-#include <fstream>
 
+#include "platform/core/FileRead.h"
 #include "state/Game.h"
 
 namespace game {
@@ -33,14 +33,14 @@ std::string Setting(const Json& settings, const char* key) {
 
 StoreLinks StoreLinks::Read(const std::filesystem::path& file) {
   StoreLinks links;
-  std::ifstream in(file);
-  if (!in) {
-    Log::Error("store links: cannot read " + file.string());
+  const engine::FileText text = engine::ReadRegularFile(file);
+  if (text.error) {
+    Log::Error("store links: " + file.string() + " " + *text.error);
     return links;
   }
   Json settings;
   try {
-    settings = Json::parse(in, nullptr, true, true);
+    settings = Json::parse(text.bytes, nullptr, true, true);
   } catch (const Json::exception& e) {
     Log::Error("store links: " + file.string() + ": " + e.what());
     return links;

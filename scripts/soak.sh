@@ -6,9 +6,13 @@
 #   scripts/soak.sh MINUTES [SEED]
 #
 # Fails on a crash (the game killed by a signal, or an exit code other than 0 or 1), a hang (no
-# answer to a command for 60 s) or memory that keeps growing within one run. Prints its figures
-# (runs, commands, frames, peak memory) at the end. Uses build/coachline (built if missing), or
-# the binary in $SOAK_BINARY (say build-asan/coachline, to soak under the sanitizers).
+# answer to a command for 60 s), any sanitizer report in the game's error output (whatever the
+# exit code: a sanitizer ends the game with 1, as a script with a failed command does) or memory
+# that keeps growing within one run. Prints its figures (runs, commands, frames, peak memory) at
+# the end, and with a failure the end of that run's error output. Uses build/coachline (built if
+# missing), or the binary in $SOAK_BINARY (say build-asan/coachline, to soak under the
+# sanitizers: their allocator keeps freed memory in a quarantine, which the soak caps at
+# 16 MB and allows for, so that it does not pass for a leak).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 minutes=${1:-}
@@ -24,7 +28,7 @@ if [[ "$SOAK_BINARY" == build/coachline && ! -x build/coachline ]]; then
   cmake --build build --target coachline
 fi
 exec python3 - "$minutes" "$seed" <<'PY'
-import json, os, random, select, subprocess, sys, tempfile, time
+import collections, json, mmap, os, random, select, subprocess, sys, tempfile, time
 
 minutes, seed = float(sys.argv[1]), int(sys.argv[2])
 rng = random.Random(seed)
@@ -33,6 +37,40 @@ keys = ["Escape", "Return", "Space", "Up", "Down", "Left", "Right", "W", "A", "S
         "LeftShift", "RightShift", "H"]
 REPLY_TIMEOUT = 60.0  # seconds without an answer: a hang
 GROWTH_LIMIT_KB = 150 * 1024  # late-run memory above the run's settled level by more than this: a leak
+# Lines a sanitizer writes when it finds something; any one fails the soak.
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer",
+                   "ERROR: UndefinedBehaviorSanitizer", "SUMMARY: UndefinedBehaviorSanitizer", "runtime error:")
+QUARANTINE_MB = 16  # the sanitizer allocator's quarantine of freed memory, capped so
+
+def built_with_sanitizers(binary):
+    try:
+        with open(binary, "rb") as f, mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as data:
+            return data.find(b"__asan_init") >= 0 or data.find(b"__ubsan_handle") >= 0
+    except (OSError, ValueError):
+        return False
+
+SANITIZED = built_with_sanitizers(os.environ["SOAK_BINARY"])
+game_env = dict(os.environ)
+if SANITIZED:
+    # Freed memory waits in the quarantine before it is reused: capped, so it cannot pass for a
+    # leak, and allowed for in the growth rule. A report gets an exit code of its own too.
+    game_env["ASAN_OPTIONS"] = ":".join(filter(None, [
+        f"quarantine_size_mb={QUARANTINE_MB}", "exitcode=23", os.environ.get("ASAN_OPTIONS", "")]))
+    game_env["UBSAN_OPTIONS"] = ":".join(filter(None, [
+        "print_stacktrace=1", "halt_on_error=1", os.environ.get("UBSAN_OPTIONS", "")]))
+    GROWTH_LIMIT_KB += 2 * QUARANTINE_MB * 1024
+
+def sanitizer_reports(stderr_file):
+    """The sanitizer lines of a run's error output, and its last lines (for the failure)."""
+    reports = []
+    tail = collections.deque(maxlen=15)
+    stderr_file.seek(0)
+    for raw in stderr_file:
+        line = raw.decode("utf-8", "replace").rstrip("\n")
+        tail.append(line)
+        if any(mark in line for mark in SANITIZER_MARKS):
+            reports.append(line)
+    return reports, list(tail)
 
 def command():
     r = rng.random()
@@ -67,40 +105,42 @@ def rss_kb(pid):
         pass
     return 0
 
-def run_once(prefs, run_seed, deadline):
+def run_once(prefs, run_seed, deadline, stderr_file):
     """Plays one run; returns (why it ended, commands, frames, memory samples)."""
     game = subprocess.Popen(
         [os.environ["SOAK_BINARY"], "--headless", "--script", "-", "--seed", str(run_seed), "--dt", "0.05",
          "--prefs", prefs, "--scene", rng.choice(scenes)],
-        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
-    commands = frames = 0
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr_file, text=True, bufsize=1, env=game_env)
+    counts = {"commands": 0, "frames": 0}
     samples = []
-    why = "time"
-    try:
+
+    def play():
         while time.time() < deadline:
-            lines = command().split("\n")
-            for line in lines:
+            for line in command().split("\n"):
                 try:
                     game.stdin.write(line + "\n")
                     game.stdin.flush()
                 except BrokenPipeError:
-                    return "quit", commands, frames, samples
+                    return "quit"
                 ready, _, _ = select.select([game.stdout], [], [], REPLY_TIMEOUT)
                 if not ready:
-                    return "hang: no answer to '%s' in %.0f s" % (line, REPLY_TIMEOUT), commands, frames, samples
+                    return "hang: no answer to '%s' in %.0f s" % (line, REPLY_TIMEOUT)
                 reply = game.stdout.readline()
                 if not reply:
-                    return "quit", commands, frames, samples
-                commands += 1
+                    return "quit"
+                counts["commands"] += 1
                 try:
-                    frames += int(json.loads(reply).get("frames", 0) or 0)
+                    counts["frames"] += int(json.loads(reply).get("frames", 0) or 0)
                 except (ValueError, TypeError, AttributeError):
                     pass
             samples.append(rss_kb(game.pid))
             # Long runs show a leak; a run also ends by itself now and then to cover start-up.
-            if commands > 4000 and rng.random() < 0.002:
-                why = "restart"
-                break
+            if counts["commands"] > 4000 and rng.random() < 0.002:
+                return "restart"
+        return "time"
+
+    try:
+        why = play()
     finally:
         try:
             game.stdin.close()
@@ -113,9 +153,15 @@ def run_once(prefs, run_seed, deadline):
             game.wait()
             why = "hang: did not end after its script"
     code = game.returncode
-    if code is not None and (code < 0 or code not in (0, 1)):
+    if not why.startswith("hang") and code is not None and (code < 0 or code not in (0, 1)):
         why = f"crash: exit code {code}"
-    return why, commands, frames, samples
+    # Whatever the exit code: a sanitizer's report ends the game with 1 like a failed command.
+    reports, tail = sanitizer_reports(stderr_file)
+    if reports:
+        why = f"sanitizer: {len(reports)} report(s), the first: {reports[0]}"
+    if why.startswith(("crash", "hang", "sanitizer")):
+        why += "\n  the game's error output ended with:\n    " + "\n    ".join(tail)
+    return why, counts["commands"], counts["frames"], samples
 
 def growth(samples):
     """How far the last quarter's memory rose above the second quarter's (kB); 0 for short runs."""
@@ -135,12 +181,13 @@ with tempfile.TemporaryDirectory(prefix="coachline-soak-") as tmp:
     prefs = os.path.join(tmp, "preferences.json")
     while time.time() < deadline and not failures:
         runs += 1
-        why, c, f, samples = run_once(prefs, rng.randrange(1 << 31), deadline)
+        with tempfile.TemporaryFile(dir=tmp) as stderr_file:
+            why, c, f, samples = run_once(prefs, rng.randrange(1 << 31), deadline, stderr_file)
         commands += c
         frames += f
         peak = max([peak] + samples)
         grown = growth(samples)
-        if why.startswith("crash") or why.startswith("hang"):
+        if why.startswith(("crash", "hang", "sanitizer")):
             failures.append(f"run {runs}: {why}")
         elif grown > GROWTH_LIMIT_KB:
             failures.append(f"run {runs}: memory grew by {grown // 1024} MB over the run")

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/audio/AudioVolumes.h"
 #include "platform/core/EngineService.h"
@@ -67,20 +69,45 @@ constexpr engine::InputAction kRebindable[] = {
     engine::InputAction::Horn,       engine::InputAction::CameraView,
 };
 
+/// The key in slot `slot` of `action` in the default table; Key::Count when it has none.
+engine::Key DefaultKey(engine::InputAction action, int slot) {
+  int seen = 0;
+  for (const engine::KeyBinding& b : engine::kKeyBindings) {
+    if (b.action == action && seen++ == slot) return b.key;
+  }
+  return engine::Key::Count;
+}
+
+/// The saved key table is restored whole and checked whole: replayed one slot at a time, a
+/// table reached by a chain of swaps passes through states the rebind rules refuse.
 void LoadKeyBindings() {
   engine::InputBindings::ResetKeys();
+  std::vector<engine::KeyBinding> table;
+  bool anySaved = false;
   for (engine::InputAction action : kRebindable) {
     for (int slot = 0; slot < engine::kKeySlots; ++slot) {
       const std::string key = keys::KeyBinding(engine::InputBindings::ActionName(action), slot);
-      if (!Preferences::HasKey(key)) continue;
-      const int number = Preferences::GetInt(key, -1);
-      if (number == -1) continue;  // no second key
-      const bool known = number >= 0 && number < static_cast<int>(engine::Key::Count);
-      if (!known || !engine::InputBindings::Rebind(action, slot, static_cast<engine::Key>(number))) {
-        Log::Error("setting \"" + key + "\": saved key " + std::to_string(number) +
-                   " cannot be bound; the default stays");
+      engine::Key bound = DefaultKey(action, slot);
+      if (Preferences::HasKey(key)) {
+        anySaved = true;
+        const int number = Preferences::GetInt(key, -1);
+        if (number == -1) {
+          bound = engine::Key::Count;  // no key in this slot
+        } else if (number >= 0 && number < static_cast<int>(engine::Key::Count) &&
+                   !engine::InputBindings::IsReservedKey(static_cast<engine::Key>(number))) {
+          bound = static_cast<engine::Key>(number);
+        } else {
+          Log::Error("setting \"" + key + "\": saved key " + std::to_string(number) +
+                     " cannot be bound; the default stays");
+        }
       }
+      if (bound != engine::Key::Count) table.push_back({action, bound});
     }
+  }
+  if (!anySaved) return;
+  std::string why;
+  if (!engine::InputBindings::SetKeyTable(table, &why)) {
+    Log::Error("settings: the saved keys cannot be used (" + why + "); the default keys stay");
   }
 }
 

@@ -87,8 +87,9 @@ void LoadFailedNotice::Close() {
 }
 
 void LoadFailedNotice::Update() {
-  // Escape (the device back key) always leaves the dialog.
-  if (dialog != nullptr && dialog->IsActiveSelf() && Input::GetKeyDown(Key::Escape)) Close();
+  // Escape (the device back key) always leaves the dialog, and only the dialog: the screen
+  // under it (whose own Escape opens the exit dialog) does not see the press.
+  if (dialog != nullptr && dialog->IsActiveSelf() && Input::TakeKeyDown(Key::Escape)) Close();
 }
 
 void LoadFailedNotice::Reflect(ClassBuilder<LoadFailedNotice>& c) {

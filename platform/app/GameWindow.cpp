@@ -46,8 +46,17 @@ bool WritePng(const std::string& file, const ImageRgba& image, std::string& erro
     std::copy_n(image.pixels.begin() + static_cast<ptrdiff_t>(y) * stride, stride,
                 flipped.begin() + static_cast<ptrdiff_t>(image.height - 1 - y) * stride);
   }
-  if (stbi_write_png(file.c_str(), image.width, image.height, 4, flipped.data(), stride) == 0) {
-    error = "cannot write " + file;
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (stbi_write_png_to_func(append, &png, image.width, image.height, 4, flipped.data(), stride) == 0) {
+    error = "cannot encode the picture for " + file;
+    return false;
+  }
+  // Written and checked by us: the encoder's own file writing does not notice a full disk.
+  if (auto failed = WritePictureFile(file, png)) {
+    error = *failed;
     return false;
   }
   return true;
@@ -434,12 +443,17 @@ void GameWindow::Impl::SaveNumberedScreenshot() {
   }
   int number = 0;
   const std::filesystem::path file = NextScreenshotFile(folder, Preferences::GetInt("ImageName", 1), number);
-  std::string error;
-  if (!WritePng(file.string(), renderer_->ReadFrame(drawable_), error)) {
-    Log::Error("Screenshot: " + error);
+  if (file.empty()) {
+    Log::Error("Screenshot: every numbered file name in " + folder.string() + " is taken");
     return;
   }
-  Preferences::SetInt("ImageName", number + 1);
+  std::string error;
+  if (!WritePng(file.string(), renderer_->ReadFrame(drawable_), error)) {
+    // The number stays: the next screenshot tries the same name again.
+    Log::Error("Screenshot not saved: " + error);
+    return;
+  }
+  Preferences::SetInt("ImageName", NextScreenshotNumber(number));
   Log::Info("Screenshot saved to " + file.string());
 }
 

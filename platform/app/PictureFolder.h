@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -18,7 +19,16 @@ std::filesystem::path PictureFolder(const EnvironmentLookup& environment);
 std::filesystem::path PictureFolder();
 
 /// The first free numbered screenshot file in `folder` from number `first` on:
-/// "Coachline_<n>.png"; `number` receives n. A file that exists is never chosen.
+/// "Coachline_<n>.png"; `number` receives n. A file that exists is never chosen. After the
+/// largest int the numbers start again at 1; empty (and `number` 0) when every number is taken.
 std::filesystem::path NextScreenshotFile(const std::filesystem::path& folder, int first, int& number);
+/// The number after `number` for the saved counter: + 1, and 1 again after the largest int.
+int NextScreenshotNumber(int number);
+
+/// Writes `bytes` as the whole of `file` (created or replaced). Every write is checked, the
+/// data flushed to the disk and the close checked too, so a full disk is an error rather than
+/// a short file; on an error a regular file made here is removed again. The error text names
+/// the file and the reason; nothing on success.
+std::optional<std::string> WritePictureFile(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace engine

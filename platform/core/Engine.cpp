@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
-#include <fstream>
 #include <sstream>
 #include "platform/core/Assert.h"
+#include "platform/core/FileRead.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -103,13 +103,13 @@ Engine* Engine::TryGet() {
 
 void Engine::ReadBuildList() {
   const std::filesystem::path file = config_.assetsDir / "scenes" / "build.json";
-  std::ifstream in(file);
-  if (!in) {
-    Log::Error("build list " + file.string() + ": cannot be read");
+  const FileText text = ReadRegularFile(file);
+  if (text.error) {
+    Log::Error("build list " + file.string() + ": " + *text.error);
     return;
   }
   try {
-    const Json j = Json::parse(in, nullptr, true, true);
+    const Json j = Json::parse(text.bytes, nullptr, true, true);
     for (const Json& name : j.at("scenes")) buildList_.push_back(name.get<std::string>());
   } catch (const std::exception& e) {
     Log::Error("build list " + file.string() + ": " + e.what());

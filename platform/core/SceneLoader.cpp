@@ -1,10 +1,10 @@
 #include "platform/core/SceneLoader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <sstream>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Reflection.h"
 
 namespace engine {
@@ -217,10 +217,10 @@ class SceneBuilder {
     auto it = prefabs_.find(name);
     if (it != prefabs_.end()) return it->second;
     const std::filesystem::path file = assetsDir_ / "prefabs" / (name + ".json");
-    std::ifstream in(file);
-    if (!in) Fail(context, where, "prefab '" + name + "': cannot read " + file.string());
+    const FileText text = ReadRegularFile(file);
+    if (text.error) Fail(context, where, "prefab '" + name + "': " + file.string() + " " + *text.error);
     try {
-      return prefabs_[name] = Json::parse(in, nullptr, true, true);
+      return prefabs_[name] = Json::parse(text.bytes, nullptr, true, true);
     } catch (const Json::exception& e) {  // syntax, and numbers out of range (1e400)
       throw LoadError("prefab file " + file.string() + ": " + e.what());
     }
@@ -291,15 +291,13 @@ class SceneBuilder {
 };
 
 SceneLoadResult SceneLoader::Load(const std::filesystem::path& file, std::string name, int buildIndex) const {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const FileText text = ReadRegularFile(file);
+  if (text.error) {
     SceneLoadResult result;
-    result.error = "scene file " + file.string() + ": cannot be read";
+    result.error = "scene file " + file.string() + ": " + *text.error;
     return result;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return LoadText(text.str(), file, std::move(name), buildIndex);
+  return LoadText(text.bytes, file, std::move(name), buildIndex);
 }
 
 SceneLoadResult SceneLoader::LoadText(std::string_view text, const std::filesystem::path& file, std::string name,

@@ -84,6 +84,11 @@ bool Input::GetKeyDown(Key key) {
 bool Input::GetKeyUp(Key key) {
   return !State().captured && State().up[Index(key)];
 }
+bool Input::TakeKeyDown(Key key) {
+  if (!GetKeyDown(key)) return false;
+  State().down[Index(key)] = false;
+  return true;
+}
 bool Input::GetKeyDownWhileCaptured(Key key) {
   return State().down[Index(key)];
 }

@@ -80,6 +80,10 @@ class Input {
   /// Went down during this frame.
   static bool GetKeyDown(Key key);
   static bool GetKeyUp(Key key);
+  /// Went down during this frame and nobody took the press yet: true once, after which
+  /// GetKeyDown reads false for the rest of the frame. For the one handler (a dialog on top)
+  /// that must be the only one to act on a press.
+  static bool TakeKeyDown(Key key);
 
   /// Feeds a key change; takes effect for the next frame.
   static void SetKey(Key key, bool down);

@@ -1,6 +1,7 @@
 #include "platform/input/InputBindings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -78,6 +79,41 @@ bool InputBindings::Rebind(InputAction action, int slot, Key key) {
 
 void InputBindings::ResetKeys() {
   Current().keys.assign(kKeyBindings.begin(), kKeyBindings.end());
+}
+
+bool InputBindings::SetKeyTable(std::span<const KeyBinding> table, std::string* why) {
+  auto refuse = [why](std::string reason) {
+    if (why != nullptr) *why = std::move(reason);
+    return false;
+  };
+  std::array<int, static_cast<size_t>(InputAction::Count)> perAction{};
+  std::vector<Key> used;
+  for (const KeyBinding& b : table) {
+    if (b.action == InputAction::Back || b.action == InputAction::Count) {
+      return refuse("the back action cannot be bound");
+    }
+    if (IsReservedKey(b.key)) {
+      return refuse(std::string(ActionName(b.action)) + " has a key that cannot be bound");
+    }
+    if (std::find(used.begin(), used.end(), b.key) != used.end()) {
+      return refuse(std::string("key ") + std::string(KeyName(b.key)) + " is bound twice");
+    }
+    used.push_back(b.key);
+    ++perAction[static_cast<size_t>(b.action)];
+  }
+  for (size_t i = 0; i < perAction.size(); ++i) {
+    const auto action = static_cast<InputAction>(i);
+    if (action == InputAction::Back) continue;
+    if (perAction[i] < 1 || perAction[i] > kKeySlots) {
+      return refuse(std::string(ActionName(action)) + " has " + std::to_string(perAction[i]) + " keys");
+    }
+  }
+  std::vector<KeyBinding> keys(table.begin(), table.end());
+  for (const KeyBinding& b : kKeyBindings) {
+    if (b.action == InputAction::Back) keys.push_back(b);
+  }
+  Current().keys = std::move(keys);
+  return true;
 }
 
 void InputBindings::SetStickResponse(float deadZone, float sensitivity) {

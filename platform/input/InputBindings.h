@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/input/Input.h"
@@ -110,6 +111,11 @@ class InputBindings {
   static bool Rebind(InputAction action, int slot, Key key);
   /// The key table back to kKeyBindings.
   static void ResetKeys();
+  /// Replaces the whole key table of the rebindable actions with `table` (the Back action keeps
+  /// Escape), as a saved table is restored: in one step, so no order of the entries matters.
+  /// Refused, with the reason in `why` and nothing changed, unless every key is a bindable one
+  /// bound once, and every rebindable action has 1 to kKeySlots keys.
+  static bool SetKeyTable(std::span<const KeyBinding> table, std::string* why = nullptr);
   /// Escape (the device back key), F11 (fullscreen) and F12 keep their meaning whatever the
   /// table says, so a player can always leave a screen.
   static bool IsReservedKey(Key key);

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
@@ -19,8 +21,14 @@ constexpr size_t kMaxWorkers = 6;
 std::optional<ImageRgba> LoadPng(const std::filesystem::path& file, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  // A regular file only, read without blocking (a FIFO in its place must not hang the load).
+  const FileText bytes = ReadRegularFile(file);
   int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+  unsigned char* data = nullptr;
+  if (!bytes.error && bytes.bytes.size() <= static_cast<size_t>(INT32_MAX)) {
+    data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.bytes.data()),
+                                 static_cast<int>(bytes.bytes.size()), &w, &h, &channels, 4);
+  }
   if (data == nullptr) {
     error = "picture " + file.string() + " cannot be read; drawn with the one the game makes";
     return std::nullopt;

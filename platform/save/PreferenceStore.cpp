@@ -746,6 +746,13 @@ bool PreferenceStore::Flush() {
   return !error;
 }
 
+bool PreferenceStore::FlushAtExit() {
+  if (Flush()) return true;
+  Log::Error("Quitting with progress that could not be saved to " + target_.string() + ": " +
+             lastError_.value_or("the write failed") + "; the file keeps the last progress saved");
+  return false;
+}
+
 void PreferenceStore::Tick(double unscaledSeconds) {
   CollectFinishedWrites();
   lastTick_ = unscaledSeconds;

@@ -102,7 +102,12 @@ class PreferenceStore {
   /// same), the previous file is left as it was, and the store stays dirty so a later call
   /// retries. True when the file is up to date and for an in-memory store.
   bool Flush();
-  /// Starts a write on the worker when dirty and returns at once (a scene change saves so).
+  /// The last write of a run: as Flush, but a failure is always said, even one said before,
+  /// so the player learns that this run's latest progress is not on disk.
+  bool FlushAtExit();
+  /// Starts a write on the worker when dirty and returns at once (a scene change saves so). A
+  /// write that fails there leaves the store dirty (seen at the next Tick, Flush or save), so
+  /// the next autosave, scene change or quit tries again.
   void SaveInBackground();
   /// Blocks until no background write is queued or running, and reports its outcome.
   void WaitForWrites();

@@ -18,7 +18,7 @@ class PreferencesState : public EngineService {
   }
   void BeforeSceneSwap() override { store->SaveInBackground(); }
   void EndFrame(double unscaledTime) override { store->Tick(unscaledTime); }
-  void OnShutdown() override { store->Flush(); }
+  void OnShutdown() override { store->FlushAtExit(); }
 
   std::unique_ptr<PreferenceStore> store;
 };

@@ -1,5 +1,7 @@
 // The AdMob manager through the automation interface: the rewarded video's pay, banners,
 // interstitials, a second manager, and the game standing still under a full-screen ad.
+#include <fstream>
+
 #include "ads/AdmobScript.h"
 #include "ads/AdsFixture.h"
 #include "level/GameplayScript.h"
@@ -10,22 +12,33 @@ namespace {
 
 class AdmobScriptTest : public AdsFixture {};
 
-TEST_F(AdmobScriptTest, ALoadedRewardedVideoPaysAtOnceAndClosingEarlyKeepsThePay) {
+// As a real network serves it: the close button (and Escape) only after a few seconds, a
+// video closed before its end pays nothing, one played to its end pays once.
+TEST_F(AdmobScriptTest, ARewardedVideoPaysOnlyOnceItHasPlayedToItsEnd) {
   OpenGarageWithAds();
   Ok("pref int UserCash 100");
   ASSERT_TRUE(AdState()["rewardedLoaded"].get<bool>());
   LogTexts();
 
   Ok("call @AdmobScript AdmobScript ShowVideo");
-  EXPECT_EQ(Pref("UserCash"), 600);
-  EXPECT_TRUE(IsActive("Canvas/RewardSuccess"));
   EXPECT_EQ(Covering(), "rewarded");
   EXPECT_EQ(Volume(), 0.0);
-  // The player leaves after two seconds, long before the reward event.
-  Seconds(2.0f);
-  EXPECT_EQ(Ok("ads close")["closed"], "rewarded");
-  Frames(1);
-  EXPECT_EQ(Pref("UserCash"), 600);
+  Frames(2);
+  EXPECT_EQ(Pref("UserCash"), 100) << "nothing is paid as the video starts";
+  EXPECT_FALSE(IsActive("Canvas/RewardSuccess"));
+  // No way out before the close button: neither a tap where it will be nor Escape.
+  Seconds(4.5f);
+  EXPECT_FALSE(IsActive("AdScreen/FullScreen/Close"));
+  Ok("key press Escape");
+  EXPECT_EQ(Covering(), "rewarded");
+  // The player leaves once the button shows, long before the end.
+  Seconds(0.7f);
+  ASSERT_TRUE(IsActive("AdScreen/FullScreen/Close"));
+  Ok("key press Escape");
+  EXPECT_EQ(Covering(), nullptr);
+  Frames(2);
+  EXPECT_EQ(Pref("UserCash"), 100);
+  EXPECT_FALSE(IsActive("Canvas/RewardSuccess"));
   EXPECT_EQ(Volume(), 1.0);
   std::vector<std::string> log = LogTexts();
   EXPECT_TRUE(Has(log, "AdmobScriptHandleRewardBasedVideoOpened Was Fires"));
@@ -36,15 +49,126 @@ TEST_F(AdmobScriptTest, ALoadedRewardedVideoPaysAtOnceAndClosingEarlyKeepsThePay
   ASSERT_NE(shown, log.end());
   EXPECT_EQ(*std::next(shown), "AdmobScriptHandleRewardBasedVideoClosed Was Fires");
 
-  // The next video loads; watched to its end it raises the reward event, and pays once more.
+  // The next video loads; watched to its end it raises the reward event and pays, once.
   Seconds(0.6f);
   ASSERT_TRUE(AdState()["rewardedLoaded"].get<bool>());
   Ok("call @AdmobScript AdmobScript ShowVideo");
-  Seconds(15.2f);
+  Seconds(14.5f);
+  EXPECT_EQ(Pref("UserCash"), 100);
+  Seconds(0.7f);
   EXPECT_TRUE(Has(LogTexts(), "User rewarded with: 500 coins"));
+  EXPECT_EQ(Pref("UserCash"), 600);
+  EXPECT_TRUE(IsActive("Canvas/RewardSuccess"));
   Ok("tap AdScreen/FullScreen/Close");
-  EXPECT_EQ(Pref("UserCash"), 1100);
+  Frames(2);
+  EXPECT_EQ(Pref("UserCash"), 600);
   EXPECT_EQ(Covering(), nullptr);
+}
+
+// ShowVideo pays only for a video it put on screen: with another full-screen ad up the network
+// refuses to show, and the player is told, not paid.
+TEST_F(AdmobScriptTest, AVideoTheNetworkRefusesToShowPaysNothing) {
+  OpenGarageWithAds();
+  Ok("pref int UserCash 100");
+  Ok("call @VexloAdsHelper VexloAdsHelper ShowAd");
+  ASSERT_EQ(Covering(), "video");
+  Ok("call @AdmobScript AdmobScript ShowVideo");
+  EXPECT_EQ(Covering(), "video");
+  EXPECT_TRUE(IsActive("Canvas/RewardFailed"));
+  Seconds(16.0f);
+  Ok("ads close");
+  Frames(2);
+  EXPECT_EQ(Pref("UserCash"), 100);
+  EXPECT_FALSE(IsActive("Canvas/RewardSuccess"));
+  EXPECT_TRUE(AdState()["rewardedLoaded"].get<bool>()) << "the video is still there for the next press";
+}
+
+// One failed load is not the end of the run: the interstitial and the rewarded video are asked
+// for again after 2 s, 4 s, 8 s ... of real time, and load once the network fills again.
+TEST_F(AdmobScriptTest, AFailedLoadIsTriedAgainWithAGrowingDelay) {
+  FillEverything();
+  Ok("ads fill admob interstitial 0");
+  Ok("ads fill admob rewarded 0");
+  Open("MainMenu");
+  Open("BusSelection");
+  LogTexts();
+  Seconds(0.6f);  // both fail
+  EXPECT_FALSE(AdState()["interstitialLoaded"].get<bool>());
+  EXPECT_FALSE(AdState()["rewardedLoaded"].get<bool>());
+  Seconds(2.0f + 0.6f + 4.0f + 0.6f);  // the first retry fails, then the second
+  std::vector<std::string> log = LogTexts();
+  for (const char* delay : {"2", "4", "8"}) {
+    for (const char* what : {"interstitial", "rewarded video"}) {
+      EXPECT_TRUE(Has(log, std::string("AdmobScript: the ") + what + " did not load; trying again in " + delay + " s"))
+          << what << " " << delay;
+    }
+  }
+  EXPECT_EQ(CountOf(log, "Interstitial Failed to load: No fill"), 3);
+  Ok("ads fill admob interstitial 1");
+  Ok("ads fill admob rewarded 1");
+  Seconds(8.0f + 0.6f);
+  EXPECT_TRUE(AdState()["interstitialLoaded"].get<bool>());
+  EXPECT_TRUE(AdState()["rewardedLoaded"].get<bool>());
+  // FREE COINS works again.
+  Ok("pref int UserCash 100");
+  Ok("call @AdmobScript AdmobScript ShowVideo");
+  EXPECT_EQ(Covering(), "rewarded");
+  Seconds(15.2f);
+  EXPECT_EQ(Pref("UserCash"), 600);
+}
+
+// Interstitials as a real network caps them: not more than one a minute, none in a level's
+// first 30 s, and the close button (and Escape) after 3 s.
+TEST_F(AdmobScriptTest, InterstitialsAreCappedAndCloseOnlyAfterTheirDelay) {
+  OpenMenuWithAds();
+  Ok("pref int SelectedMode 2");
+  Ok("pref int CurrentLevel 1");
+  Ok("call @AdmobScript AdmobScript ShowInterstital");
+  ASSERT_EQ(Covering(), "interstitial");
+  Seconds(2.5f);
+  Ok("key press Escape");
+  EXPECT_EQ(Covering(), "interstitial") << "no close before its button";
+  EXPECT_FALSE(IsActive("AdScreen/FullScreen/Close"));
+  Seconds(0.7f);
+  Ok("tap AdScreen/FullScreen/Close");
+  EXPECT_EQ(Covering(), nullptr);
+  Seconds(1.0f);
+  ASSERT_TRUE(AdState()["interstitialLoaded"].get<bool>());
+  // Within the minute: nothing, and the ad waits loaded.
+  Ok("call @AdmobScript AdmobScript ShowInterstital");
+  EXPECT_EQ(Covering(), nullptr);
+  EXPECT_TRUE(AdState()["interstitialLoaded"].get<bool>());
+  // A level started 57 s after the first ad: not in its first 30 s, then once the minute is up.
+  Seconds(53.0f);
+  Open("Level1");
+  Ok("tap HUD/ObjectiveDialog/Panel/OkButton");
+  Seconds(5.0f);
+  Ok("call @GameplayScript GameplayScript ShowAd");
+  EXPECT_EQ(Covering(), nullptr) << "62 s after the last ad, but 5 s into the level";
+  Seconds(25.5f);
+  Ok("call @GameplayScript GameplayScript ShowAd");
+  EXPECT_EQ(Covering(), "interstitial");
+}
+
+// A video length no real ad has (1e30 s in the ads data) is refused, so the video counts down
+// its default 15 s and ends, instead of counting from -2147483648 and never closing.
+TEST_F(AdmobScriptTest, AnOutOfRangeVideoLengthInTheAdsDataKeepsTheDefault) {
+  testing_support::TempDir assets;
+  std::filesystem::copy(COACHLINE_ASSETS_DIR, assets.Path(), std::filesystem::copy_options::recursive);
+  std::ofstream(assets.Path() / "data" / "ads.json") << R"({"mobileads": {"rewardedSeconds": 1e30}})";
+  UseAssets(assets.Path());
+  StartEngine();
+  OpenGarageWithAds();
+  Ok("pref int UserCash 100");
+  Ok("call @AdmobScript AdmobScript ShowVideo");
+  ASSERT_EQ(Covering(), "rewarded");
+  Frames(1);
+  EXPECT_EQ(TextOf("AdScreen/FullScreen/Countdown"), "Reward in 15 s");
+  Seconds(15.2f);
+  EXPECT_EQ(TextOf("AdScreen/FullScreen/Countdown"), "Thanks for watching");
+  Ok("tap AdScreen/FullScreen/Close");
+  EXPECT_EQ(Covering(), nullptr);
+  EXPECT_EQ(Pref("UserCash"), 600);
 }
 
 TEST_F(AdmobScriptTest, WithNoRewardedVideoLoadedTheFailurePanelShowsAndNothingIsPaid) {
@@ -170,7 +294,7 @@ TEST_F(AdmobScriptTest, UnderAnInterstitialTheLevelClockStandsStillAndTheGameGet
   OpenMenuWithAds();
   Open("Level1");
   Ok("tap HUD/ObjectiveDialog/Panel/OkButton");
-  Seconds(1.0f);
+  Seconds(30.5f);  // no interstitial in a level's first 30 s
   game::GameplayScript* level = game::GameplayScript::instance;
   ASSERT_NE(level, nullptr);
   ASSERT_TRUE(AdState()["interstitialLoaded"].get<bool>());

@@ -93,6 +93,7 @@ TEST_F(VexloAdsHelperTest, FreeCoinsInTheGaragePays500ThroughEitherNetworkByTaps
   Seconds(0.6f);
   Ok("tap op:MainMenuScriptNew.PlayButtonClicked");
   ASSERT_EQ(Covering(), "interstitial");
+  Seconds(3.1f);  // its close button
   Ok("tap AdScreen/FullScreen/Close");
   Ok("until-scene ModeSelection 10");
   Ok("tap op:ModeSelectionScript.cityStuntMode");
@@ -107,11 +108,8 @@ TEST_F(VexloAdsHelperTest, FreeCoinsInTheGaragePays500ThroughEitherNetworkByTaps
     Ok("tap op:BusSelectionScriptNew.showAdd");
     const Json covering = Covering();
     ASSERT_TRUE(covering == "rewarded" || covering == "rewardedVideo") << covering;
-    if (covering == "rewarded") {
-      EXPECT_EQ(Pref("UserCash"), cash + 500);  // AdMob pays as the video starts
-    } else {
-      Seconds(15.2f);  // the other network pays a video watched to its end
-    }
+    EXPECT_EQ(Pref("UserCash"), cash) << "neither network pays as the video starts";
+    Seconds(15.2f);  // both pay a video watched to its end
     Ok("tap AdScreen/FullScreen/Close");
     cash += 500;
     EXPECT_EQ(Pref("UserCash"), cash);

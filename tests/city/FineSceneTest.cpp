@@ -93,6 +93,27 @@ TEST_F(FineSceneTest, LeavingTheBusAndBoardingAgainForABusOfTheFirstFourAndABoug
   }
 }
 
+// The enter button is there only while the bus is within reach: walking away takes it off,
+// and coming back brings it again.
+TEST_F(FineSceneTest, TheEnterButtonGoesWhenTheWalkerWalksAwayFromTheBus) {
+  Begin("Level3");
+  StopAtThePoliceCheck();
+  Frames(20);
+  WalkTowards({-1, 0, 0}, 40, 0.6f);
+  Lift();
+  Frames(2);
+  ASSERT_TRUE(IsActive("OnFootHUD/enterCarButton"));
+  const Vec3 beside = WalkerPosition();
+  WalkTowards({1, 0, 0}, 90);
+  Lift();
+  Frames(2);
+  EXPECT_FALSE(IsActive("OnFootHUD/enterCarButton")) << "still offered at x " << WalkerPosition().x;
+  // Back beside the bus: offered again.
+  PlaceWalker(beside);
+  Frames(5);
+  EXPECT_TRUE(IsActive("OnFootHUD/enterCarButton"));
+}
+
 TEST_F(FineSceneTest, TheChosenDrivingViewStepsAsideOnFootAndComesBackOnBoarding) {
   Begin("Level3");
   Ok("set-field @CameraViewScript CameraViewScript view 2");  // the driver's seat

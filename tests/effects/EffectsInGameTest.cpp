@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "TestSupport.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/UiBatch.h"
 #include "platform/ui/Image.h"
@@ -23,6 +24,74 @@ class EffectsInGameTest : public GameFixture {
     return flare != nullptr && flare->IsEnabled() && lamp->IsActiveInHierarchy();
   }
 };
+
+// Each level's look, on a level of each: the day keeps the scene's sun, the late afternoon and
+// the night replace its light, sky and fog, and at night the street lamps glow and every bus
+// drives with its headlights on.
+TEST_F(EffectsInGameTest, EachLooksLightSkyAndHeadlightsReachTheLevel) {
+  struct Case {
+    const char* scene;
+    bool replaced;  // the sun is the look's, not the scene's
+    engine::Color sun;
+    float intensity;
+    float fogEnd;
+    engine::Color sky;
+    bool night;
+  };
+  const Case cases[] = {
+      {"Level1", false, {}, 0.0f, 0.0f, {}, false},
+      {"Level13", true, {1.0f, 0.72f, 0.45f, 1.0f}, 0.95f, 480.0f, {0.93f, 0.62f, 0.42f, 1.0f}, false},
+      {"Level2", true, {0.55f, 0.62f, 0.85f, 1.0f}, 0.28f, 300.0f, {0.03f, 0.04f, 0.09f, 1.0f}, true},
+  };
+  Ok("pref int SelectedMode 2");
+  Ok("pref int SelectedBus 1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    Load(c.scene);
+    Frames(2);
+    auto* sun = engine::FindObjectOfType<engine::Light>();
+    ASSERT_NE(sun, nullptr);
+    const engine::Light plain;
+    if (c.replaced) {
+      EXPECT_EQ(sun->color, c.sun);
+      EXPECT_FLOAT_EQ(sun->intensity, c.intensity);
+      EXPECT_FLOAT_EQ(sun->fogEnd, c.fogEnd);
+      EXPECT_EQ(sun->fogColor, c.sky);
+      ASSERT_NE(engine::Camera::GetMain(), nullptr);
+      EXPECT_EQ(engine::Camera::GetMain()->backgroundColor, c.sky);
+    } else {
+      EXPECT_EQ(sun->color, plain.color) << "the day keeps the scene's own sun";
+      EXPECT_FLOAT_EQ(sun->intensity, plain.intensity);
+    }
+    for (const char* lamp :
+         {"Cars/Bus01/body/HeadlightL", "Cars/Bus01/body/HeadlightR", "Cars/Bus02/body/HeadlightL"}) {
+      engine::GameObject* headlight = Object(lamp);
+      ASSERT_NE(headlight, nullptr);
+      auto* flare = headlight->GetComponent<engine::LensFlare>();
+      EXPECT_EQ(flare != nullptr && flare->IsEnabled(), c.night) << lamp;
+      if (c.night) {
+        EXPECT_EQ(headlight->GetComponent<engine::MeshRenderer>()->material.mainColor,
+                  engine::Color(1.0f, 0.96f, 0.8f, 1.0f))
+            << lamp;
+      }
+    }
+    int lampsLit = 0, lamps = 0;
+    GetEngine().ForEachScene([&](engine::Scene& scene) {
+      for (engine::Component* component : scene.GetComponents()) {
+        auto* flare = dynamic_cast<engine::LensFlare*>(component);
+        if (flare == nullptr || flare->GetGameObject()->GetName() != "LampGlow") continue;
+        ++lamps;
+        lampsLit += flare->IsEnabled();
+      }
+    });
+    if (c.night) {
+      EXPECT_GT(lamps, 0);
+      EXPECT_EQ(lampsLit, lamps);
+    } else {
+      EXPECT_EQ(lampsLit, 0);
+    }
+  }
+}
 
 TEST_F(EffectsInGameTest, ThePoliceLightsFlashInTurnAndAreNeverOnTogether) {
   Load("Level3");

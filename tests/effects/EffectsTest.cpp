@@ -123,6 +123,33 @@ TEST_F(EffectsTest, SlowMotionTestPiecePullsTheTimeScaleBackToHalfTheFrameAfterR
   EXPECT_FLOAT_EQ(Time::TimeScale(), 0.5f);
 }
 
+// A step of a sequence that ends inside a frame hands the rest of that frame to the next step:
+// played in long frames (0.3 s) the sequence is where it is in short ones at the same time, and
+// it ends on time instead of a frame late at every step.
+TEST_F(EffectsTest, ASequencePlayedInLongFramesKeepsItsTime) {
+  auto slideAt = [this](float frameTime, const std::vector<double>& times) {
+    StartEngine();
+    Load("EffectsTest");
+    Frames(1);  // the tweens start
+    std::vector<float> heights;
+    for (double t : times) {
+      while (Time::GetTime() + 1e-4 < t) GetEngine().Frame(frameTime);
+      EXPECT_NEAR(Time::GetTime(), t, 1e-3);
+      heights.push_back(Position("#SlideThere").y);
+    }
+    return heights;
+  };
+  // On both frame grids: one 1/60 s frame, then 0.3 s (18 short frames) at a time.
+  std::vector<double> times;
+  for (int k = 3; k <= 7; ++k) times.push_back((1.0 + 18.0 * k) / 60.0);  // 0.92 s .. 2.12 s
+  const std::vector<float> shortFrames = slideAt(kFrameTime, times);
+  const std::vector<float> longFrames = slideAt(0.3f, times);
+  for (size_t i = 0; i < times.size(); ++i) {
+    EXPECT_NEAR(longFrames[i], shortFrames[i], 0.02f) << "at " << times[i] << " s";
+  }
+  EXPECT_FLOAT_EQ(longFrames.back(), 0.0f) << "back home 2 s after it set off";
+}
+
 TEST_F(EffectsTest, TweensStopWithTheirObject) {
   RunTo(1.2);
   GetEngine().QueueDestroy(Object("#PopUp"));

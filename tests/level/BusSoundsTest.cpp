@@ -9,6 +9,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioVolumes.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 
 namespace game {
 namespace {
@@ -99,6 +100,59 @@ TEST_F(BusSoundsTest, PausingSilencesTheEngine) {
   engine::Time::SetTimeScale(0.0f);  // the pause menu
   Frame();
   EXPECT_FALSE(Object("Cars/Bus01/EngineSound")->GetComponent<engine::AudioSource>()->IsPlaying());
+}
+
+// The air brakes hiss as the pedal comes up after a real slow-down: not after a tap, and not
+// while the bus is still fast.
+TEST_F(BusSoundsTest, TheBrakesHissOnlyAfterAHeldBrakeAtLowSpeed) {
+  struct Case {
+    const char* name;
+    float kmh;        // driven up to
+    int brakeFrames;  // the brake pedal held
+    bool hisses;
+  };
+  const Case cases[] = {
+      {"a tap", 20.0f, 6, false},
+      {"a stop from town speed", 30.0f, 60, true},
+      {"a short brake at speed", 80.0f, 27, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartEngine();
+    Load("DrivingTest");
+    Frames(1);
+    vehicle_ = FindObjectOfType<VehicleManager>()->GetCurrentVehicle();
+    DriveUpTo(c.kmh);
+    Ok("up Canvas/Controls/Accelerator");
+    auto* hiss = Object("Cars/Bus01/BrakeSound")->GetComponent<engine::AudioSource>();
+    Ok("down Canvas/Controls/Brake");
+    for (int i = 0; i < c.brakeFrames; ++i) {
+      Frame();
+      ASSERT_FALSE(hiss->IsPlaying()) << "not while the pedal is down";
+    }
+    const float kmhAtRelease = vehicle_->GetSpeed() * 3.6f;
+    Ok("up Canvas/Controls/Brake");
+    Frame();
+    Frame();
+    EXPECT_EQ(hiss->IsPlaying(), c.hisses) << "released at " << kmhAtRelease << " km/h";
+  }
+}
+
+// A hit thumps from a closing speed of 1.5 m/s, louder the harder it is; a touch is silent.
+TEST_F(BusSoundsTest, OnlyAHitHarderThanATouchThumps) {
+  auto* sounds = vehicle_->GetGameObject()->GetComponent<BusSounds>();
+  ASSERT_NE(sounds, nullptr);
+  auto* thump = Object("Cars/Bus01/HitSound")->GetComponent<engine::AudioSource>();
+  const std::pair<float, float> cases[] = {{0.5f, 0.0f}, {1.4f, 0.0f}, {1.6f, 0.25f}, {4.0f, 0.5f}, {12.0f, 1.0f}};
+  for (const auto& [closing, volume] : cases) {
+    SCOPED_TRACE(closing);
+    thump->Stop();
+    engine::Collision hit;
+    hit.relativeVelocity = {0.0f, 0.0f, -closing};
+    sounds->OnCollisionEnter(hit);
+    EXPECT_EQ(thump->IsPlaying(), volume > 0.0f);
+    if (volume > 0.0f) EXPECT_FLOAT_EQ(thump->volume, volume);
+  }
 }
 
 }  // namespace

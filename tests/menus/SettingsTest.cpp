@@ -143,6 +143,47 @@ TEST_F(SettingsTest, AKeyIsReboundSwappedAndResetToTheDefaults) {
   EXPECT_EQ(TextOf(KeyButton("Accelerate", 0) + "/Label"), "UP");
 }
 
+// Whatever chain of moves and swaps made the key table, the next start (and reopening the
+// screen) finds exactly that table again, with no complaint.
+TEST_F(SettingsTest, ATableMadeByAChainOfSwapsComesBackWhole) {
+  struct Press {
+    const char* action;
+    int slot;
+    const char* key;
+  };
+  const std::vector<std::vector<Press>> chains = {
+      // The camera view moves to V, then its old C becomes the pause's second key.
+      {{"CameraView", 0, "V"}, {"Pause", 1, "C"}},
+      // Accelerate and brake trade keys, then the horn takes the brake's second one.
+      {{"Accelerate", 0, "S"}, {"Brake", 0, "W"}, {"Horn", 1, "Up"}},
+      // Steering on the letters only, and the arrows given to nitro and the view.
+      {{"SteerLeft", 0, "A"}, {"Nitro", 1, "Left"}, {"CameraView", 1, "Right"}},
+  };
+  for (size_t n = 0; n < chains.size(); ++n) {
+    SCOPED_TRACE(n);
+    Tap("Settings/Keys/ResetKeys");
+    for (const Press& press : chains[n]) {
+      Tap(KeyButton(press.action, press.slot));
+      Ok(std::string("key press ") + press.key);
+    }
+    // Slot by slot, as the screen shows the table.
+    auto slots = [] {
+      std::vector<Key> keys;
+      for (int a = 0; a < static_cast<int>(InputAction::Count); ++a) {
+        for (int slot = 0; slot < engine::kKeySlots; ++slot) {
+          keys.push_back(InputBindings::GetBoundKey(static_cast<InputAction>(a), slot));
+        }
+      }
+      return keys;
+    };
+    const std::vector<Key> made = slots();
+    engine::Log::Drain();
+    GameSettings::Load();
+    EXPECT_TRUE(DrainErrors().empty());
+    EXPECT_EQ(slots(), made);
+  }
+}
+
 TEST_F(SettingsTest, SavedValuesTheGameCannotUseFallBackToTheirDefaults) {
   struct Case {
     const char* command;
@@ -216,6 +257,35 @@ TEST_F(SettingsTest, ThePauseMenuLaysThePanelOverTheLevelAndBackReturnsToIt) {
   EXPECT_EQ(ActiveScene(), "Level1");
   EXPECT_TRUE(IsActive("HUD/pausedialouge")) << "still paused, on the pause menu";
   EXPECT_EQ(Ok("state")["timeScale"].get<float>(), 0.0f);
+}
+
+// The field of view and the camera distance changed over a paused run reach the running
+// camera at once, not at the next level.
+TEST_F(SettingsTest, TheViewChangedInThePauseMenuAppliesAtOnce) {
+  Ok("pref int SelectedMode 2");
+  Ok("pref int CurrentLevel 1");
+  Open("Level1");
+  Tap("HUD/ObjectiveDialog/Panel/OkButton");
+  Frames(10);
+  auto* view = engine::FindObjectOfType<game::CameraViewScript>();
+  ASSERT_NE(view, nullptr);
+  auto* camera = view->GetGameObject()->GetComponent<engine::Camera>();
+  auto* follow = view->GetGameObject()->GetComponent<engine::VehicleCameraController>();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(follow, nullptr);
+  EXPECT_EQ(camera->fieldOfView, 60.0f);
+  Ok("call HUD PauseMenuScript PauseButtonClicked");
+  Tap("HUD/pausedialouge/Panel/SettingsButton");
+  Frames(1);
+  for (int i = 0; i < 2; ++i) Tap("SettingsPanel/Options/FieldOfView/Plus");
+  for (int i = 0; i < 3; ++i) Tap("SettingsPanel/Options/CameraDistance/Plus");
+  Frames(1);
+  EXPECT_EQ(camera->fieldOfView, 70.0f) << "still paused, on the settings panel";
+  EXPECT_NEAR(follow->distance, view->busDistance * 1.3f, 1e-3f);
+  Ok("key press Escape");
+  Ok("call HUD PauseMenuScript ResumeButtonClicked");
+  Frames(30);
+  EXPECT_EQ(camera->fieldOfView, 70.0f);
 }
 
 TEST_F(SettingsTest, LosingTheWindowFocusPausesTheRunUnlessTurnedOff) {

@@ -184,6 +184,24 @@ TEST_F(NoDeadEndTest, SelectOfALevelWithoutASceneReturnsToTheLevelListAndEscapeC
   EXPECT_EQ(engine::Preferences::GetInt("CurrentLevel"), 1);
 }
 
+// One Escape on the main menu's could-not-open dialog closes that dialog and does nothing
+// else: the exit dialog, which Escape opens on the bare main menu, stays shut, and the next
+// Escape opens it.
+TEST_F(NoDeadEndTest, OneEscapeOnTheMainMenusNoticeOnlyClosesTheNotice) {
+  DamageScene("ModeSelection", false);
+  Load("MainMenu");
+  Frames(1);
+  Ok("tap op:MainMenuScriptNew.PlayButtonClicked");
+  ExpectLanding("MainMenu", "This screen could not be opened.");
+  Ok("key press Escape");
+  Frames(1);
+  EXPECT_FALSE(IsActive(kNotice));
+  EXPECT_FALSE(IsActive("Canvas/ExitDialog"));
+  Ok("key press Escape");
+  Frames(1);
+  EXPECT_TRUE(IsActive("Canvas/ExitDialog"));
+}
+
 // Next on the won dialog goes up to the last level, 45, and from there to the main menu.
 TEST_F(NoDeadEndTest, NextFromLevel44OpensLevel45AndFromLevel45TheMainMenu) {
   AddLevels({44, 45});

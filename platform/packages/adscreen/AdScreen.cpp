@@ -1,5 +1,6 @@
 #include "platform/packages/adscreen/AdScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -190,7 +191,9 @@ void AdScreen::RefreshTexts() {
     countdown_->text = "Thanks for watching";
   } else {
     const std::string label = ad_.countdownLabel.empty() ? "Ad ends in" : ad_.countdownLabel;
-    countdown_->text = label + " " + std::to_string(static_cast<int>(std::ceil(secondsLeft_))) + " s";
+    // Whole seconds, rounded up; never past what an int holds, whatever the ad was given.
+    const double whole = std::min(std::ceil(static_cast<double>(secondsLeft_)), 1e9);
+    countdown_->text = label + " " + std::to_string(static_cast<long long>(whole)) + " s";
   }
   closeText_->text = countdownDone_ ? ad_.closeLabelAtEnd : ad_.closeLabel;
   progress_->SetFillAmount(ad_.seconds > 0.0f ? 1.0f - secondsLeft_ / ad_.seconds : 1.0f);

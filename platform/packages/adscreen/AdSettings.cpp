@@ -1,8 +1,8 @@
 #include "platform/packages/adscreen/AdSettings.h"
 
 #include <cstdio>
-#include <fstream>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Value.h"
 
@@ -15,17 +15,22 @@ class Reader {
  public:
   explicit Reader(std::string file) : file_(std::move(file)) {}
 
+  /// A number from `min` to `max`; anything else keeps the default.
   template <class T>
-  void Number(const Json& parent, const char* key, T& out, double min) {
+  void Number(const Json& parent, const char* key, T& out, double min, double max) {
     if (!parent.contains(key)) return;
     const Json& v = parent[key];
-    if (!v.is_number() || v.get<double>() < min) {
-      char least[32];
-      std::snprintf(least, sizeof least, "%g", min);
-      Bad(key, std::string("expected a number of at least ") + least);
+    if (!v.is_number() || !(v.get<double>() >= min && v.get<double>() <= max)) {
+      char range[64];
+      std::snprintf(range, sizeof range, "%g to %g", min, max);
+      Bad(key, std::string("expected a number from ") + range);
       return;
     }
     out = static_cast<T>(v.get<double>());
+  }
+  template <class T>
+  void Seconds(const Json& parent, const char* key, T& out) {
+    Number(parent, key, out, 0.0, AdSettings::kMaxSeconds);
   }
 
   void Flags(const Json& parent, const char* key, std::map<std::string, bool>& out, bool knownOnly) {
@@ -71,12 +76,16 @@ std::filesystem::path AdSettingsFile(const std::filesystem::path& assetsDir) {
 
 AdSettings LoadAdSettings(const std::filesystem::path& file) {
   AdSettings settings;
-  std::ifstream in(file);
-  if (!in) return settings;
+  const engine::FileText text = engine::ReadRegularFile(file);
   Reader read(file.string());
+  if (text.missing) return settings;
+  if (text.error) {
+    read.Bad("(file)", *text.error);
+    return settings;
+  }
   Json j;
   try {
-    j = Json::parse(in, nullptr, true, true);
+    j = Json::parse(text.bytes, nullptr, true, true);
   } catch (const std::exception& e) {
     read.Bad("(file)", e.what());
     return settings;
@@ -85,20 +94,24 @@ AdSettings LoadAdSettings(const std::filesystem::path& file) {
     read.Bad("(file)", "expected an object");
     return settings;
   }
-  read.Number(j, "loadDelaySeconds", settings.loadDelaySeconds, 0.0);
+  read.Seconds(j, "loadDelaySeconds", settings.loadDelaySeconds);
   if (j.contains("mobileads") && j["mobileads"].is_object()) {
     const Json& m = j["mobileads"];
     read.Flags(m, "fill", settings.mobileFill, true);
-    read.Number(m, "interstitialSeconds", settings.interstitialSeconds, 0.0);
-    read.Number(m, "rewardedSeconds", settings.rewardedSeconds, 0.0);
+    read.Seconds(m, "interstitialSeconds", settings.interstitialSeconds);
+    read.Seconds(m, "interstitialCloseAfterSeconds", settings.interstitialCloseAfterSeconds);
+    read.Seconds(m, "interstitialMinIntervalSeconds", settings.interstitialMinIntervalSeconds);
+    read.Seconds(m, "interstitialLevelStartSeconds", settings.interstitialLevelStartSeconds);
+    read.Seconds(m, "rewardedSeconds", settings.rewardedSeconds);
+    read.Seconds(m, "rewardedCloseAfterSeconds", settings.rewardedCloseAfterSeconds);
     read.Text(m, "rewardType", settings.rewardType);
-    read.Number(m, "rewardAmount", settings.rewardAmount, 0.0);
+    read.Number(m, "rewardAmount", settings.rewardAmount, 0.0, AdSettings::kMaxRewardAmount);
   }
   if (j.contains("videoads") && j["videoads"].is_object()) {
     const Json& v = j["videoads"];
-    read.Number(v, "initSeconds", settings.videoInitSeconds, 0.0);
-    read.Number(v, "videoSeconds", settings.videoSeconds, 0.0);
-    read.Number(v, "skipAfterSeconds", settings.skipAfterSeconds, 0.0);
+    read.Seconds(v, "initSeconds", settings.videoInitSeconds);
+    read.Seconds(v, "videoSeconds", settings.videoSeconds);
+    read.Seconds(v, "skipAfterSeconds", settings.skipAfterSeconds);
     read.Flags(v, "placements", settings.placements, false);
   }
   return settings;

@@ -10,14 +10,30 @@ namespace adscreen {
 /// long their full-screen ads run. Read from `assets/data/ads.json`; the automation `ads`
 /// commands change the live copy of each network.
 struct AdSettings {
+  /// The largest number of seconds any of the times below may be (a file asking for more is
+  /// refused for that value): a day, far beyond any real ad, and well inside an int.
+  static constexpr double kMaxSeconds = 86400.0;
+  /// The largest reward a rewarded video may report.
+  static constexpr double kMaxRewardAmount = 1000000.0;
+
   /// Seconds (real time) from a request, or a placement starting to load, to its outcome.
   double loadDelaySeconds = 0.5;
   /// Whether the next request of a mobile-ads kind ("banner", "interstitial", "rewarded") fills.
   std::map<std::string, bool> mobileFill{{"banner", true}, {"interstitial", true}, {"rewarded", true}};
-  /// Countdown of an interstitial, seconds; its close button is there from the start.
+  /// Countdown of an interstitial, and when its close button shows, seconds.
   float interstitialSeconds = 5.0f;
-  /// Length of the rewarded video, seconds; the reward event comes when it ends.
+  float interstitialCloseAfterSeconds = 3.0f;
+  /// Frequency cap: least real time from one interstitial shown to the next, seconds; a show
+  /// asked for sooner shows nothing (the ad stays loaded).
+  double interstitialMinIntervalSeconds = 60.0;
+  /// No interstitial within this many seconds (real time) of a level's start: the game holds
+  /// back its own requests by it.
+  double interstitialLevelStartSeconds = 30.0;
+  /// Length of the rewarded video, seconds; the reward event comes when it ends, and only then.
   float rewardedSeconds = 15.0f;
+  /// When the rewarded video's close button shows, seconds; closed before its end, it pays
+  /// nothing.
+  float rewardedCloseAfterSeconds = 5.0f;
   /// What the rewarded video's reward event reports.
   std::string rewardType = "coins";
   double rewardAmount = 500.0;

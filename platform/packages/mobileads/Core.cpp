@@ -127,7 +127,7 @@ double Core::LoadDelay() const {
 
 void Core::SetLoadDelay(double seconds) {
   std::lock_guard lock(mutex_);
-  settings_.loadDelaySeconds = std::max(seconds, 0.0);
+  settings_.loadDelaySeconds = std::clamp(seconds, 0.0, adscreen::AdSettings::kMaxSeconds);
 }
 
 bool Core::Fills(const std::string& kind) const {
@@ -141,6 +141,13 @@ bool Core::SetFill(const std::string& kind, bool fills) {
   auto it = settings_.mobileFill.find(kind);
   if (it == settings_.mobileFill.end()) return false;
   it->second = fills;
+  return true;
+}
+
+bool Core::TakeInterstitialSlot() {
+  std::lock_guard lock(mutex_);
+  if (lastInterstitialAt_ && now_ - *lastInterstitialAt_ < settings_.interstitialMinIntervalSeconds) return false;
+  lastInterstitialAt_ = now_;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,9 @@ class Core : public std::enable_shared_from_this<Core> {
   /// False for an unknown kind.
   bool SetFill(const std::string& kind, bool fills);
   adscreen::AdSettings GetSettings() const;
+  /// The frequency cap: true (and the time noted) when no interstitial was shown within the
+  /// settings' interval before now; false otherwise.
+  bool TakeInterstitialSlot();
 
   /// Ads made by this SDK, for the screen and the tools (main thread reads them).
   void Track(const std::shared_ptr<Banner>& banner);
@@ -79,7 +83,8 @@ class Core : public std::enable_shared_from_this<Core> {
   std::weak_ptr<Interstitial> lastInterstitial_;
   std::shared_ptr<RewardedVideo> rewarded_;
   int nextBannerId_ = 1;
-  std::thread thread_;  // last: starts once everything above exists
+  std::optional<double> lastInterstitialAt_;  // SDK clock of the last interstitial shown
+  std::thread thread_;                        // last: starts once everything above exists
 };
 
 }  // namespace mobileads::detail

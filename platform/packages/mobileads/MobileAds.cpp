@@ -232,16 +232,19 @@ bool Interstitial::IsLoaded() const {
   return life_.Is(AdState::Loaded);
 }
 
-void Interstitial::Show() {
+bool Interstitial::Show() {
   auto core = core_.lock();
   adscreen::AdScreen* screen = adscreen::AdScreen::Get();
-  if (core == nullptr || screen == nullptr || screen->GetCovering() || !IsLoaded()) return;
+  if (core == nullptr || screen == nullptr || screen->GetCovering() || !IsLoaded()) return false;
+  if (!core->TakeInterstitialSlot()) return false;
   life_.Set(AdState::Showing);
+  const adscreen::AdSettings settings = core->GetSettings();
   std::weak_ptr<Interstitial> weak = weak_from_this();
   adscreen::FullScreenAd ad;
   ad.kind = "interstitial";
   ad.title = "Interstitial";
-  ad.seconds = core->GetSettings().interstitialSeconds;
+  ad.seconds = settings.interstitialSeconds;
+  ad.closableAfter = settings.interstitialCloseAfterSeconds;
   ad.onClosed = [weak, core](bool) {
     auto self = weak.lock();
     if (self == nullptr) return;
@@ -252,6 +255,7 @@ void Interstitial::Show() {
   core->Schedule(0.0, [weak] {
     if (auto self = weak.lock()) self->OnAdOpening.Raise();
   });
+  return true;
 }
 
 // ---- Rewarded video ---------------------------------------------------------------------------
@@ -273,10 +277,10 @@ bool RewardedVideo::IsLoaded() const {
   return life_.Is(AdState::Loaded);
 }
 
-void RewardedVideo::Show() {
+bool RewardedVideo::Show() {
   auto core = core_.lock();
   adscreen::AdScreen* screen = adscreen::AdScreen::Get();
-  if (core == nullptr || screen == nullptr || screen->GetCovering() || !IsLoaded()) return;
+  if (core == nullptr || screen == nullptr || screen->GetCovering() || !IsLoaded()) return false;
   life_.Set(AdState::Showing);
   const adscreen::AdSettings settings = core->GetSettings();
   const Reward reward{settings.rewardType, settings.rewardAmount};
@@ -286,6 +290,7 @@ void RewardedVideo::Show() {
   ad.title = "Rewarded video";
   ad.countdownLabel = "Reward in";
   ad.seconds = settings.rewardedSeconds;
+  ad.closableAfter = settings.rewardedCloseAfterSeconds;
   ad.onCountdownEnd = [weak, core, reward] {
     core->Schedule(0.0, [weak, reward] {
       if (auto self = weak.lock()) self->OnAdRewarded.Raise(reward);
@@ -304,6 +309,7 @@ void RewardedVideo::Show() {
       self->OnAdStarted.Raise();
     }
   });
+  return true;
 }
 
 // ---- Tools ------------------------------------------------------------------------------------
@@ -330,6 +336,11 @@ MobileAds::State MobileAds::GetState() {
   if (auto interstitial = core->LastInterstitial()) state.interstitialLoaded = interstitial->IsLoaded();
   state.rewardedLoaded = core->SharedRewarded()->IsLoaded();
   return state;
+}
+
+adscreen::AdSettings MobileAds::GetSettings() {
+  std::shared_ptr<Core> core = Core::Current();
+  return core != nullptr ? core->GetSettings() : adscreen::AdSettings{};
 }
 
 void MobileAds::DeliverDueEvents() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/packages/adscreen/AdSettings.h"
 #include "platform/packages/mobileads/Signal.h"
 
 /// A simulated mobile-ads SDK: banner views, interstitials and the shared rewarded video, as a
@@ -121,9 +122,11 @@ class Interstitial : public std::enable_shared_from_this<Interstitial> {
   void Load(const Request& request);
   /// True once the ad can be shown (and until it is).
   bool IsLoaded() const;
-  /// Covers the screen until the player closes it (main thread). Does nothing when it is not
-  /// loaded or another full-screen ad is up.
-  void Show();
+  /// Covers the screen until the player closes it (main thread); its close button shows after
+  /// the settings' delay. Does nothing, and returns false, when it is not loaded, another
+  /// full-screen ad is up, or the frequency cap holds it back (an interstitial shown less than
+  /// the settings' interval ago); the ad then stays loaded.
+  bool Show();
 
   Signal<> OnAdLoaded;
   Signal<std::string> OnAdFailedToLoad;
@@ -150,8 +153,10 @@ class RewardedVideo : public std::enable_shared_from_this<RewardedVideo> {
   void Load(const Request& request, const std::string& unitId);
   bool IsLoaded() const;
   /// Plays the video full screen (main thread); OnAdRewarded comes when it has played to its
-  /// end, OnAdClosed when the player closes it. Does nothing when not loaded.
-  void Show();
+  /// end and only then, OnAdClosed when the player closes it (the close button shows after
+  /// the settings' delay). Does nothing, and returns false, when not loaded or another
+  /// full-screen ad is up.
+  bool Show();
 
   Signal<> OnAdLoaded;
   Signal<std::string> OnAdFailedToLoad;
@@ -188,6 +193,8 @@ class MobileAds {
   /// Load time of every later request, seconds.
   static void SetLoadDelay(double seconds);
   static State GetState();
+  /// The live SDK's settings (the defaults when no SDK lives).
+  static adscreen::AdSettings GetSettings();
   /// Delivers every event due now and waits until it has been handled (main thread).
   static void DeliverDueEvents();
 };

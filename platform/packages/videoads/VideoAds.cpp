@@ -1,5 +1,6 @@
 #include "platform/packages/videoads/VideoAds.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -151,7 +152,9 @@ bool VideoAds::SetPlacementFill(const std::string& placementId, bool fills) {
 }
 
 void VideoAds::SetLoadDelay(double seconds) {
-  if (VideoAdsService* s = Service()) s->settings_.loadDelaySeconds = std::max(seconds, 0.0);
+  if (VideoAdsService* s = Service()) {
+    s->settings_.loadDelaySeconds = std::clamp(seconds, 0.0, adscreen::AdSettings::kMaxSeconds);
+  }
 }
 
 std::map<std::string, bool> VideoAds::GetReadiness() {

@@ -224,6 +224,38 @@ TEST_F(WindowTest, F12WritesNumberedScreenshotsIntoThePicturesFolder) {
   EXPECT_NE(log.find("Screenshot saved to " + (pictures / "Coachline_4.png").string()), std::string::npos) << log;
 }
 
+// On a full disk (a file size limit on the game, which stops root too) F12 says the
+// screenshot was not saved, leaves no empty file and keeps its number for the next try; the
+// automation's screenshot into a device that takes nothing answers not ok.
+TEST_F(WindowTest, AScreenshotThatCannotBeWrittenSaysSoAndKeepsItsNumber) {
+  const auto pictures = dir_.Path() / "pictures";
+  std::filesystem::create_directories(pictures);
+  const auto script = Script(
+      "frames 2\n"
+      "pref int ImageName 7\n"
+      "key press F12\n"
+      "pref get ImageName\n"
+      "screenshot /dev/full\n"
+      "log\n");
+  GameProcess game("trap '' XFSZ; ulimit -f 2; " + Environment() + " XDG_PICTURES_DIR='" + pictures.string() + "'",
+                   Arguments(script), StderrFile());
+  std::vector<Json> replies;
+  std::string line;
+  while (game.ReadLine(line)) replies.push_back(Json::parse(line));
+  EXPECT_EQ(game.Finish(), 1) << "the screenshot into /dev/full was not ok";
+  ASSERT_EQ(replies.size(), 6u);
+  EXPECT_EQ(replies[3]["value"], 7) << "the number of a picture not saved is used again";
+  EXPECT_FALSE(replies[4]["ok"].get<bool>()) << replies[4].dump();
+  EXPECT_NE(replies[4].value("error", "").find("No space left"), std::string::npos) << replies[4].dump();
+  EXPECT_TRUE(std::filesystem::is_empty(pictures)) << "no empty or short picture is left";
+  std::string log;
+  for (const Json& l : replies[5]["lines"]) log += l["text"].get<std::string>() + "\n";
+  EXPECT_EQ(log.find("Screenshot saved"), std::string::npos) << log;
+  EXPECT_NE(log.find("Screenshot not saved: cannot write " + (pictures / "Coachline_7.png").string()),
+            std::string::npos)
+      << log;
+}
+
 TEST(NoDisplayTest, WithoutADisplayTheWindowExplainsItselfAndHeadlessRunsOn) {
   TempDir dir;
   const auto script = dir.Path() / "script.txt";

@@ -310,6 +310,19 @@ TEST_F(FramePlanTest, SceneryDrawnEveryOtherFrameIsMergedOnceAndFreedWhenLongUnd
   EXPECT_TRUE(log_.batches.empty());
 }
 
+// Scenery on screen frame after frame is merged once for good: being drawn counts as drawn,
+// so it is never taken for long undrawn, freed and merged again (a hitch every two seconds).
+TEST_F(FramePlanTest, SceneryDrawnEveryFrameIsNeverMergedAgain) {
+  GameObject* city = Create("City");
+  city->AddComponent<StaticScenery>();
+  Mesh("Box", "box", {0, 0, 20}, city);
+  for (int i = 0; i < 3 * StaticBatches::kKeepUndrawnFrames + 5; ++i) {
+    ASSERT_EQ(Draw().cameras.at(0).batches.size(), 1u) << "frame " << i;
+  }
+  EXPECT_EQ(log_.batchUploads, 1);
+  EXPECT_EQ(log_.batchesFreed, 0);
+}
+
 // The shadow map is drawn with the casters' faces turned from the sun left out; a mirrored
 // caster winds the other way, so its run says so.
 TEST_F(FramePlanTest, ShadowCastersSayWhichWayTheirFacesWind) {

@@ -849,6 +849,57 @@ TEST_F(PreferenceStoreTest, FailedWriteLogsKeepsTheLastGoodFileAndRetries) {
   }
 }
 
+// A write that fails on the writer thread (the autosave, a scene change) is tried again with
+// no further change by the player: by the next autosave, or at quit, which says so when even
+// that last write fails.
+TEST_F(PreferenceStoreTest, AFailedBackgroundWriteIsTriedAgainUntilOneSucceeds) {
+  enum class Then { kAutosave, kQuit, kQuitStillFull };
+  for (Then then : {Then::kAutosave, Then::kQuit, Then::kQuitStillFull}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    FileSizeLimit sizeLimit;
+    TempDir dir;
+    const fs::path prefs = dir.Path() / "preferences.json";
+    PreferenceStore store;
+    store.OpenFile(prefs);
+    store.SetInt("UserCash", 100);
+    ASSERT_TRUE(store.Flush());
+    store.Tick(10.0);
+
+    sizeLimit.Apply();               // a full disk
+    store.SetInt("UserCash", 2600);  // a level won
+    store.Tick(13.0);                // the autosave, on the writer thread
+    store.WaitForWrites();
+    ASSERT_EQ(DrainErrors().size(), 1u);
+    EXPECT_TRUE(store.IsDirty()) << "the failed write is marked for another try";
+    store.Tick(14.0);
+    store.WaitForWrites();
+
+    bool written = false;
+    if (then == Then::kAutosave) {
+      sizeLimit.Lift();
+      store.Tick(16.0);
+      store.WaitForWrites();
+      EXPECT_FALSE(store.IsDirty());
+      written = true;
+    } else {
+      if (then == Then::kQuit) sizeLimit.Lift();
+      written = store.FlushAtExit();
+      EXPECT_EQ(written, then == Then::kQuit);
+      sizeLimit.Lift();
+    }
+    const auto errors = DrainErrors();
+    if (then == Then::kQuitStillFull) {
+      ASSERT_EQ(errors.size(), 1u) << "quitting says what is lost, though the error was said before";
+      EXPECT_NE(errors[0].find("could not be saved"), std::string::npos) << errors[0];
+    } else {
+      EXPECT_TRUE(errors.empty());
+    }
+    PreferenceStore next;
+    ASSERT_EQ(next.OpenFile(prefs), PreferenceStore::OpenResult::kLoaded);
+    EXPECT_EQ(next.GetInt("UserCash"), written ? 2600 : 100);
+  }
+}
+
 TEST_F(PreferenceStoreTest, ASaveErrorIsLoggedOnceUntilItChangesOrSucceeds) {
   FileSizeLimit sizeLimit;
   PreferenceStore store;
