@@ -9,7 +9,7 @@
 // served (and a second visit's, from the browser's cache).
 // COACHLINE_BENCH_SCENES=Level1,Level2 picks the scenes, COACHLINE_BENCH_ROUNDS the rounds.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -31,6 +31,17 @@ const rounds = Number(process.env.COACHLINE_BENCH_ROUNDS ?? 8);
 const framesPerBlock = 10;
 const width = 1280;
 const height = 720;
+
+// The browser: CHROMIUM names one, else Debian's chromium is looked for on PATH.
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH ?? '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      if (dir && existsSync(join(dir, name))) return join(dir, name);
+    }
+  }
+  return 'chromium';
+}
 
 function quantile(values, q) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -163,11 +174,12 @@ async function main() {
     '--autoplay-policy=user-gesture-required',
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? 'chromium', headless: true, args, userDataDir: join(scratch, 'profile'),
-  });
   const loadBefore = loadavg()[0];
+  let browser = null;
   try {
+    browser = await puppeteer.launch({
+      executablePath: findChromium(), headless: true, args, userDataDir: join(scratch, 'profile'),
+    });
     const page = await browser.newPage();
     await page.setViewport({ width, height, deviceScaleFactor: 1 });
     await page.evaluateOnNewDocument(countGlCalls);
@@ -213,7 +225,7 @@ async function main() {
     }
     console.log(`load average ${loadBefore.toFixed(1)} .. ${loadavg()[0].toFixed(1)} (aim: web/native <= 2 on every scene)`);
   } finally {
-    await browser.close();
+    await browser?.close();
     native.child.stdin.end();
     native.child.kill();
     server.kill();

@@ -689,8 +689,9 @@ TEST_F(EngineTest, ComponentsByTypeFollowWhatJoinsAndLeavesTheScene) {
   GameObject::Destroy(Find("P"));
   Frames(1);
   EXPECT_EQ(names(), (std::vector<std::string>{"Off", "New"})) << "P and its child C have gone";
-  ASSERT_FALSE(engine_->LoadSceneNow("B"));
-  EXPECT_TRUE(engine_->GetActiveScene()->ComponentsOf<Recorder>().empty());
+  // Loaded again, the scene is a new one with lists of its own.
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  EXPECT_EQ(engine_->GetActiveScene()->ComponentsOf<Recorder>().size(), 3u);
 }
 
 }  // namespace

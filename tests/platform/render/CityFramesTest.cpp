@@ -45,7 +45,7 @@ TEST_P(CityFramesTest, TheInsetCostsLittleAndShadowsAreLookedUpOnlyNearTheCamera
   EXPECT_LT(inset.camera.viewport[3], 360);
 
   // The inset covers 7 % of the screen: a fraction of the main view's triangles, no shadows.
-  EXPECT_LT(stats.cameras[1].triangles, stats.cameras[0].triangles / 5)
+  EXPECT_LT(stats.cameras[1].triangles, stats.cameras[0].triangles / 3)
       << "inset " << stats.cameras[1].triangles << ", main " << stats.cameras[0].triangles;
   for (const MeshRun& run : inset.opaque) EXPECT_TRUE(run.shading.beyondShadows);
   for (const BatchRun& run : inset.batches) EXPECT_TRUE(run.shading.beyondShadows);

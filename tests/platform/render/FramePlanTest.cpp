@@ -131,16 +131,17 @@ TEST_F(FramePlanTest, SingleMeshesAreCulledOrDrawnCoarserByDistanceAndSize) {
     float size;
     Detail detail;
   };
-  // One pixel covers 2 tan(30°) / 720 = 1.6 mm per metre of distance.
+  // One pixel covers 2 tan(30°) / 720 = 1.6 mm per metre of distance; the bounding radius of
+  // a sphere of size s is 0.87 s (that of its box).
   const Case cases[] = {
-      {"Near", {0, 0, 10}, 3.0f, kFull},             // a radius of 94 pixels
-      {"NearSmall", {0, 0, 10}, 0.6f, kMiddle},      // 19 pixels
-      {"Mid", {0, 0, 60}, 3.0f, kMiddle},            // 16 pixels
-      {"Far", {0, 0, 300}, 3.0f, kCoarsest},         // 3 pixels
-      {"InTheFog", {0, 0, 420}, 3.0f, kNone},        // wholly beyond the fog's end
-      {"Tiny", {0, 0, 200}, 0.02f, kNone},           // under half a pixel
-      {"Behind", {0, 0, -20}, 3.0f, kNone},          // out of view
-      {"BigInTheFog", {0, 0, 420}, 60.0f, kMiddle},  // reaches out of the fog
+      {"Near", {0, 0, 10}, 3.0f, kFull},           // a radius of 162 pixels
+      {"NearSmall", {0, 0, 10}, 0.6f, kMiddle},    // 32 pixels
+      {"Mid", {0, 0, 60}, 3.0f, kMiddle},          // 27 pixels
+      {"Far", {0, 0, 300}, 3.0f, kCoarsest},       // 5 pixels
+      {"InTheFog", {0, 0, 420}, 3.0f, kNone},      // wholly beyond the fog's end
+      {"Tiny", {0, 0, 200}, 0.02f, kNone},         // under half a pixel
+      {"Behind", {0, 0, -20}, 3.0f, kNone},        // out of view
+      {"BigInTheFog", {0, 0, 420}, 60.0f, kFull},  // reaches out of the fog; 77 pixels
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -347,7 +348,7 @@ TEST_F(FramePlanTest, ShadowsAreLookedUpNearbyAndAnInsetDrawsOnlyTheNearStreetCo
   // The counts per pass: the shadow map, both views, the UI (none here).
   const RenderStats& stats = renderer_->GetStats();
   ASSERT_EQ(stats.cameras.size(), 2u);
-  EXPECT_EQ(stats.cameras[0].triangles, 320 + 2 * 96);  // radii of 47, 10 and 5 pixels
+  EXPECT_EQ(stats.cameras[0].triangles, 768 + 320 + 96);  // radii of 81, 18 and 8 pixels
   EXPECT_EQ(stats.cameras[1].triangles, 2 * 96);
   EXPECT_EQ(stats.cameras[1].drawCalls, 1);
   EXPECT_GE(stats.shadow.drawCalls, 1);
