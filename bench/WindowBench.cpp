@@ -70,6 +70,18 @@ double ProcessCpuMs() {
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+/// The machine's load average over the last minute (the frames share the machine).
+double LoadAverage() {
+  double load = 0.0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
+/// "triangles / draw calls" of a pass.
+std::string PassText(const PassStats& pass) {
+  return std::to_string(pass.triangles) + " / " + std::to_string(pass.drawCalls);
+}
+
 double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -134,6 +146,7 @@ void BM_WindowFrames(benchmark::State& state) {
   const std::vector<Scene*> cubeScenes{&engine.GetPersistentScene()};
 
   std::vector<SceneFrames> results;
+  const double loadBefore = LoadAverage();
   Series empty;
   RenderStats cubeStats;
   const int rounds = static_cast<int>(state.range(0));
@@ -179,8 +192,8 @@ void BM_WindowFrames(benchmark::State& state) {
       results.push_back(std::move(frames));
     }
   }
-  std::printf("\nFrames at 1280x720, %d rounds per scene, the bus driving (%s)\n", rounds,
-              window.GetRenderer().Describe().c_str());
+  std::printf("\nFrames at 1280x720, %d rounds per scene, the bus driving (%s); load average %.1f .. %.1f\n",
+              rounds, window.GetRenderer().Describe().c_str(), loadBefore, LoadAverage());
   std::printf("  %-16s %21s %21s %21s %9s %s\n", "scene", "drawn median / p99", "cubes median / p99",
               "engine frame med/p99", "ratio", "draw calls (meshes drawn, culled)");
   for (const SceneFrames& f : results) {
@@ -193,6 +206,17 @@ void BM_WindowFrames(benchmark::State& state) {
   }
   std::printf("  empty frame (clear + present) median %.2f ms; cubes: %d draw calls\n", empty.Median(),
               cubeStats.drawCalls);
+  std::printf("  per pass, triangles / draw calls (cameras lowest depth first; the cubes: main %s, shadow %s)\n",
+              cubeStats.cameras.empty() ? "-" : PassText(cubeStats.cameras[0]).c_str(),
+              PassText(cubeStats.shadow).c_str());
+  for (const SceneFrames& f : results) {
+    std::string cameras;
+    for (size_t i = 0; i < f.stats.cameras.size(); ++i) {
+      cameras += (i == 0 ? "camera " : ", camera ") + std::to_string(i + 1) + " " + PassText(f.stats.cameras[i]);
+    }
+    std::printf("  %-16s %5.1f fps  shadow %s, %s, ui %s\n", f.name.c_str(), 1000.0 / f.drawn.Median(),
+                PassText(f.stats.shadow).c_str(), cameras.c_str(), PassText(f.stats.ui).c_str());
+  }
   // Wall time suffers when other work shares the machine; the CPU time the frames take (over
   // every thread of the software GL) much less so.
   for (const SceneFrames& f : results) {

@@ -15,9 +15,7 @@ bool carsstop::IsCarBody(const Collider& other) {
 void carsstop::SetEveryCarsWheels(bool spinning) {
   Scene* scene = Engine::Get().GetActiveScene();
   if (scene == nullptr) return;
-  for (Component* c : scene->GetComponents()) {
-    auto* stop = dynamic_cast<TrafficStop*>(c);
-    if (stop == nullptr) continue;
+  for (TrafficStop* stop : scene->ComponentsOf<TrafficStop>()) {
     if (spinning) {
       stop->WheelRotationTrue();
     } else {

@@ -1,10 +1,11 @@
 # Libraries of the web build. Bullet and SDL2 are compiled from Debian's source packages, which
 # scripts/web.sh unpacks into COACHLINE_WEB_DEPS; the header-only ones (nlohmann-json, glm,
 # CLI11, stb) are Debian's own headers. Each is built once per build folder.
-# -O2 rather than -O3: about as fast in the browser, a smaller download, a quicker build.
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-O2")
+# -O3: the game's and Bullet's inner loops (culling, the frame plan, the physics step) unrolled
+# and inlined; the download grows by a little, and is sent compressed.
+set(CMAKE_C_FLAGS_RELEASE "-O3 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O3 -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-O3")
 set(COACHLINE_WEB_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH "Folder with the unpacked bullet and libsdl2 sources")
 set(bullet_dir "${COACHLINE_WEB_DEPS}/bullet")
 set(sdl_dir "${COACHLINE_WEB_DEPS}/libsdl2")
@@ -20,7 +21,7 @@ add_library(coachline_web_bullet STATIC
   "${bullet_dir}/src/btBulletCollisionAll.cpp"
   "${bullet_dir}/src/btBulletDynamicsAll.cpp")
 target_include_directories(coachline_web_bullet SYSTEM PUBLIC "${bullet_dir}/src")
-target_compile_options(coachline_web_bullet PRIVATE -O2 -w -fwasm-exceptions)
+target_compile_options(coachline_web_bullet PRIVATE -O3 -w -fwasm-exceptions)
 
 # SDL2 without its CMake configure step (minutes under emscripten): SDL ships a fixed
 # configuration for emscripten (include/SDL_config_emscripten.h), so its sources for the web

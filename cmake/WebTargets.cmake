@@ -24,8 +24,13 @@ target_link_options(coachline_web PRIVATE ${web_common_link} -sENVIRONMENT=web -
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
 set_property(TARGET coachline_web APPEND PROPERTY LINK_DEPENDS
   "${web_page_dir}/library.js" "${web_page_dir}/pre.js" ${web_assets})
+# The page's files also as brotli and gzip beside them, which scripts/web/serve.mjs sends.
+find_program(COACHLINE_NODE NAMES node nodejs REQUIRED)
 add_custom_command(TARGET coachline_web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${web_page_dir}/index.html" "${CMAKE_BINARY_DIR}/web/index.html")
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${web_page_dir}/index.html" "${CMAKE_BINARY_DIR}/web/index.html"
+  COMMAND "${COACHLINE_NODE}" "${CMAKE_SOURCE_DIR}/scripts/web/compress.mjs" web/index.html web/coachline.js
+    web/coachline.wasm web/coachline.data
+  WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
 
 # The installable app around the game (coachline_web_app): the page, its manifest, the icons drawn
 # from the desktop icon, and the service worker stamped with a hash of all of them and the game's

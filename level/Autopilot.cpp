@@ -282,11 +282,8 @@ void Autopilot::FindDoorButtons() {
   if (scene == nullptr) return;
   doorButtonsVersion_ = scene->GetComponentsVersion();
   // Shown and hidden alike: a stop shows its door button only once the bus is locked in.
-  for (Component* c : scene->GetComponents()) {
-    auto* button = dynamic_cast<Button*>(c);
-    if (button != nullptr && button->onClick.type == kDoorClass && button->onClick.method == kDoorOp) {
-      doorButtons_.push_back(button);
-    }
+  for (Button* button : scene->ComponentsOf<Button>()) {
+    if (button->onClick.type == kDoorClass && button->onClick.method == kDoorOp) doorButtons_.push_back(button);
   }
 }
 

@@ -36,9 +36,8 @@ float AutopilotTraffic::SpeedLimit(const GameObject& bus, float deceleration) {
   const Vec3 busHalf = HalfSizeOf(bus, Vec3{1.3f, 1.5f, 6.0f});
   const Vec3 busForward = busTransform.GetForward();
   float limit = kClear;
-  for (Component* c : scene->GetComponents()) {
-    auto* stop = dynamic_cast<TrafficStop*>(c);
-    if (stop == nullptr || !stop->IsActiveAndEnabled()) continue;
+  for (TrafficStop* stop : scene->ComponentsOf<TrafficStop>()) {
+    if (!stop->IsActiveAndEnabled()) continue;
     const GameObject& car = *stop->GetGameObject();
     const Transform& carTransform = car.GetTransform();
     const Vec3 carHalf = HalfSizeOf(car, Vec3{0.9f, 0.7f, 2.3f});

@@ -29,9 +29,8 @@ void AudioMixer::Sync(Engine& engine, double realSeconds) {
   const float effects = AudioVolumes::GetEffects();
   std::set<const AudioSource*> seen;
   engine.ForEachScene([&](Scene& scene) {
-    for (Component* c : scene.GetComponents()) {
-      auto* source = dynamic_cast<AudioSource*>(c);
-      if (source == nullptr || !source->IsPlaying() || !source->IsActiveAndEnabled()) continue;
+    for (AudioSource* source : scene.ComponentsOf<AudioSource>()) {
+      if (!source->IsPlaying() || !source->IsActiveAndEnabled()) continue;
       std::shared_ptr<const AudioClip> clip = GetClip(source->clip);
       auto it = voices_.find(source);
       if (it == voices_.end() || it->second.playCount != source->GetPlayCount() || it->second.voice.clip != clip) {

@@ -274,13 +274,10 @@ T* FindObjectOfType(bool includeInactive = false) {
   T* found = nullptr;
   Engine::Get().ForEachScene([&](Scene& scene) {
     if (found) return;
-    for (Component* c : scene.GetComponents()) {
-      if (c == nullptr) continue;
-      if (!includeInactive && !c->GetGameObject()->IsActiveInHierarchy()) continue;
-      if (auto* typed = dynamic_cast<T*>(c)) {
-        found = typed;
-        return;
-      }
+    for (T* typed : scene.template ComponentsOf<T>()) {
+      if (!includeInactive && !typed->GetGameObject()->IsActiveInHierarchy()) continue;
+      found = typed;
+      return;
     }
   });
   return found;

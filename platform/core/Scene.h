@@ -54,6 +54,12 @@ class Scene {
   /// Changes whenever a component joins or leaves the scene, to a number no scene had before:
   /// a list of components kept aside is still whole while this stays the same.
   uint64_t GetComponentsVersion() const { return componentsVersion_; }
+  /// The live components of type T (or derived from it), in the order they were added. Kept
+  /// by the scene and looked up again only after components came or went, so a per-frame
+  /// caller pays no cast per component. The list stays valid until the next call for T after
+  /// a component joined or left: do not hold it across a change to the scene.
+  template <class T>
+  const std::vector<T*>& ComponentsOf() const;
 
   /// The per-frame hooks, each with the list of the components whose class overrides it.
   enum class Hook { FixedUpdate, Update, LateUpdate };
@@ -117,7 +123,33 @@ class Scene {
   std::vector<GameObject*> moved_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::unordered_map<std::type_index, SceneSystem*> systemByType_;
+  struct TypedComponentsBase {
+    virtual ~TypedComponentsBase() = default;
+    bool filled = false;
+    uint64_t version = 0;
+  };
+  template <class T>
+  struct TypedComponents final : TypedComponentsBase {
+    std::vector<T*> items;
+  };
+  mutable std::unordered_map<std::type_index, std::unique_ptr<TypedComponentsBase>> typedComponents_;
 };
+
+template <class T>
+const std::vector<T*>& Scene::ComponentsOf() const {
+  std::unique_ptr<TypedComponentsBase>& slot = typedComponents_[typeid(T)];
+  if (!slot) slot = std::make_unique<TypedComponents<T>>();
+  auto& list = static_cast<TypedComponents<T>&>(*slot);
+  if (list.filled && list.version == componentsVersion_) return list.items;
+  list.items.clear();
+  for (Component* c : components_) {
+    if (c == nullptr) continue;
+    if (auto* typed = dynamic_cast<T*>(c)) list.items.push_back(typed);
+  }
+  list.filled = true;
+  list.version = componentsVersion_;
+  return list.items;
+}
 
 template <class T>
 T& Scene::GetSystem() {

@@ -24,8 +24,11 @@ layout(location = 8) in vec4 aTexST;
 layout(location = 9) in vec4 aVertexColor;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform vec3 uToSun;
 out vec3 vWorld;
-out vec3 vNormal;
+// The lighting terms of the normal, per corner: its cosine to the sun and its upward part (the
+// faces are flat or finely divided, so the pixels between cannot tell them from per-pixel ones).
+out vec2 vLight;
 out vec2 vUv;
 #ifndef NO_SHADOW
 out vec4 vShadow;
@@ -39,12 +42,13 @@ void main() {
   mat3 normalMatrix = mat3(aModel0.xyz / max(dot(aModel0.xyz, aModel0.xyz), 1e-8),
                            aModel1.xyz / max(dot(aModel1.xyz, aModel1.xyz), 1e-8),
                            aModel2.xyz / max(dot(aModel2.xyz, aModel2.xyz), 1e-8));
-  vNormal = normalize(normalMatrix * aNormal);
+  vec3 normal = normalize(normalMatrix * aNormal);
+  vLight = vec2(dot(normal, uToSun), normal.y);
   vUv = aUv * aTexST.xy + aTexST.zw;
   vColor = aColor * aVertexColor;
 #ifndef NO_SHADOW
   // Offset along the normal so lit faces do not shadow themselves.
-  vShadow = uShadowMatrix * vec4(world.xyz + vNormal * 0.06, 1.0);
+  vShadow = uShadowMatrix * vec4(world.xyz + normal * 0.06, 1.0);
 #endif
   gl_Position = uViewProj * world;
 }
@@ -53,7 +57,6 @@ void main() {
 const char* const kMeshFragment = R"(
 uniform sampler2D uTexture;
 uniform highp sampler2DShadow uShadowMap;
-uniform vec3 uToSun;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
@@ -62,7 +65,7 @@ uniform vec3 uCameraPos;
 uniform float uUnlit;
 uniform float uShadowOn;
 in vec3 vWorld;
-in vec3 vNormal;
+in vec2 vLight;
 in vec2 vUv;
 #ifndef NO_SHADOW
 in vec4 vShadow;
@@ -89,13 +92,13 @@ void main() {
   if (base.a < 0.5) discard;
   base.a = 1.0;
 #endif
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
+  // A back face seen (two-sided quads) is lit as its own side.
+  vec2 light = gl_FrontFacing ? vLight : -vLight;
   vec3 colour = base.rgb;
   if (uUnlit < 0.5) {
-    float facing = max(dot(n, uToSun), 0.0);
+    float facing = max(light.x, 0.0);
     // Sky light from above, a little bounce from the ground below.
-    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    vec3 ambient = uAmbient * (0.8 + 0.2 * light.y);
     colour = base.rgb * (ambient + uSun * facing * SunVisibility());
   }
   if (uFog.y > uFog.x) {

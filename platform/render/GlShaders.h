@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 #endif
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -22,6 +23,9 @@ struct GlProgram {
   GLuint id = 0;
   bool failed = false;  // did not build; not tried again
   std::map<std::string, GLint, std::less<>> uniforms;
+  /// The drawing pass whose uniforms it holds (0: none yet), and the uUnlit it holds (-1: not set).
+  uint64_t uniformsOfPass = 0;
+  int unlit = -1;
 
   GLint At(const char* name);
 };

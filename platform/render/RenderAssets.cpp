@@ -86,12 +86,11 @@ MipChain MakeMipChain(int width, int height, int channels, std::vector<uint8_t> 
 PictureNames PictureNamesIn(const std::vector<Scene*>& scenes) {
   PictureNames names;
   for (Scene* scene : scenes) {
-    for (Component* c : scene->GetComponents()) {
-      if (const auto* renderer = dynamic_cast<const MeshRenderer*>(c)) {
-        if (!renderer->material.texture.empty()) names.surfaces.insert(renderer->material.texture);
-      } else if (const auto* image = dynamic_cast<const Image*>(c)) {
-        if (!image->sprite.empty()) names.sprites.insert(image->sprite);
-      }
+    for (const MeshRenderer* renderer : scene->ComponentsOf<MeshRenderer>()) {
+      if (!renderer->material.texture.empty()) names.surfaces.insert(renderer->material.texture);
+    }
+    for (const Image* image : scene->ComponentsOf<Image>()) {
+      if (!image->sprite.empty()) names.sprites.insert(image->sprite);
     }
   }
   return names;

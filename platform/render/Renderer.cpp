@@ -18,16 +18,30 @@
 namespace engine {
 namespace {
 
-// Round shapes are drawn coarser where one pixel covers more than this many metres.
+// Merged scenery is drawn coarser where one pixel covers more than this many metres.
 constexpr float kCoarseMetresPerPixel = 0.11f;
+// A single mesh is drawn at full detail while its radius covers at least the first many pixels,
+// at the middle detail down to the second, below that at the coarsest: what decides whether
+// facets show is the size on the screen. A ring of n segments strays r (1 - cos(pi / n)) from the
+// true outline: under a pixel for the middle level's 16 up to 52 pixels, the coarsest's 8 up to 13.
+constexpr float kFullDetailPixels = 52.0f, kMiddleDetailPixels = 13.0f;
 // Meshes whose radius covers less than this many pixels are left out.
 constexpr float kSmallestRadiusPixels = 0.5f;
 // The round shapes that cast into the shadow map are the coarser ones: the map's texels are
 // larger than their facets.
 constexpr int kShadowDetail = 1;
-// The sun's shadow covers a square of this half side around what the main camera looks at,
-// and this depth either side of it.
-constexpr float kShadowExtent = 70.0f, kShadowDepth = 160.0f;
+// Shadows are looked up within this distance of the camera (metres): beyond it the shadows of
+// what stands in the street are a few pixels, and those pixels take the shader without them.
+constexpr float kShadowRadius = 60.0f;
+// The sun's shadow map covers what the main camera sees within kShadowRadius: a square of this
+// half side around a point half that radius ahead of it (the view's corners at the radius lie
+// 0.75 of it from there; the rest leaves room for receivers above the ground), and this depth
+// either side of it.
+constexpr float kShadowExtent = 0.75f * kShadowRadius + 10.0f, kShadowDepth = 160.0f;
+// Views less tall than this (pixels) are insets: they draw the coarsest shapes, no shadows,
+// and only what lies within kSmallViewReach metres, fading into the fog before it.
+constexpr int kSmallViewPixels = 360;
+constexpr float kSmallViewReach = 110.0f;
 
 // Frustum planes (a, b, c, d with the normal pointing inside) of a view-projection matrix.
 std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
@@ -68,8 +82,13 @@ bool OpaqueOrder(const Shading& a, MeshId meshA, float distanceA, const Shading&
 
 // Batches lower than this (metres) are ground: roads, pavements, grass.
 constexpr float kFlatHeight = 1.0f;
-// Views less tall than this (pixels) draw the coarse scenery.
-constexpr int kSmallViewPixels = 360;
+
+// The detail level of a single mesh of `radius` seen from `distance` in a view where one pixel
+// covers `perPixel` metres per metre of distance.
+int DetailBySize(float radius, float distance, float perPixel) {
+  const float pixels = radius / std::max(distance * perPixel, 1e-6f);
+  return pixels >= kFullDetailPixels ? 0 : pixels >= kMiddleDetailPixels ? 1 : 2;
+}
 
 struct OrderedBatch {
   BatchRun run;
@@ -207,7 +226,7 @@ MeshId Renderer::Mesh(const std::string& name, float capsuleAspect, int detail) 
   }
   const auto id = static_cast<MeshId>(meshFlags_.size());
   backend_->UploadMesh(id, *data);
-  meshFlags_.push_back({name == "quad", name != "plane" && name != "quad"});
+  meshFlags_.push_back({name == "quad", name != "plane" && name != "quad", static_cast<int>(data->indices.size() / 3)});
   meshes_.emplace(key, id);
   return id;
 }
@@ -269,7 +288,7 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
     // grid is kept fixed in the world so shadow edges do not crawl as the camera moves.
     Vec3 flatForward{main->forward.x, 0.0f, main->forward.z};
     flatForward = glm::length(flatForward) > 1e-3f ? glm::normalize(flatForward) : Vec3(0, 0, 1);
-    const Vec3 focus = main->position + flatForward * (kShadowExtent * 0.6f);
+    const Vec3 focus = main->position + flatForward * (kShadowRadius * 0.5f);
     const Vec3 toSun = view.light.toSun;
     const Vec3 up = std::abs(toSun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Mat4 lightView = glm::lookAt(Vec3(0.0f), -toSun, up);
@@ -310,9 +329,10 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
     shadow.worldToShadowMap = bias * shadow.lightViewProjection;
     shadow.on = !shadow.runs.empty() || !shadow.batches.empty();
   }
-  // Wholly outside the sun's box: nothing there can be in shadow.
-  auto beyondShadows = [&](Vec3 centre, float radius) {
-    return !shadow.on || !SphereVisible(shadowPlanes, centre, radius);
+  // Wholly outside the sun's box (nothing there can be in shadow), or beyond the radius in
+  // which shadows are looked up (`nearest`: from the camera to the nearest point of it).
+  auto beyondShadows = [&](Vec3 centre, float radius, float nearest) {
+    return !shadow.on || nearest > kShadowRadius || !SphereVisible(shadowPlanes, centre, radius);
   };
 
   // ---- Each camera's draws.
@@ -320,9 +340,17 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
     CameraPass& pass = plan_.cameras.emplace_back();
     pass.camera = camera;
     pass.viewProjection = camera.projection * camera.view;
-    const float fogEnd = std::min(view.light.fogEnd, camera.farClip * 4.0f);
-    pass.fog = Vec2(view.light.fogStart, fogEnd);
-    const bool fogged = fogEnd > view.light.fogStart;
+    // A small view's pixels are large: an inset of the street around the bus, not of the town.
+    const bool smallView = camera.viewport[3] < kSmallViewPixels;
+    float fogEnd = std::min(view.light.fogEnd, camera.farClip * 4.0f);
+    float fogStart = view.light.fogStart;
+    if (smallView) {
+      const bool sceneFog = fogEnd > fogStart;
+      fogEnd = sceneFog ? std::min(fogEnd, kSmallViewReach) : kSmallViewReach;
+      fogStart = sceneFog ? std::min(fogStart, fogEnd * 0.45f) : fogEnd * 0.45f;
+    }
+    pass.fog = Vec2(fogStart, fogEnd);
+    const bool fogged = fogEnd > fogStart;
     const auto planes = FrustumPlanes(pass.viewProjection);
     const float perPixel = MetresPerPixelPerMetre(camera);
 
@@ -340,14 +368,14 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
         if (!see) ++stats_.meshesCulled;
         continue;
       }
-      const int detail = distance * perPixel > kCoarseMetresPerPixel ? 1 : 0;
+      const int detail = smallView ? kMeshDetailLevels - 1 : DetailBySize(item.radius, distance, perPixel);
       Entry e{&item, Mesh(r.mesh, item.capsuleAspect, detail), {}, distance};
       e.shading.texture = SurfaceTexture(m.texture);
       e.shading.alphaCut = HasAlpha(e.shading.texture) && !see;
       e.shading.unlit = m.unlit;
       e.shading.doubleSided = IsDoubleSided(e.mesh);
       e.shading.mirrored = item.mirrored;
-      e.shading.beyondShadows = beyondShadows(item.centre, item.radius);
+      e.shading.beyondShadows = smallView || beyondShadows(item.centre, item.radius, distance - item.radius);
       (see ? transparent : opaque).push_back(e);
     }
     std::sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) {
@@ -358,8 +386,6 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
     AppendRuns(opaque, plan_.instances, pass.opaque, stats_.meshesDrawn);
     AppendRuns(transparent, plan_.instances, pass.transparent, stats_.meshesDrawn);
 
-    // A small view's pixels are large: its scenery is the coarse one throughout.
-    const bool smallView = camera.viewport[3] < kSmallViewPixels;
     std::vector<OrderedBatch> ordered;
     for (const SceneryBatch* b : batches) {
       const float nearest = glm::length(glm::clamp(camera.position, b->boxMin, b->boxMax) - camera.position);
@@ -371,7 +397,7 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
       o.run.distance = nearest;
       o.run.batch = b->detail[smallView || nearest * perPixel > kCoarseMetresPerPixel ? 1 : 0];
       o.run.shading = b->shading;
-      o.run.shading.beyondShadows = beyondShadows(b->centre, b->radius);
+      o.run.shading.beyondShadows = smallView || beyondShadows(b->centre, b->radius, nearest);
       o.flat = b->boxMax.y - b->boxMin.y < kFlatHeight;
       o.centreDistance = glm::length(b->centre - camera.position);
       ordered.push_back(o);
@@ -397,6 +423,42 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
   }
 
   stats_.drawCalls = backend_->Draw(plan_);
+  CountPasses();
+}
+
+void Renderer::CountPasses() {
+  const auto addRuns = [this](const std::vector<MeshRun>& runs, PassStats& pass) {
+    for (const MeshRun& run : runs) {
+      ++pass.drawCalls;
+      pass.triangles += TrianglesOf(run.mesh) * static_cast<int>(run.instanceCount);
+    }
+  };
+  const auto addBatches = [this](const std::vector<BatchRun>& runs, PassStats& pass) {
+    for (const BatchRun& run : runs) {
+      ++pass.drawCalls;
+      pass.triangles += batches_->TrianglesOf(run.batch);
+    }
+  };
+  if (plan_.shadow.on) {
+    addRuns(plan_.shadow.runs, stats_.shadow);
+    addBatches(plan_.shadow.batches, stats_.shadow);
+  }
+  for (const CameraPass& camera : plan_.cameras) {
+    PassStats& pass = stats_.cameras.emplace_back();
+    addRuns(camera.opaque, pass);
+    addBatches(camera.batches, pass);
+    addRuns(camera.transparent, pass);
+    for (const GlowItem& glow : plan_.glows) {
+      if (glow.radius <= 0.0f) continue;
+      ++pass.drawCalls;
+      pass.triangles += 2;
+    }
+  }
+  for (const UiDraw& draw : ui_.GetDraws()) {
+    if (draw.indexCount == 0) continue;
+    ++stats_.ui.drawCalls;
+    stats_.ui.triangles += static_cast<int>(draw.indexCount / 3);
+  }
 }
 
 }  // namespace engine

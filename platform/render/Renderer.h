@@ -30,9 +30,21 @@ struct RendererOptions {
   int shadowMapSize = 1024;
 };
 
+/// The draws and triangles of one pass of a frame.
+struct PassStats {
+  int drawCalls = 0;
+  int triangles = 0;
+};
+
 /// Counts of the last frame's work.
 struct RenderStats {
   int drawCalls = 0;
+  /// The sun's shadow map.
+  PassStats shadow;
+  /// Each camera's pass, in drawing order (lowest depth first).
+  std::vector<PassStats> cameras;
+  /// The UI on top.
+  PassStats ui;
   /// Meshes drawn (instances and meshes inside merged batches), over every camera.
   int meshesDrawn = 0;
   /// Meshes left out by a camera: outside its view, fully in the fog, or smaller than a pixel.
@@ -86,13 +98,18 @@ class Renderer {
   bool IsDoubleSided(MeshId mesh) const { return meshFlags_[mesh].doubleSided; }
   /// Flat ground and signs cast no shadow.
   bool CastsShadow(MeshId mesh) const { return meshFlags_[mesh].castsShadow; }
+  /// Triangles of one instance of the mesh.
+  int TrianglesOf(MeshId mesh) const { return meshFlags_[mesh].triangles; }
   RenderBackend& GetBackend() { return *backend_; }
 
  private:
   struct MeshFlags {
     bool doubleSided = false;
     bool castsShadow = true;
+    int triangles = 0;
   };
+  /// Counts the plan's draws and triangles per pass into stats_.
+  void CountPasses();
   /// Paints and uploads the pictures and fonts these scenes use that are not made yet.
   void Prepare(const std::vector<Scene*>& scenes);
   void Store(NamedPicture& picture);

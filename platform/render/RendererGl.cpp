@@ -79,6 +79,14 @@ class GlBackend final : public RenderBackend {
   /// Binds the mesh program for `shading` (setting the camera's uniforms when it changes).
   void UseMeshProgram(const FramePlan& plan, const CameraPass& pass, const Shading& shading);
   void ApplyFaces(const Shading& shading);
+  /// Face culling on or off and the front faces' winding, each set only when it changes (on
+  /// WebGL every GL call crosses from the page to the GPU process).
+  void SetFaces(bool cull, GLenum frontFace);
+  /// Forgets the face state set so far (after code that sets it directly).
+  void ForgetFaces() {
+    cullOn_ = -1;
+    frontFace_ = 0;
+  }
   void DrawRun(const MeshRun& run);
   void DrawBatch(BatchId batch);
   void DrawGlows(const FramePlan& plan, const CameraPass& pass);
@@ -110,7 +118,13 @@ class GlBackend final : public RenderBackend {
   bool shadowBroken_ = false;
   GLuint atlasTexture_ = 0;
   GlProgram* current_ = nullptr;
+  /// Counts the camera passes drawn, so a program bound again within one keeps its uniforms.
+  uint64_t passSerial_ = 0;
   GLuint boundTexture_ = 0;
+  GLuint boundVao_ = 0;
+  /// The face state set last (-1 and 0: not known).
+  int cullOn_ = -1;
+  GLenum frontFace_ = 0;
   int drawCalls_ = 0;
 };
 
@@ -318,6 +332,7 @@ void GlBackend::Clear(Vec2 pixelSize) {
 
 int GlBackend::Draw(const FramePlan& plan) {
   drawCalls_ = 0;
+  boundVao_ = 0;  // the uploads before this leave none bound
   Clear(plan.pixelSize);
   // The instances of every pass, uploaded once.
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -331,11 +346,12 @@ int GlBackend::Draw(const FramePlan& plan) {
   PresentCameraTarget(plan);
   DrawUi(plan);
   glBindVertexArray(0);
+  boundVao_ = 0;
   return drawCalls_;
 }
 
 void GlBackend::PointInstances(size_t first) {
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  // The instance buffer is bound once per pass (the vertex array does not keep that binding).
   const auto stride = static_cast<GLsizei>(sizeof(DrawInstance));
   const size_t base = first * sizeof(DrawInstance);
   for (GLuint i = 0; i < 4; ++i) {
@@ -348,9 +364,29 @@ void GlBackend::PointInstances(size_t first) {
                         reinterpret_cast<const void*>(base + offsetof(DrawInstance, texST)));
 }
 
+void GlBackend::SetFaces(bool cull, GLenum frontFace) {
+  const int wantedCull = cull ? 1 : 0;
+  if (cullOn_ != wantedCull) {
+    cullOn_ = wantedCull;
+    if (cull) {
+      glEnable(GL_CULL_FACE);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+  }
+  // Two-sided faces leave the winding as it is.
+  if (cull && frontFace_ != frontFace) {
+    frontFace_ = frontFace;
+    glFrontFace(frontFace);
+  }
+}
+
 void GlBackend::DrawRun(const MeshRun& run) {
   const GpuMesh& mesh = meshes_[run.mesh];
-  glBindVertexArray(mesh.vao);
+  if (mesh.vao != boundVao_) {
+    boundVao_ = mesh.vao;
+    glBindVertexArray(mesh.vao);
+  }
   PointInstances(run.firstInstance);
   glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                           static_cast<GLsizei>(run.instanceCount));
@@ -359,7 +395,10 @@ void GlBackend::DrawRun(const MeshRun& run) {
 
 void GlBackend::DrawBatch(BatchId batch) {
   const GpuMesh& mesh = batches_[batch];
-  glBindVertexArray(mesh.vao);
+  if (mesh.vao != boundVao_) {
+    boundVao_ = mesh.vao;
+    glBindVertexArray(mesh.vao);
+  }
   glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
   ++drawCalls_;
 }
@@ -382,23 +421,18 @@ void GlBackend::DrawShadowMap(const FramePlan& plan) {
   // Only the faces towards the sun: the light's view is not mirrored as the cameras' are, so
   // there front faces wind counter-clockwise.
   glCullFace(GL_BACK);
-  const auto faces = [](const Shading& shading) {
-    if (shading.doubleSided) {
-      glDisable(GL_CULL_FACE);
-    } else {
-      glEnable(GL_CULL_FACE);
-      glFrontFace(shading.mirrored ? GL_CW : GL_CCW);
-    }
-  };
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  ForgetFaces();
   for (const MeshRun& run : plan.shadow.runs) {
-    faces(run.shading);
+    SetFaces(!run.shading.doubleSided, run.shading.mirrored ? GL_CW : GL_CCW);
     DrawRun(run);
   }
   for (const BatchRun& run : plan.shadow.batches) {
-    faces(run.shading);
+    SetFaces(!run.shading.doubleSided, run.shading.mirrored ? GL_CW : GL_CCW);
     DrawBatch(run.batch);
   }
   glFrontFace(GL_CW);
+  ForgetFaces();
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -408,6 +442,8 @@ void GlBackend::UseMeshProgram(const FramePlan& plan, const CameraPass& pass, co
   if (program == current_) return;
   current_ = program;
   glUseProgram(program->id);
+  if (program->uniformsOfPass == passSerial_) return;
+  program->uniformsOfPass = passSerial_;
   const bool shadowOn = plan.shadow.on && shadowFbo_ != 0;
   glUniform1i(program->At("uTexture"), 0);
   glUniform1i(program->At("uShadowMap"), 1);
@@ -423,18 +459,16 @@ void GlBackend::UseMeshProgram(const FramePlan& plan, const CameraPass& pass, co
 }
 
 void GlBackend::ApplyFaces(const Shading& shading) {
-  glUniform1f(current_->At("uUnlit"), shading.unlit ? 1.0f : 0.0f);
+  if (current_->unlit != (shading.unlit ? 1 : 0)) {
+    current_->unlit = shading.unlit ? 1 : 0;
+    glUniform1f(current_->At("uUnlit"), shading.unlit ? 1.0f : 0.0f);
+  }
   const GLuint texture = Texture(shading.texture);
   if (texture != boundTexture_) {
     boundTexture_ = texture;
     glBindTexture(GL_TEXTURE_2D, texture);
   }
-  if (shading.doubleSided) {
-    glDisable(GL_CULL_FACE);
-  } else {
-    glEnable(GL_CULL_FACE);
-    glFrontFace(shading.mirrored ? GL_CCW : GL_CW);
-  }
+  SetFaces(!shading.doubleSided, shading.mirrored ? GL_CCW : GL_CW);
 }
 
 void GlBackend::ChooseCameraTarget(const FramePlan& plan) {
@@ -506,10 +540,15 @@ void GlBackend::DrawCamera(const FramePlan& plan, const CameraPass& pass) {
   // The game's axes are mirrored into GL's eye space, so front faces wind clockwise there.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  cullOn_ = 1;
+  frontFace_ = GL_CW;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glActiveTexture(GL_TEXTURE0);
   current_ = nullptr;
+  ++passSerial_;
   boundTexture_ = 0;
 
   glDisable(GL_BLEND);
@@ -533,6 +572,7 @@ void GlBackend::DrawCamera(const FramePlan& plan, const CameraPass& pass) {
   }
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
+  ForgetFaces();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   DrawGlows(plan, pass);
@@ -551,6 +591,7 @@ void GlBackend::DrawGlows(const FramePlan& plan, const CameraPass& pass) {
   glUniformMatrix4fv(glow.At("uView"), 1, GL_FALSE, glm::value_ptr(pass.camera.view));
   glUniformMatrix4fv(glow.At("uProjection"), 1, GL_FALSE, glm::value_ptr(pass.camera.projection));
   glBindVertexArray(glowVao_);
+  boundVao_ = glowVao_;
   for (const GlowItem& g : plan.glows) {
     if (g.radius <= 0.0f) continue;
     glUniform3fv(glow.At("uCentre"), 1, glm::value_ptr(g.position));
@@ -583,6 +624,7 @@ void GlBackend::DrawUi(const FramePlan& plan) {
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao_);
+  boundVao_ = uiVao_;
   const auto& vertices = batch->GetVertices();
   const auto& indices = batch->GetIndices();
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);

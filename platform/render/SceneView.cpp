@@ -63,33 +63,38 @@ SceneView CollectSceneView(const std::vector<Scene*>& scenes, Vec2 screenSize) {
   Camera* main = nullptr;
   bool haveLight = false;
 
+  // The scenes keep their components by type: no cast per component each frame.
   for (Scene* scene : scenes) {
-    for (Component* c : scene->GetComponents()) {
-      if (c == nullptr) continue;
-      if (!c->IsActiveAndEnabled()) {
-        if (auto* scenery = dynamic_cast<StaticScenery*>(c)) view.switchedOffSceneries.push_back(scenery->GetSerial());
-        continue;
-      }
-      if (auto* camera = dynamic_cast<Camera*>(c)) {
-        cameras.push_back({camera, cameras.size()});
-        if (main == nullptr && camera->GetGameObject()->CompareTag("MainCamera")) main = camera;
-      } else if (auto* renderer = dynamic_cast<MeshRenderer*>(c)) {
-        if (!renderer->IsMerged()) view.meshes.push_back(MakeMeshItem(*renderer));
-      } else if (auto* scenery = dynamic_cast<StaticScenery*>(c)) {
+    for (StaticScenery* scenery : scene->ComponentsOf<StaticScenery>()) {
+      if (scenery->IsActiveAndEnabled()) {
         view.sceneries.push_back(scenery);
-      } else if (auto* flare = dynamic_cast<LensFlare*>(c)) {
-        view.glows.push_back({flare->GetTransform().GetPosition(), flare->color, std::max(0.0f, flare->brightness)});
-      } else if (auto* light = dynamic_cast<Light*>(c); light && !haveLight) {
-        haveLight = true;
-        LightSetup& l = view.light;
-        l.toSun = -glm::normalize(light->GetTransform().GetForward());
-        l.sun = light->color * std::max(0.0f, light->intensity);
-        l.ambient = light->ambient;
-        l.fogColor = light->fogColor;
-        l.fogStart = light->fogStart;
-        l.fogEnd = light->fogEnd;
-        l.fromScene = true;
+      } else {
+        view.switchedOffSceneries.push_back(scenery->GetSerial());
       }
+    }
+    for (Camera* camera : scene->ComponentsOf<Camera>()) {
+      if (!camera->IsActiveAndEnabled()) continue;
+      cameras.push_back({camera, cameras.size()});
+      if (main == nullptr && camera->GetGameObject()->CompareTag("MainCamera")) main = camera;
+    }
+    for (MeshRenderer* renderer : scene->ComponentsOf<MeshRenderer>()) {
+      if (renderer->IsActiveAndEnabled() && !renderer->IsMerged()) view.meshes.push_back(MakeMeshItem(*renderer));
+    }
+    for (LensFlare* flare : scene->ComponentsOf<LensFlare>()) {
+      if (!flare->IsActiveAndEnabled()) continue;
+      view.glows.push_back({flare->GetTransform().GetPosition(), flare->color, std::max(0.0f, flare->brightness)});
+    }
+    for (Light* light : scene->ComponentsOf<Light>()) {
+      if (haveLight || !light->IsActiveAndEnabled()) continue;
+      haveLight = true;
+      LightSetup& l = view.light;
+      l.toSun = -glm::normalize(light->GetTransform().GetForward());
+      l.sun = light->color * std::max(0.0f, light->intensity);
+      l.ambient = light->ambient;
+      l.fogColor = light->fogColor;
+      l.fogStart = light->fogStart;
+      l.fogEnd = light->fogEnd;
+      l.fromScene = true;
     }
   }
   if (main == nullptr && !cameras.empty()) main = cameras.front().camera;

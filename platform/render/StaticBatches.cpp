@@ -74,11 +74,14 @@ BatchId StaticBatches::Upload(const BatchMesh& mesh) {
     ++nextId_;
   }
   renderer_.GetBackend().UploadBatch(id, mesh);
+  if (triangles_.size() <= id) triangles_.resize(id + 1, 0);
+  triangles_[id] = static_cast<int>(mesh.indices.size() / 3);
   return id;
 }
 
 void StaticBatches::Free(const Entry& entry) {
   for (const SceneryBatch& b : entry.batches) {
+    triangles_[b.detail[0]] = triangles_[b.detail[1]] = 0;
     renderer_.GetBackend().FreeBatch(b.detail[0]);
     freeIds_.push_back(b.detail[0]);
     if (b.detail[1] != b.detail[0]) {

@@ -47,6 +47,8 @@ class StaticBatches {
   /// (serials) go at once; those of sceneries not named at all after kKeepUndrawnFrames frames.
   const std::vector<const SceneryBatch*>& Update(const std::vector<const StaticScenery*>& sceneries,
                                                  const std::vector<uint64_t>& switchedOff = {});
+  /// Triangles of an uploaded batch; 0 for a number not in use.
+  int TrianglesOf(BatchId id) const { return id < triangles_.size() ? triangles_[id] : 0; }
 
  private:
   struct Entry {
@@ -64,6 +66,7 @@ class StaticBatches {
   std::vector<BatchId> freeIds_;
   BatchId nextId_ = 0;
   std::vector<const SceneryBatch*> current_;
+  std::vector<int> triangles_;
 };
 
 }  // namespace engine

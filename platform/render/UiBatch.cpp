@@ -216,8 +216,8 @@ void UiBatch::Build(Engine& engine, const UiFonts& fonts) {
 void UiBatch::Build(const std::vector<Scene*>& scenes, const UiFonts& fonts) {
   std::vector<Canvas*> canvases;
   for (Scene* scene : scenes) {
-    for (Component* c : scene->GetComponents()) {
-      if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->IsActiveAndEnabled()) canvases.push_back(canvas);
+    for (Canvas* canvas : scene->ComponentsOf<Canvas>()) {
+      if (canvas->IsActiveAndEnabled()) canvases.push_back(canvas);
     }
   }
   std::stable_sort(canvases.begin(), canvases.end(),

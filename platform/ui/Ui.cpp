@@ -259,8 +259,8 @@ void CollectGraphics(GameObject* object, std::vector<Graphic*>& out) {
 std::vector<Canvas*> LiveCanvases() {
   std::vector<Canvas*> canvases;
   Engine::Get().ForEachScene([&](Scene& scene) {
-    for (Component* c : scene.GetComponents()) {
-      if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->IsActiveAndEnabled()) canvases.push_back(canvas);
+    for (Canvas* canvas : scene.ComponentsOf<Canvas>()) {
+      if (canvas->IsActiveAndEnabled()) canvases.push_back(canvas);
     }
   });
   // Later canvases of equal order draw on top; stable sort keeps scene order within an order.

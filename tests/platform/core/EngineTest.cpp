@@ -660,3 +660,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The scene's lists of components by type follow components as they come and go, in the order
+// they were added, inactive ones included, and hold derived types under their base.
+TEST_F(EngineTest, ComponentsByTypeFollowWhatJoinsAndLeavesTheScene) {
+  assets_.Scene("A", kTwoObjects);
+  Start();
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  Scene& scene = *engine_->GetActiveScene();
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (const Recorder* r : scene.ComponentsOf<Recorder>()) out.push_back(r->GetGameObject()->GetName());
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"P", "C", "Off"}));
+  EXPECT_TRUE(scene.ComponentsOf<Waker>().empty());
+  EXPECT_EQ(scene.ComponentsOf<Component>().size(), 3u);
+
+  GameObject* added = scene.CreateObject("New");
+  added->AddComponent<Recorder>();
+  added->AddComponent<Waker>();
+  EXPECT_EQ(names(), (std::vector<std::string>{"P", "C", "Off", "New"}));
+  EXPECT_EQ(scene.ComponentsOf<Waker>().size(), 1u);
+
+  GameObject::Destroy(Find("P"));
+  Frames(1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Off", "New"})) << "P and its child C have gone";
+  // Loaded again, the scene is a new one with lists of its own.
+  ASSERT_FALSE(engine_->LoadSceneNow("A"));
+  EXPECT_EQ(engine_->GetActiveScene()->ComponentsOf<Recorder>().size(), 3u);
+}
+
+}  // namespace
+}  // namespace engine

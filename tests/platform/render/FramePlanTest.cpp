@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "RecordingBackend.h"
 #include "TestSupport.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsQuality.h"
@@ -15,38 +16,6 @@
 
 namespace engine {
 namespace {
-
-/// A backend that draws nothing and keeps what it was given.
-class RecordingBackend final : public RenderBackend {
- public:
-  struct Log {
-    std::map<MeshId, size_t> meshTriangles;
-    std::map<BatchId, BatchMesh> batches;
-    int batchUploads = 0;
-    int batchesFreed = 0;
-    int frames = 0;
-  };
-  explicit RecordingBackend(Log& log) : log_(log) {}
-  void UploadMesh(MeshId id, const MeshData& data) override { log_.meshTriangles[id] = data.indices.size() / 3; }
-  void UploadBatch(BatchId id, const BatchMesh& mesh) override {
-    log_.batches[id] = mesh;
-    ++log_.batchUploads;
-  }
-  void FreeBatch(BatchId id) override {
-    log_.batches.erase(id);
-    ++log_.batchesFreed;
-  }
-  void UploadTexture(TextureId, const MipChain&, bool) override {}
-  void UploadGlyphAtlas(const MipChain&) override {}
-  int Draw(const FramePlan&) override { return ++log_.frames, 0; }
-  void Clear(Vec2) override {}
-  ImageRgba ReadFrame(Vec2) override { return {}; }
-  void Finish() override {}
-  std::string Describe() const override { return "recording"; }
-
- private:
-  Log& log_;
-};
 
 class FramePlanTest : public ::testing::Test {
  protected:
@@ -154,20 +123,25 @@ TEST_F(FramePlanTest, StaticSceneryIsMergedOnceByMaterialAndPlaceIntoWorldSpaceB
 }
 
 TEST_F(FramePlanTest, SingleMeshesAreCulledOrDrawnCoarserByDistanceAndSize) {
+  // The detail by the radius on the screen: full from 52 pixels, the middle one from 13.
+  enum Detail { kNone, kFull, kMiddle, kCoarsest };
   struct Case {
     const char* name;
     Vec3 position;
     float size;
-    bool drawn;
-    bool coarse;
+    Detail detail;
   };
+  // One pixel covers 2 tan(30°) / 720 = 1.6 mm per metre of distance; the bounding radius of
+  // a sphere of size s is 0.87 s (that of its box).
   const Case cases[] = {
-      {"Near", {0, 0, 20}, 3.0f, true, false},
-      {"Far", {0, 0, 300}, 3.0f, true, true},           // a pixel covers more than 0.11 m there
-      {"InTheFog", {0, 0, 420}, 3.0f, false, false},    // wholly beyond the fog's end
-      {"Tiny", {0, 0, 200}, 0.02f, false, false},       // under half a pixel
-      {"Behind", {0, 0, -20}, 3.0f, false, false},      // out of view
-      {"BigInTheFog", {0, 0, 420}, 60.0f, true, true},  // reaches out of the fog
+      {"Near", {0, 0, 10}, 3.0f, kFull},           // a radius of 162 pixels
+      {"NearSmall", {0, 0, 10}, 0.6f, kMiddle},    // 32 pixels
+      {"Mid", {0, 0, 60}, 3.0f, kMiddle},          // 27 pixels
+      {"Far", {0, 0, 300}, 3.0f, kCoarsest},       // 5 pixels
+      {"InTheFog", {0, 0, 420}, 3.0f, kNone},      // wholly beyond the fog's end
+      {"Tiny", {0, 0, 200}, 0.02f, kNone},         // under half a pixel
+      {"Behind", {0, 0, -20}, 3.0f, kNone},        // out of view
+      {"BigInTheFog", {0, 0, 420}, 60.0f, kFull},  // reaches out of the fog; 77 pixels
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,14 +150,11 @@ TEST_F(FramePlanTest, SingleMeshesAreCulledOrDrawnCoarserByDistanceAndSize) {
     r->size = Vec3(c.size);
     const FramePlan& plan = Draw();
     const auto& runs = plan.cameras[0].opaque;
-    ASSERT_EQ(runs.size(), c.drawn ? 1u : 0u);
-    if (c.drawn) {
-      const size_t triangles = log_.meshTriangles.at(runs[0].mesh);
-      if (c.coarse) {
-        EXPECT_LT(triangles, 400u);
-      } else {
-        EXPECT_GT(triangles, 700u);
-      }
+    ASSERT_EQ(runs.size(), c.detail != kNone ? 1u : 0u);
+    if (c.detail != kNone) {
+      // The sphere's levels: 768, 320 and 96 triangles.
+      const size_t expected[] = {0, 768, 320, 96};
+      EXPECT_EQ(log_.meshTriangles.at(runs[0].mesh), expected[c.detail]);
     }
     GameObject::Destroy(r->GetGameObject());
     engine_->Frame(0.02f);
@@ -342,6 +313,59 @@ TEST_F(FramePlanTest, ShadowCastersSayWhichWayTheirFacesWind) {
   }
   EXPECT_EQ(plain, 1);
   EXPECT_EQ(mirrored, 1);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Shadows are looked up only near the camera; an inset (a small view) draws the street near it
+// at the coarsest detail, without shadows, and fades into its own fog before its short reach.
+TEST_F(FramePlanTest, ShadowsAreLookedUpNearbyAndAnInsetDrawsOnlyTheNearStreetCoarsest) {
+  RendererOptions options;
+  options.assetsDir = assets_.Path();
+  options.shadowMapSize = 512;
+  renderer_ = std::make_unique<Renderer>(std::make_unique<RecordingBackend>(log_), options);
+  GameObject* insetObject = Create("Inset");
+  auto* inset = insetObject->AddComponent<Camera>();
+  inset->depth = 1;
+  inset->viewport = Vec4(0.01f, 0.62f, 0.24f, 0.28f);
+  Mesh("Near", "sphere", {0, 0, 20})->size = Vec3(3.0f);
+  Mesh("Street", "sphere", {0, 0, 90})->size = Vec3(3.0f);
+  Mesh("Town", "sphere", {0, 0, 200})->size = Vec3(3.0f);
+
+  const FramePlan& plan = Draw();
+  ASSERT_EQ(plan.cameras.size(), 2u);
+  ASSERT_TRUE(plan.shadow.on);
+  // The main view: all three, the shadow looked up on the near one only.
+  std::map<float, bool> lookedUp;  // by distance along the view
+  for (const MeshRun& run : plan.cameras[0].opaque) {
+    for (uint32_t i = 0; i < run.instanceCount; ++i) {
+      lookedUp[plan.instances[run.firstInstance + i].model[3].z] = !run.shading.beyondShadows;
+    }
+  }
+  EXPECT_EQ(lookedUp, (std::map<float, bool>{{20.0f, true}, {90.0f, false}, {200.0f, false}}));
+
+  // The inset: the two within its reach, at the coarsest detail, no shadow, its fog ending there.
+  const CameraPass& small = plan.cameras[1];
+  EXPECT_EQ(Instances(small.opaque), 2);
+  for (const MeshRun& run : small.opaque) {
+    EXPECT_TRUE(run.shading.beyondShadows);
+    EXPECT_EQ(log_.meshTriangles.at(run.mesh), 96u);
+  }
+  EXPECT_LE(small.fog.y, 110.0f);
+  EXPECT_GT(small.fog.y, small.fog.x);
+
+  // The counts per pass: the shadow map, both views, the UI (none here).
+  const RenderStats& stats = renderer_->GetStats();
+  ASSERT_EQ(stats.cameras.size(), 2u);
+  EXPECT_EQ(stats.cameras[0].triangles, 768 + 320 + 96);  // radii of 81, 18 and 8 pixels
+  EXPECT_EQ(stats.cameras[1].triangles, 2 * 96);
+  EXPECT_EQ(stats.cameras[1].drawCalls, 1);
+  EXPECT_GE(stats.shadow.drawCalls, 1);
+  EXPECT_EQ(stats.ui.drawCalls, 0);
 }
 
 }  // namespace
