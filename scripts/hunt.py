@@ -16,8 +16,9 @@ Rules, checked while the run is live (no result dialog up yet) and after it:
   out-of-bounds        the bus or the walker was outside the scene's WorldBounds for over 2 s
   endless              neither a clock nor an input can end the run: the clock stands still
                        while the game runs, or the player has nothing to control
-  after-the-run        2 s after the result: the time scale is not 1, or the bus's pedal or
-                       steering input is still held
+  after-the-run        2 s after the result: the time scale is not 1 (0.5 behind the lost
+                       dialog of a stunt fall, as that fall plays on in half speed), or the
+                       bus's pedal or steering input is still held
 Exit code 0 when no rule was broken, 1 otherwise, 2 on a usage error or a game that crashed.
 """
 
@@ -396,7 +397,9 @@ class Run:
 
     def check_after_run(self, t):
         state = self.game.cmd("state")
-        if abs(state.get("timeScale", 1) - 1) > 1e-6:
+        scale = state.get("timeScale", 1)
+        fell = self.field("@StuntFailScript", "StuntFailScript", "isgamefail") is True
+        if abs(scale - 1) > 1e-6 and not (fell and abs(scale - 0.5) < 1e-6):
             self.fail("after-the-run", "time scale %s after the result" % state.get("timeScale"), t)
         race = self.field("@VehicleStandardInput", "VehicleStandardInput", "MyRaceInput")
         steer = self.field("@VehicleStandardInput", "VehicleStandardInput", "MySteerInput")

@@ -151,7 +151,9 @@ TEST_F(BusSoundsTest, OnlyAHitHarderThanATouchThumps) {
     hit.relativeVelocity = {0.0f, 0.0f, -closing};
     sounds->OnCollisionEnter(hit);
     EXPECT_EQ(thump->IsPlaying(), volume > 0.0f);
-    if (volume > 0.0f) EXPECT_FLOAT_EQ(thump->volume, volume);
+    if (volume > 0.0f) {
+      EXPECT_FLOAT_EQ(thump->volume, volume);
+    }
   }
 }
 
