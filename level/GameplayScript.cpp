@@ -106,6 +106,8 @@ void GameplayScript::SetGameButtonActive(size_t index, bool active) {
 
 void GameplayScript::ShowGameButtons() {
   for (GameObject* button : GameButtons) SetActiveIfAny(button, true);
+  // The city mode's unlimited nitro is one of the controls: shown and put away with them.
+  if (Preferences::GetInt(keys::kSelectedMode, 0) == keys::kCityMode) SetActiveIfAny(nitrobutton, true);
   const int controls = Preferences::GetInt(keys::kControls, keys::kLeftRightButtons);
   if (controls == keys::kSteeringWheel) {
     SetGameButtonActive(2, true);
@@ -120,6 +122,7 @@ void GameplayScript::ShowGameButtons() {
 
 void GameplayScript::HideGameButtons() {
   for (GameObject* button : GameButtons) SetActiveIfAny(button, false);
+  if (Preferences::GetInt(keys::kSelectedMode, 0) == keys::kCityMode) SetActiveIfAny(nitrobutton, false);
 }
 
 void GameplayScript::ShowGameComplete() {
