@@ -5,6 +5,8 @@
 #   share/coachline/assets/                        scenes and prefabs, found relative to bin/
 #   share/applications/coachline.desktop           the menu entry
 #   share/icons/hicolor/scalable/apps/coachline.svg
+#   share/metainfo/io.github.coachline.Coachline.metainfo.xml   what software centres show
+#   share/coachline/screenshots/                   the pictures it names, taken by the game
 include(GNUInstallDirs)
 set(COACHLINE_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/coachline)
 
@@ -21,6 +23,17 @@ install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/coachline/assets 
 install(FILES packaging/coachline.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 install(FILES packaging/coachline.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   COMPONENT game)
+# The software centre's entry names its screenshots by address: where the web build (which
+# carries them in screenshots/) is published.
+set(COACHLINE_SITE_URL "https://coachline.example/" CACHE STRING
+  "Address the web build is published at, ending in /; the software centre's screenshots are under its screenshots/")
+if(NOT COACHLINE_SITE_URL MATCHES "^https?://.+/$")
+  message(FATAL_ERROR "COACHLINE_SITE_URL must be an http(s) address ending in /, not '${COACHLINE_SITE_URL}'")
+endif()
+configure_file(packaging/coachline.metainfo.xml.in io.github.coachline.Coachline.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/io.github.coachline.Coachline.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
+install(DIRECTORY packaging/screenshots/ DESTINATION ${CMAKE_INSTALL_DATADIR}/coachline/screenshots COMPONENT game)
 
 set(CPACK_PACKAGE_NAME coachline)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libepoxy-dev libbullet-dev nlohmann-json3-dev libstb-dev libglm-dev
   libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core libgl1-mesa-dri xvfb xdotool xauth
+  appstream  # appstreamcli: the package test validates the software-centre entry
   # Fuzzing (scripts/fuzz.sh: clang's libFuzzer) and the save test that traces system calls.
   clang-14 libclang-rt-14-dev strace
 )

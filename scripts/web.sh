@@ -3,7 +3,9 @@
 #
 #   scripts/web.sh               set up what is missing, build, serve (prints the address)
 #   scripts/web.sh --build-only  set up and build, do not serve
-#   scripts/web.sh --port N      serve on port N (default: a free port)
+#   scripts/web.sh --port N      serve on port N (default 8642; 0 takes a free one). The browser
+#                                keeps the progress and the installed app per address, port
+#                                included: the same port every time keeps them.
 #   scripts/web.sh --print-deb-src
 #                                print the deb-src entries it would add, and nothing else
 #   scripts/web.sh --setup-only [--test-tools]
@@ -22,7 +24,7 @@ serve=1
 build=1
 test_tools=0
 print_deb_src=0
-port=0
+port=8642
 # The apt configuration read for the deb-src entry (another folder only for the tests).
 apt_etc=${COACHLINE_APT_ETC:-/etc/apt}
 while [[ $# -gt 0 ]]; do
@@ -173,7 +175,7 @@ if [[ ! -f "$out/build.ninja" ]]; then
     -DCOACHLINE_WEB_DEPS="$out/deps" -DCOACHLINE_TESTS=OFF -DCOACHLINE_BENCH=OFF
 fi
 # Build messages on standard error: standard output is the page's address alone.
-cmake --build "$out" --target coachline_web coachline_node >&2
+cmake --build "$out" --target coachline_web coachline_web_app coachline_node >&2
 
 if [[ $serve -eq 1 ]]; then
   echo "web.sh: serving $out/web; open the address below (Ctrl+C stops)" >&2

@@ -26,6 +26,8 @@
 extern "C" {
 /// Copies the in-memory file system's saved progress to IndexedDB (asynchronous, coalesced).
 void coachline_sync_saves();
+/// Asks the page to keep the screen on (true) or lets it sleep again (false).
+void coachline_keep_screen_on(bool on);
 /// Tells the page that the game runs (the loading bar goes).
 void coachline_started();
 /// Tells the page that the game could not start (the message went to standard error).
@@ -47,12 +49,15 @@ struct WebGame {
   std::ostringstream replies;
   std::unique_ptr<Automation> automation;
   std::string lastReply;
+  bool screenKeptOn = false;
 };
 
 WebGame* game = nullptr;
 
 void Shutdown() {
   emscripten_cancel_main_loop();
+  // The page that says goodbye lets the screen sleep.
+  if (game->screenKeptOn) coachline_keep_screen_on(false);
   // The engine's end writes the progress one last time (and so syncs it).
   delete game;
   game = nullptr;
@@ -66,6 +71,11 @@ void AnimationFrame() {
     return;
   }
   game->window.Step();
+  // As the desktop keeps its screen saver off, the page keeps the screen on.
+  if (game->engine.GetScreenNeverSleeps() != game->screenKeptOn) {
+    game->screenKeptOn = game->engine.GetScreenNeverSleeps();
+    coachline_keep_screen_on(game->screenKeptOn);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ const types = {
   '.data': 'application/octet-stream',
   '.png': 'image/png',
   '.json': 'application/json',
+  // The installable app's manifest.
+  '.webmanifest': 'application/manifest+json',
 };
 
 async function fileFor(urlPath) {
@@ -51,6 +53,11 @@ const server = createServer(async (request, response) => {
   response.end(request.method === 'HEAD' ? undefined : body);
 });
 
+server.on('error', (error) => {
+  const taken = error.code === 'EADDRINUSE';
+  console.error(`serve.mjs: ${taken ? `port ${port} is taken (another port, or 0 for any free one)` : error.message}`);
+  process.exit(1);
+});
 server.listen(port, '127.0.0.1', () => {
   console.log(`http://127.0.0.1:${server.address().port}/`);
 });

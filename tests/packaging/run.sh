@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop package: CPack builds the .deb from BUILD_DIR, which is unpacked into a scratch
-# root (no system install) and checked as a desktop would use it; then the installed game plays
+# root (no system install) and checked as a desktop and a software centre would use it (menu entry,
+# icon, AppStream metainfo under appstreamcli validate); then the installed game plays
 # headless from the splash to the main menu, with its scenes found relative to itself.
 #   run.sh BUILD_DIR
 set -euo pipefail
@@ -43,6 +44,49 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the entry"
 fi
 ok "desktop entry runs '$exec_line' with the icon $icon"
+
+# The software centre's entry: valid AppStream, tied to the menu entry and the game, and every
+# screenshot it names shipped in the package at the size it gives.
+metainfo=$root/usr/share/metainfo/io.github.coachline.Coachline.metainfo.xml
+[[ -f $metainfo ]] || fail "the AppStream metainfo is missing from usr/share/metainfo"
+command -v appstreamcli >/dev/null || fail "appstreamcli is missing (package appstream; scripts/setup.sh installs it)"
+# --no-net: the screenshots' addresses are checked for their form, not fetched (CI may be offline).
+appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+  { cat "$scratch/appstream.log"; fail "appstreamcli validate rejects the metainfo"; }
+appstreamcli validate-tree --no-net "$root/usr" >"$scratch/appstream-tree.log" 2>&1 ||
+  { cat "$scratch/appstream-tree.log"; fail "appstreamcli validate-tree rejects the installed tree"; }
+python3 - "$metainfo" "$root" <<'PY' || fail "the metainfo does not match the package"
+import struct, sys, xml.etree.ElementTree as ET
+from pathlib import Path
+metainfo, root = sys.argv[1], Path(sys.argv[2])
+component = ET.parse(metainfo).getroot()
+problems = []
+launchable = component.findtext("launchable")
+if not (root / "usr/share/applications" / launchable).is_file():
+    problems.append(f"launchable {launchable} is not in usr/share/applications")
+binary = component.findtext("provides/binary")
+if not (root / "usr/bin" / binary).is_file():
+    problems.append(f"provided binary {binary} is not in usr/bin")
+controls = {c.text for c in component.iterfind("supports/control")}
+if not {"keyboard", "gamepad", "touch"} <= controls:
+    problems.append(f"controls {sorted(controls)} lack keyboard, gamepad or touch")
+images = component.findall("screenshots/screenshot/image")
+if not images:
+    problems.append("no screenshots")
+for image in images:
+    shipped = root / "usr/share/coachline/screenshots" / image.text.rsplit("/", 1)[-1]
+    if not shipped.is_file():
+        problems.append(f"{image.text} is not shipped as {shipped}")
+        continue
+    head = shipped.read_bytes()[:24]
+    size = struct.unpack(">II", head[16:24]) if head[:8] == b"\x89PNG\r\n\x1a\n" else None
+    if size != (int(image.get("width")), int(image.get("height"))):
+        problems.append(f"{shipped.name} is {size}, the metainfo says {image.get('width')}x{image.get('height')}")
+for problem in problems:
+    print(problem)
+sys.exit(1 if problems else 0)
+PY
+ok "the AppStream metainfo is valid ($(grep -c '<screenshot[ >]' "$metainfo") screenshots shipped, controls $(sed -n 's/.*<control>\(.*\)<\/control>.*/\1/p' "$metainfo" | tr '\n' ' '))"
 
 # Every library the game loads comes from the package itself or the system, none from the build.
 libraries=$(ldd "$game")

@@ -2,14 +2,16 @@
 // DevTools protocol with puppeteer-core:
 //   node tests/web/browser_test.mjs WEB_FOLDER NPM_FOLDER [SHOTS_FOLDER]
 // WEB_FOLDER holds index.html and coachline.{js,wasm,data}; NPM_FOLDER has puppeteer-core in its
-// node_modules. With SHOTS_FOLDER it also saves screenshots of the menu, a level and the garage.
+// node_modules. With SHOTS_FOLDER it also saves screenshots of the menu, a level, the garage and
+// the installed app on a phone held sideways.
 // Prints one line per check and exits 1 at the first that fails.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { stampServiceWorker } from '../../scripts/web/stamp_service_worker.mjs';
 
 const [webFolder, npmFolder, shotsFolder] = process.argv.slice(2);
 if (!webFolder || !npmFolder) {
@@ -41,15 +43,22 @@ function check(condition, what, detail = '') {
   console.log(`ok   ${what}${detail ? ' (' + detail + ')' : ''}`);
 }
 
-function startServer() {
+function startServer(folder = webFolder, port = 0) {
   return new Promise((resolvePromise, reject) => {
-    const server = spawn(process.execPath, [join(here, '..', '..', 'scripts', 'web', 'serve.mjs'), webFolder, '0'], {
+    const server = spawn(process.execPath, [join(here, '..', '..', 'scripts', 'web', 'serve.mjs'), folder, String(port)], {
       stdio: ['ignore', 'pipe', 'inherit'],
     });
     server.on('error', reject);
     server.stdout.once('data', (chunk) => resolvePromise({ server, url: String(chunk).trim() }));
     setTimeout(() => reject(new Error('the server printed no address')), 10000);
   });
+}
+
+async function stopServer(server) {
+  if (server.exitCode !== null || server.signalCode !== null) return;
+  const exited = new Promise((r) => server.once('exit', r));
+  server.kill();
+  await exited;
 }
 
 async function command(page, line) {
@@ -79,13 +88,14 @@ async function openGame(page, url) {
 }
 
 // A real pointer click (the DevTools protocol's mouse) at the centre of the button bound to `op`.
-async function clickButton(page, op) {
+// `arg` picks one of several buttons bound to the same operation.
+async function clickButton(page, op, arg = undefined) {
   const { buttons } = await command(page, 'buttons');
-  const button = buttons.find((b) => b.op === op);
+  const button = buttons.find((b) => b.op === op && (arg === undefined || b.arg === arg));
   check(button, `button ${op} on screen`);
   const [x, y, w, h] = button.rect;
-  const drawableHeight = await page.evaluate(() => document.getElementById('canvas').height);
-  const ratio = viewport.deviceScaleFactor;
+  const { drawableHeight, ratio } = await page.evaluate(() =>
+    ({ drawableHeight: document.getElementById('canvas').height, ratio: window.devicePixelRatio }));
   // Screen pixels have their origin at the bottom left; the page's at the top left, in CSS pixels.
   await page.mouse.click((x + w / 2) / ratio, (drawableHeight - (y + h / 2)) / ratio);
 }
@@ -148,6 +158,182 @@ async function shoot(page, name) {
   mkdirSync(shotsFolder, { recursive: true });
   await page.screenshot({ path: join(shotsFolder, name) });
   console.log(`shot ${join(shotsFolder, name)}`);
+}
+
+// ---- The installed app: offline start and updates ------------------------------------------------
+
+// A phone (390 x 844 CSS pixels) held sideways, as the installed app runs on it.
+const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+
+function stampedBuild(folder) {
+  const match = /const BUILD = "([0-9a-f]{16})";/.exec(readFileSync(join(folder, 'sw.js'), 'utf8'));
+  check(match, 'sw.js is stamped with its build', folder);
+  return match[1];
+}
+
+// What the page's service worker and its caches hold now.
+async function offlineState(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const caches_ = await caches.keys();
+    const files = {};
+    for (const name of caches_) files[name] = (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname);
+    return {
+      active: registration?.active?.state ?? null,
+      waiting: !!registration?.waiting,
+      installing: !!registration?.installing,
+      controlled: !!navigator.serviceWorker.controller,
+      caches: caches_,
+      files,
+    };
+  });
+}
+
+async function startApp(page, url) {
+  await openGame(page, url);
+  await waitForScene(page, 'MainMenu', 30);
+}
+
+// The menus a player taps through from the main menu into the first level, up to its objective
+// dialog and the first metres driven.
+async function playIntoLevel1(page) {
+  for (const [op, arg, scene] of [
+    ['MainMenuScriptNew.PlayButtonClicked', undefined, 'ModeSelection'],
+    ['ModeSelectionScript.StuntMode', undefined, 'LevelSelection'],
+    ['LevelSelectionScript.LevelButtonClicked', 0, 'BusSelection'],
+    ['BusSelectionScriptNew.SelectButtonClicked', undefined, 'Level1'],
+  ]) {
+    await waitFor(page, `button ${op}`, async () =>
+      (await command(page, 'buttons')).buttons.some((b) => b.op === op && (arg === undefined || b.arg === arg)), 15);
+    await clickButton(page, op, arg);
+    await waitForScene(page, scene, 30);
+  }
+  await waitFor(page, 'the objective dialog of Level1', async () =>
+    (await command(page, 'buttons')).buttons.some((b) => b.op === 'ObjectiveDialogScript.OkButtonClicked'), 20);
+  await clickButton(page, 'ObjectiveDialogScript.OkButtonClicked');
+  await waitFor(page, 'the driving controls shown', async () =>
+    (await command(page, 'get HUD/Controls/Accelerator')).activeInHierarchy, 10);
+  await page.keyboard.down('ArrowUp');
+  const speed = await waitFor(page, 'the bus drives off', async () => {
+    const value = (await command(page, 'pref get BusSpeed')).value;
+    return value > 1 ? value : null;
+  }, 20);
+  await page.keyboard.up('ArrowUp');
+  return speed;
+}
+
+async function installableApp(browser) {
+  // A copy of the build, so that the test can serve a "new build" of it later.
+  const folder = mkdtempSync(join(tmpdir(), 'coachline-app-'));
+  cpSync(webFolder, folder, { recursive: true });
+  let { server, url } = await startServer(folder);
+  const port = new URL(url).port;
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  try {
+    await page.setViewport(phone);
+    const firstBuild = stampedBuild(folder);
+    await startApp(page, `${url}?seed=11`);
+
+    const cdp = await page.createCDPSession();
+    const { errors: manifestErrors, data } = await cdp.send('Page.getAppManifest');
+    const manifest = JSON.parse(data ?? '{}');
+    const icons = (manifest.icons ?? []).map((i) => `${i.sizes}/${i.purpose ?? 'any'}`);
+    check(manifestErrors.length === 0 && manifest.display === 'fullscreen' && manifest.orientation === 'landscape' &&
+      ['192x192/any', '512x512/any', '192x192/maskable', '512x512/maskable'].every((i) => icons.includes(i)),
+      'the manifest asks for a full-screen landscape app with icons for phones', `${icons.join(', ')}; ${JSON.stringify(manifestErrors)}`);
+    // The icons are what the manifest says: pictures of those sizes; a maskable one is opaque to
+    // its edges (a launcher's mask may cut anywhere outside its middle), the others have the
+    // tile's rounded, transparent corners.
+    const iconLooks = await page.evaluate(async (list) => Promise.all(list.map(async (icon) => {
+      const image = new Image();
+      image.src = icon.src;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+      let seeThrough = 0;
+      for (let i = 3; i < data.length; i += 4) if (data[i] < 255) seeThrough++;
+      return { src: icon.src, purpose: icon.purpose, size: `${image.naturalWidth}x${image.naturalHeight}`,
+        sizeOk: `${image.naturalWidth}x${image.naturalHeight}` === icon.sizes, seeThrough, corner: data[3] };
+    })), manifest.icons);
+    check(iconLooks.every((i) => i.sizeOk), 'every icon has the size the manifest gives it',
+      iconLooks.map((i) => i.size).join(' '));
+    check(iconLooks.every((i) => (i.purpose === 'maskable' ? i.seeThrough === 0 : i.corner === 0)),
+      'maskable icons fill their square, the others keep round corners',
+      iconLooks.map((i) => `${i.src.split('/').pop()}: ${i.seeThrough} see-through pixels`).join(', '));
+
+    const registered = await waitFor(page, 'the service worker is active', async () => {
+      const state = await offlineState(page);
+      return state.active === 'activated' && state.caches.length === 1 ? state : null;
+    }, 60);
+    const cached = registered.files[`coachline-${firstBuild}`] ?? [];
+    check(['/index.html', '/coachline.js', '/coachline.wasm', '/coachline.data', '/manifest.webmanifest',
+      '/icons/coachline-512.png'].every((f) => cached.includes(f)),
+      'the service worker keeps the game\'s files in a cache named by the build', `coachline-${firstBuild}: ${cached.length} files`);
+    const installable = await cdp.send('Page.getInstallabilityErrors');
+    check(installable.installabilityErrors.length === 0, 'Chromium finds the page installable as an app',
+      JSON.stringify(installable.installabilityErrors));
+
+    check((await command(page, 'state')).screenNeverSleeps, 'the game asks for the screen to stay on');
+    await waitFor(page, 'a screen wake lock is held', () => page.evaluate(() => window.coachline.screenKeptOn()), 10);
+    check(true, 'the page holds the screen on with a wake lock');
+
+    const synced = await page.evaluate(() => window.coachline.savesSynced());
+    check((await command(page, 'pref int AppProgressCheck 2468')).ok, 'progress saved in the first build');
+    await command(page, 'load MainMenu');
+    await waitFor(page, 'the progress copied to IndexedDB',
+      () => page.evaluate((n) => window.coachline.savesSynced() > n && !window.Module.coachlineSaves.running, synced), 10);
+
+    // No network: the server is gone, and the page is started again.
+    await stopServer(server);
+    const refused = await fetch(url).then(() => false, () => true);
+    check(refused, 'the server is stopped');
+    const offlineStart = Date.now();
+    await startApp(page, `${url}?seed=12`);
+    check(true, 'with no server the page starts from its offline copy to the main menu', `${Date.now() - offlineStart} ms`);
+    const speed = await playIntoLevel1(page);
+    check(true, 'offline, the menus lead into Level1 and the bus drives', `${speed.toFixed(1)} m/s`);
+    check(await page.evaluate(() => window.coachline.screenKeptOn()), 'the screen stays on while Level1 is played');
+    await shoot(page, 'phone-app.png');
+    check((await command(page, 'pref get AppProgressCheck')).value === 2468, 'the progress is there offline');
+
+    // A new build on the same address (here: a changed page, stamped by the build's own stamper).
+    const page0 = readFileSync(join(folder, 'index.html'), 'utf8');
+    writeFileSync(join(folder, 'index.html'), page0.replace('<title>', '<meta name="coachline-test-build" content="second">\n<title>'));
+    const secondBuild = stampServiceWorker(join(here, '..', '..', 'platform', 'app', 'web', 'sw.js'), folder);
+    check(secondBuild !== firstBuild, 'a changed page makes a new build', `${firstBuild} -> ${secondBuild}`);
+    ({ server } = await startServer(folder, port));
+    const buildMark = () => page.evaluate(() => document.querySelector('meta[name=coachline-test-build]')?.content ?? 'first');
+
+    // This start still plays the build it has; the new one is copied in the background and takes
+    // over once the game runs.
+    await startApp(page, `${url}?seed=13`);
+    check((await buildMark()) === 'first', 'the start after a new build plays the copy it has');
+    const updated = await waitFor(page, 'the new build copied and in charge', async () => {
+      const state = await offlineState(page);
+      return state.active === 'activated' && !state.waiting && !state.installing &&
+        state.caches.length === 1 && state.caches[0] === `coachline-${secondBuild}` ? state : null;
+    }, 60);
+    check(updated.files[`coachline-${secondBuild}`].includes('/coachline.wasm'),
+      'the new build replaces the old offline copy', updated.caches.join(', '));
+    check((await command(page, 'state')).scene === 'MainMenu', 'the running game plays on meanwhile');
+
+    // The next start plays the new build, with the progress kept; offline too.
+    await stopServer(server);
+    await startApp(page, `${url}?seed=14`);
+    check((await buildMark()) === 'second', 'the next start plays the new build, offline');
+    check((await command(page, 'pref get AppProgressCheck')).value === 2468, 'the progress survives the update');
+    check(errors.length === 0, 'no script errors in the app', errors.join('; '));
+  } finally {
+    await page.close();
+    await stopServer(server);
+    rmSync(folder, { recursive: true, force: true });
+  }
 }
 
 async function main() {
@@ -344,6 +530,8 @@ async function main() {
       document.getElementById('message').innerText);
     check(message && /WebGL2/.test(message) && !requested.some((u) => u.endsWith('coachline.js')),
       'without WebGL2 the page says so', JSON.stringify(message).slice(0, 80));
+
+    await installableApp(browser);
   } finally {
     await browser.close();
     server.kill();

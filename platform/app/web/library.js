@@ -25,6 +25,9 @@ mergeInto(LibraryManager.library, {
       }
     });
   },
+  coachline_keep_screen_on: function (on) {
+    Module['coachlineScreen'].set(on !== 0);
+  },
   coachline_started: function () {
     if (Module['onGameStarted']) Module['onGameStarted']();
   },

@@ -43,6 +43,45 @@ if (typeof document !== 'undefined') {
   window.addEventListener('pagehide', saveNow);
 }
 
+// The screen stays on while the game asks for it (the engine's screenNeverSleeps, which keeps the
+// desktop's screen saver off): a Screen Wake Lock, taken again whenever the page comes back into
+// view, as the browser drops it while the page is hidden. Where the browser has no such lock (or
+// refuses it), the screen sleeps as the device's settings say.
+Module['coachlineScreen'] = (function () {
+  var state = { wanted: false, lock: null, asking: false, warned: false };
+  var supported = typeof navigator !== 'undefined' && 'wakeLock' in navigator;
+  function take() {
+    if (!supported || !state.wanted || state.lock || state.asking || document.visibilityState !== 'visible') return;
+    state.asking = true;
+    navigator.wakeLock.request('screen').then(function (lock) {
+      state.asking = false;
+      // The game may have stopped asking while the browser answered.
+      if (!state.wanted) return lock.release();
+      state.lock = lock;
+      lock.addEventListener('release', function () {
+        if (state.lock === lock) state.lock = null;
+      });
+    }, function (error) {
+      state.asking = false;
+      if (!state.warned) console.warn('Coachline: the screen may sleep while playing: ' + error);
+      state.warned = true;
+    });
+  }
+  function release() {
+    var lock = state.lock;
+    state.lock = null;
+    if (lock) lock.release();
+  }
+  if (typeof document !== 'undefined') document.addEventListener('visibilitychange', take);
+  return {
+    set: function (on) {
+      state.wanted = on;
+      if (on) take(); else release();
+    },
+    held: function () { return state.lock !== null && !state.lock.released; }
+  };
+})();
+
 // The automation interface: coachline.command('get #PlayButton') returns the JSON reply line.
 Module['command'] = function (line) {
   return Module['ccall']('coachline_command', 'string', ['string'], [String(line)]);
