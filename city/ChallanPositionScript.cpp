@@ -2,6 +2,7 @@
 
 #include "city/ExitCarScript.h"
 #include "city/OnFoot.h"
+#include "level/Subtitles.h"
 #include "platform/core/Animator.h"
 #include "platform/physics/Collider.h"
 #include "state/PrefKeys.h"
@@ -17,6 +18,7 @@ void ChallanPositionScript::OnTriggerEnter(Collider& other) {
   if (auto* driver = FindObjectOfType<ExitCarScript>()) onfoot::SetActive(driver->MyJoystick, false);
   Log::Info("joystick false");
   onfoot::SetActive(challandialouge, true);
+  Subtitles::Say("[WHISTLE] OFFICER: You stopped where stopping is not allowed.", 4.0f);
 }
 
 void ChallanPositionScript::DialougeBoxFalse() {

@@ -3,6 +3,7 @@
 #include "city/ChallanPositionScript.h"
 #include "city/OnFoot.h"
 #include "level/GameplayScript.h"
+#include "level/Subtitles.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace game {
@@ -69,7 +70,10 @@ void ExitCarScript::InvokeGameCompleteWithoutDance() {
 void ExitCarScript::StartDance() {
   if (Dancesound != nullptr) {
     Dancesound->SetEnabled(true);
-    if (!Dancesound->IsPlaying()) Dancesound->Play();
+    if (!Dancesound->IsPlaying()) {
+      Dancesound->Play();
+      Subtitles::Say("[DANCE MUSIC PLAYS]", 4.0f);
+    }
   }
   if (PlayerAnimator == nullptr) return;
   // Harry stays in the scene when the figure it belongs to is hidden.

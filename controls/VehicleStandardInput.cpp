@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "level/GameplayScript.h"
+#include "state/GameSettings.h"
 #include "stunt/StuntFinalPosition.h"
 
 namespace game {
@@ -15,12 +17,19 @@ void VehicleStandardInput::OnEnable() {
 }
 
 void VehicleStandardInput::Start() {
+  latched_ = 0.0f;
   MyRaceInput = 0.0f;
   MySteerInput = 0.0f;
   myhandbrakeinput = 0.0f;
 }
 
 void VehicleStandardInput::Update() {
+  // A pedal kept down by a tap lets go when the run is over: the bus must not drive on under
+  // the result.
+  if (latched_ != 0.0f && GameplayScript::isGameComplete) {
+    latched_ = 0.0f;
+    SetRaceInput(0.0f);
+  }
   if (target == nullptr) return;
   const std::optional<Key> key = KeyFromName(resetVehicleKey);
   if (key && Input::GetKeyDown(*key)) m_doReset = true;
@@ -92,6 +101,22 @@ void VehicleStandardInput::ResetCar() {
   m_doReset = true;
 }
 
+void VehicleStandardInput::PedalDown(float race) {
+  if (!GameSettings::IsOn(Setting::LatchPedals)) {
+    latched_ = 0.0f;
+    SetRaceInput(race);
+    return;
+  }
+  // A second tap on the pedal that is kept down lets it go.
+  latched_ = latched_ == race ? 0.0f : race;
+  SetRaceInput(latched_);
+}
+
+void VehicleStandardInput::PedalUp() {
+  if (GameSettings::IsOn(Setting::LatchPedals) && latched_ != 0.0f) return;
+  SetRaceInput(0.0f);
+}
+
 void VehicleStandardInput::Reflect(ClassBuilder<VehicleStandardInput>& c) {
   c.COACHLINE_FIELD(VehicleStandardInput, target)
       .COACHLINE_FIELD(VehicleStandardInput, continuousForwardAndReverse)
@@ -105,7 +130,9 @@ void VehicleStandardInput::Reflect(ClassBuilder<VehicleStandardInput>& c) {
       .COACHLINE_FIELD(VehicleStandardInput, m_doReset)
       .COACHLINE_OP(VehicleStandardInput, SetSteerInput)
       .COACHLINE_OP(VehicleStandardInput, SetRaceInput)
-      .COACHLINE_OP(VehicleStandardInput, ResetCar);
+      .COACHLINE_OP(VehicleStandardInput, ResetCar)
+      .COACHLINE_OP(VehicleStandardInput, PedalDown)
+      .COACHLINE_OP(VehicleStandardInput, PedalUp);
 }
 
 COACHLINE_COMPONENT(VehicleStandardInput);

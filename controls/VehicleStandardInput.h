@@ -42,8 +42,16 @@ class VehicleStandardInput : public Component {
   /// Stores the pedal value and switches the brake lights of the target.
   void SetRaceInput(float race);
   void ResetCar();
+  /// A HUD pedal went down (`race` 1 the accelerator, -1 the brake) or up. Held pedals press
+  /// while held; with the "LatchPedals" setting a tap keeps the pedal down until it, or the
+  /// other pedal, is tapped again.
+  void PedalDown(float race);
+  void PedalUp();
 
   static void Reflect(ClassBuilder<VehicleStandardInput>& c);
+
+ private:
+  float latched_ = 0.0f;  // the pedal a tap keeps down; 0 for none
 };
 
 }  // namespace game

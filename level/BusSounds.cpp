@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/Subtitles.h"
 #include "platform/input/InputBindings.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -64,7 +65,10 @@ void BusSounds::UpdateBrakes(float brake, float speed) {
     return;
   }
   // Air let out as the pedal comes up after a real stop or slow-down, not a tap.
-  if (brakeHeld_ >= kBrakeHold && std::abs(speed) < 15.0f) brakes_->Play();
+  if (brakeHeld_ >= kBrakeHold && std::abs(speed) < 15.0f) {
+    brakes_->Play();
+    Subtitles::Say("[BRAKES HISS]");
+  }
   brakeHeld_ = 0.0f;
 }
 
@@ -92,14 +96,17 @@ void BusSounds::OnCollisionEnter(const Collision& collision) {
   if (thump_ == nullptr || closing < kThump) return;
   thump_->volume = std::clamp(closing / 8.0f, 0.25f, 1.0f);
   thump_->Play();
+  Subtitles::Say("[THUD]");
 }
 
 void BusSounds::Horn() {
   if (horn_ != nullptr) horn_->Play();
+  Subtitles::Say("[HORN]");
 }
 
 void BusSounds::PlayDoor() {
   if (door_ != nullptr) door_->Play();
+  Subtitles::Say("[DOORS OPEN WITH A HISS]");
 }
 
 void BusSounds::Reflect(ClassBuilder<BusSounds>& c) {

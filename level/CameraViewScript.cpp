@@ -145,8 +145,14 @@ void CameraViewScript::LateUpdate() {
   Transform& camera = GetTransform();
   if (view_ == CameraView::Cockpit) {
     camera.SetPosition(bus->TransformPoint(CockpitPoint()));
-    // Looking down the road with the dashboard at the bottom of the view.
-    camera.SetRotation(bus->GetRotation() * QuatFromEuler({8.0f, 0.0f, 0.0f}));
+    // Looking down the road with the dashboard at the bottom of the view. Without camera shake
+    // the view keeps the horizon level: the bus's pitching and rolling on bumps, kerbs and
+    // landings do not rock it.
+    if (GameSettings::IsOn(Setting::NoCameraShake)) {
+      camera.SetRotation(QuatFromEuler({8.0f, bus->GetEulerAngles().y, 0.0f}));
+    } else {
+      camera.SetRotation(bus->GetRotation() * QuatFromEuler({8.0f, 0.0f, 0.0f}));
+    }
   } else if (view_ == CameraView::TopDown) {
     camera.SetPosition(bus->GetPosition() + kUp * kTopDownHeight);
     const float heading = bus->GetEulerAngles().y;

@@ -7,6 +7,7 @@
 
 #include "ads/AdsController.h"
 #include "level/PauseMenuScript.h"
+#include "level/Subtitles.h"
 #include "menus/ClickSound.h"
 #include "state/PrefKeys.h"
 #include "stunt/StuntFinalPosition.h"
@@ -139,6 +140,7 @@ void GameplayScript::ShowGameComplete() {
   SetActiveIfAny(GameCompleteDialog, true);
   if (AudioSource* music = NamedSound("GPSound")) music->Stop();
   if (AudioSource* jingle = NamedSound("LevelCompleteSound")) jingle->Play();
+  Subtitles::Say("[VICTORY JINGLE]");
 }
 
 void GameplayScript::ShowGameOver() {
@@ -147,6 +149,7 @@ void GameplayScript::ShowGameOver() {
   SetActiveIfAny(GameFailDialog, true);
   if (AudioSource* music = NamedSound("GPSound")) music->Stop();
   if (AudioSource* jingle = NamedSound("LevelFailsound")) jingle->Play();
+  Subtitles::Say("[FAILURE JINGLE]");
 }
 
 void GameplayScript::ShowAdGameComplete() {

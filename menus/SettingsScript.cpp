@@ -109,6 +109,16 @@ void SettingsScript::ResetKeyBindings() {
   Refresh();
 }
 
+void SettingsScript::TogglePage() {
+  PlayClickSound();
+  waitingFor_ = -1;
+  const bool showPlayer = playerPage != nullptr && !playerPage->IsActiveSelf();
+  if (playerPage != nullptr) playerPage->SetActive(showPlayer);
+  if (keysPage != nullptr) keysPage->SetActive(!showPlayer);
+  if (pageButtonText != nullptr) pageButtonText->text = showPlayer ? "KEYS" : "PLAYER OPTIONS";
+  Refresh();
+}
+
 void SettingsScript::BackButtonClicked() {
   PlayClickSound();
   waitingFor_ = -1;
@@ -138,10 +148,14 @@ void SettingsScript::Reflect(ClassBuilder<SettingsScript>& c) {
       .COACHLINE_FIELD(SettingsScript, keyTexts)
       .COACHLINE_FIELD(SettingsScript, hintText)
       .COACHLINE_FIELD(SettingsScript, backScene)
+      .COACHLINE_FIELD(SettingsScript, keysPage)
+      .COACHLINE_FIELD(SettingsScript, playerPage)
+      .COACHLINE_FIELD(SettingsScript, pageButtonText)
       .COACHLINE_OP(SettingsScript, Decrease)
       .COACHLINE_OP(SettingsScript, Increase)
       .COACHLINE_OP(SettingsScript, RebindKey)
       .COACHLINE_OP(SettingsScript, ResetKeyBindings)
+      .COACHLINE_OP(SettingsScript, TogglePage)
       .COACHLINE_OP(SettingsScript, BackButtonClicked);
 }
 

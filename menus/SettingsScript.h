@@ -22,6 +22,11 @@ class SettingsScript : public Component {
   Ref<Text> hintText;
   /// Scene loaded by Back; empty when the panel lies over a level.
   std::string backScene;
+  /// The right-hand column's two pages: the keys, and the options for every player; the page
+  /// button's caption names the page it switches to.
+  Ref<GameObject> keysPage;
+  Ref<GameObject> playerPage;
+  Ref<Text> pageButtonText;
 
   void Start() override;
   void Update() override;
@@ -33,6 +38,8 @@ class SettingsScript : public Component {
   void RebindKey(int code);
   /// Every key back to its default.
   void ResetKeyBindings();
+  /// Shows the other page of the right-hand column (a key awaited is given up).
+  void TogglePage();
   void BackButtonClicked();
 
   /// True while a key press is awaited.

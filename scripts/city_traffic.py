@@ -386,7 +386,7 @@ def stop_car_canvas():
     """The stop-car button, shown while the bus stands in a car's zone; bound to the first car."""
     return {
         "name": "TrafficCanvas",
-        "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1},
+        "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1, "followsHudScale": True},
                        {"type": "RectTransform"}],
         "children": [{
             "name": STOP_BUTTON, "active": False,

@@ -372,7 +372,7 @@ def door_canvas():
     # The door button of this stop, drawn where the HUD keeps it free, under the HUD's dialogs.
     return {
         "name": "DoorCanvas",
-        "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1},
+        "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1, "followsHudScale": True},
                        {"type": "RectTransform"}],
         "children": [{
             "name": "OpenGateButton", "active": False,
@@ -1214,7 +1214,7 @@ def on_foot_hud(extra, hint, boarding):
                   (-40, -128), (196, 72)),
     ] + extra
     return {"name": "OnFootHUD",
-            "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1},
+            "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1, "followsHudScale": True},
                            {"type": "RectTransform"}],
             "children": children}
 

@@ -5,8 +5,10 @@
 #include <sstream>
 
 #include "platform/audio/AudioVolumes.h"
+#include "platform/core/EngineService.h"
 #include "platform/input/InputBindings.h"
 #include "platform/render/GraphicsQuality.h"
+#include "platform/ui/Canvas.h"
 #include "state/PrefKeys.h"
 
 namespace game {
@@ -29,6 +31,13 @@ constexpr std::array<SettingInfo, kSettingCount> kSettings = {{
     {Setting::FieldOfView, keys::kFieldOfView, "FIELD OF VIEW", false, 60.0f, 45.0f, 90.0f, 5.0f},
     {Setting::PauseOnFocusLoss, keys::kPauseOnFocusLoss, "PAUSE IN BACKGROUND", true, 1.0f, 0.0f, 1.0f, 1.0f},
     {Setting::SpeedUnits, keys::kSpeedUnits, "SPEED UNITS", true, 0.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::Ghost, keys::kGhost, "GHOST OF BEST RUN", true, 0.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::HudScale, keys::kHudScale, "TEXT AND HUD SIZE", false, 1.0f, 1.0f, kMaxHudScale, 0.05f},
+    {Setting::HighContrast, keys::kHighContrast, "HIGH CONTRAST", true, 0.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::NoCameraShake, keys::kNoCameraShake, "NO CAMERA SHAKE", true, 0.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::NoSlowMotionZoom, keys::kNoSlowMotionZoom, "NO SLOW-MOTION ZOOM", true, 0.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::LatchPedals, keys::kLatchPedals, "TAP TO HOLD PEDALS", true, 0.0f, 0.0f, 1.0f, 1.0f},
+    {Setting::Subtitles, keys::kSubtitles, "SUBTITLES", true, 0.0f, 0.0f, 1.0f, 1.0f},
 }};
 
 std::string Number(float value) {
@@ -143,6 +152,9 @@ void GameSettings::Apply(Setting setting) {
     case Setting::StickDeadZone:
       engine::InputBindings::SetStickResponse(Get(Setting::StickDeadZone), Get(Setting::SteerSensitivity));
       break;
+    case Setting::HudScale:
+      engine::Canvas::SetHudScale(value);
+      break;
     default:
       break;  // read where they are used
   }
@@ -169,6 +181,33 @@ void GameSettings::SaveKeyBindings() {
 }
 
 namespace {
+
+// The HUD's size is kept in line with the saved value at every frame, whoever changed it (the
+// settings screen, another run's save, the automation). On a screen too low or too narrow for
+// the grown HUD (a wide phone held sideways, a 4:3 tablet) it grows only as far as its
+// right-hand column of controls, from the pedals up to the top row, and its top row still fit.
+class HudSizeFollower : public engine::EngineService {
+ public:
+  explicit HudSizeFollower(Engine& engine) : engine_(engine) {}
+  void BeginFrame() override {
+    const Vec2 screen = engine_.GetScreenSize();
+    // The HUD's canvas fits its 1280x720 design to the screen, width and height half and half.
+    const float fit = std::sqrt((screen.x / 1280.0f) * (screen.y / 720.0f));
+    const float designHeight = fit > 0.0f ? screen.y / fit : kHudColumnHeight;
+    const float designWidth = fit > 0.0f ? screen.x / fit : kHudRowWidth;
+    const float room = std::max(1.0f, std::min(designHeight / kHudColumnHeight, designWidth / kHudRowWidth));
+    engine::Canvas::SetHudScale(std::min(GameSettings::Get(Setting::HudScale), room));
+  }
+
+ private:
+  // Reference units from the bottom of the pedals to the top of the nitro bar, plus the top row.
+  static constexpr float kHudColumnHeight = 560.0f;
+  // Reference units the top row needs across: the map inset (a quarter of the screen), the
+  // time bar and the buttons at the right, with room between.
+  static constexpr float kHudRowWidth = 950.0f;
+  Engine& engine_;
+};
+COACHLINE_ENGINE_SERVICE(HudSizeFollower);
 
 // The player's settings are in force from the first frame of every run.
 [[maybe_unused]] const bool kSettingsLoaded = [] {

@@ -20,6 +20,15 @@ enum class Setting {
   FieldOfView,
   PauseOnFocusLoss,
   SpeedUnits,
+  // For every player: a ghost of the best run, the size of the HUD and its text, colours that
+  // stand out, less motion, pedals that stay down after a tap, captions for what is heard.
+  Ghost,
+  HudScale,
+  HighContrast,
+  NoCameraShake,
+  NoSlowMotionZoom,
+  LatchPedals,
+  Subtitles,
   Count
 };
 inline constexpr int kSettingCount = static_cast<int>(Setting::Count);
@@ -40,6 +49,8 @@ struct SettingInfo {
 /// Speed units of the speedometer ("SpeedUnits").
 inline constexpr int kKilometresPerHour = 0;
 inline constexpr int kMilesPerHour = 1;
+/// Largest "HudScale": the HUD's buttons still leave room between them on a 16:9 screen.
+inline constexpr float kMaxHudScale = 1.25f;
 
 /// The settings as saved with the progress, and their effect on the engine layer. A missing,
 /// unknown or out-of-range saved value reads as the setting's default; Load logs each one it

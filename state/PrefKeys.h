@@ -30,6 +30,13 @@ inline constexpr const char* kCameraDistance = "CameraDistance";
 inline constexpr const char* kFieldOfView = "FieldOfView";
 inline constexpr const char* kPauseOnFocusLoss = "PauseOnFocusLoss";
 inline constexpr const char* kSpeedUnits = "SpeedUnits";
+inline constexpr const char* kGhost = "Ghost";
+inline constexpr const char* kHudScale = "HudScale";
+inline constexpr const char* kHighContrast = "HighContrast";
+inline constexpr const char* kNoCameraShake = "NoCameraShake";
+inline constexpr const char* kNoSlowMotionZoom = "NoSlowMotionZoom";
+inline constexpr const char* kLatchPedals = "LatchPedals";
+inline constexpr const char* kSubtitles = "Subtitles";
 // Per-frame mailbox values between components: held in the store, but a change alone is no
 // reason to save (see PrefKeys.cpp).
 inline constexpr const char* kBusSpeed = "BusSpeed";

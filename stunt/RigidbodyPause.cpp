@@ -3,6 +3,7 @@
 #include "level/GameplayScript.h"
 #include "platform/physics/Collider.h"
 #include "platform/vehicle/VehicleCameraController.h"
+#include "state/GameSettings.h"
 #include "stunt/StuntCourse.h"
 
 namespace game {
@@ -15,13 +16,17 @@ void SetResetButtonActive(bool active) {
 }
 
 void SetFollowVelocity(bool on) {
+  // The camera keeps its ordinary chase when the player asked for no slow-motion zoom.
+  if (!on && GameSettings::IsOn(Setting::NoSlowMotionZoom)) return;
   if (VehicleCameraController* camera = stunt::MainVehicleCamera()) camera->followVelocity = on;
 }
 }  // namespace
 
 void RigidbodyPause::Update() {
   const float dt = Time::DeltaTime();
-  if (iscommove && car1com != nullptr) {
+  // Without the slow-motion zoom the jump is slow but the camera neither circles nor pulls back.
+  const bool zoom = !GameSettings::IsOn(Setting::NoSlowMotionZoom);
+  if (zoom && iscommove && car1com != nullptr) {
     Transform& t = car1com->GetTransform();
     Vec3 angles = t.GetEulerAngles();
     angles.y += dt * kSpinRate;
@@ -31,7 +36,7 @@ void RigidbodyPause::Update() {
   // motion comes back on the first frame after a resume.
   if (istimescale && Time::TimeScale() == 1.0f) Time::SetTimeScale(kSlowMotion);
   VehicleCameraController* camera = stunt::MainVehicleCamera();
-  if (camera == nullptr) return;
+  if (camera == nullptr || !zoom) return;
   if (isdistance) {
     if (camera->distance < enddistance) camera->distance += dt * kDistanceRate;
     if (camera->distance > enddistance) camera->distance = enddistance;

@@ -3,6 +3,7 @@
 #include "level/GameplayScript.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "state/GameSettings.h"
 #include "state/PrefKeys.h"
 #include "stunt/StuntCourse.h"
 
@@ -57,7 +58,8 @@ void VehicleNitro::FixedUpdate() {
       SetFuel(Fuel() - dt * kBurnRate);
       isNitro = true;
       if (m_rigidbody != nullptr) m_rigidbody->AddRelativeForce({0.0f, 0.0f, value}, ForceMode::Acceleration);
-      if (camera != nullptr) {
+      // The widening view of the boost is a zoom too: left out for players who asked for none.
+      if (camera != nullptr && !GameSettings::IsOn(Setting::NoSlowMotionZoom)) {
         if (camera->fieldOfView < EndLook) camera->fieldOfView += dt * kWidenRate;
         if (camera->fieldOfView > EndLook) camera->fieldOfView = EndLook;
       }

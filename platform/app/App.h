@@ -24,6 +24,8 @@ struct AppOptions {
   bool fullscreen = false;
   bool gles = false;
   bool vsync = true;
+  /// A recorded run to play instead of the first scene (--replay); empty for none.
+  std::filesystem::path replay;
 };
 
 class Automation;
@@ -35,6 +37,10 @@ EngineConfig MakeEngineConfig(const AppOptions& options, bool headless);
 /// Loads the scene the run starts with (--scene, else the first of the build); false, with a
 /// message on standard error, when it cannot.
 bool LoadFirstScene(Engine& engine, const AppOptions& options);
+/// Starts the recorded run of --replay (with `quitAfterReplay` the game reports on standard
+/// output and quits once it has played), or else loads the first scene; false, with a message
+/// on standard error, when it cannot.
+bool StartGame(Engine& engine, const AppOptions& options, bool quitAfterReplay);
 /// Runs the --script file ("-": standard input); returns the exit code (2: unreadable).
 int RunScriptFile(Automation& automation, const std::string& script);
 

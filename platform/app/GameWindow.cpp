@@ -90,6 +90,8 @@ struct GameWindow::Impl {
   void ReturnFreedMemory();
   int PointerIdOf(SDL_FingerID finger);
   void QueuePointer(PointerEvent::Kind kind, Vec2 screen, int id);
+  /// Keys, pointers, pads and focus changes: what a recorded run that is playing stands in for.
+  static bool IsPlayerInput(const SDL_Event& e);
 
   AppOptions options_;
   SDL_Window* window_ = nullptr;
@@ -229,6 +231,29 @@ int GameWindow::Impl::PointerIdOf(SDL_FingerID finger) {
   return id;
 }
 
+bool GameWindow::Impl::IsPlayerInput(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      // Fullscreen and screenshots stay the player's while a recorded run plays.
+      return e.key.keysym.scancode != SDL_SCANCODE_F11 && e.key.keysym.scancode != SDL_SCANCODE_F12;
+    case SDL_WINDOWEVENT:
+      return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void GameWindow::Impl::QueuePointer(PointerEvent::Kind kind, Vec2 screen, int id) {
   if (engine_ == nullptr) return;
   PointerEvent event;
@@ -239,6 +264,7 @@ void GameWindow::Impl::QueuePointer(PointerEvent::Kind kind, Vec2 screen, int id
 }
 
 void GameWindow::Impl::HandleEvent(const SDL_Event& e) {
+  if (engine_ != nullptr && engine_->IsReplaying() && IsPlayerInput(e)) return;
   switch (e.type) {
     case SDL_QUIT:
       if (engine_) engine_->Quit();

@@ -29,6 +29,14 @@ bool LoadFirstScene(Engine& engine, const AppOptions& options) {
   return true;
 }
 
+bool StartGame(Engine& engine, const AppOptions& options, bool quitAfterReplay) {
+  if (options.replay.empty()) return LoadFirstScene(engine, options);
+  std::optional<std::string> error =
+      engine.replay ? engine.replay(options.replay, quitAfterReplay) : "this build cannot replay runs";
+  if (error) std::cerr << "coachline: cannot replay " << options.replay.string() << ": " << *error << "\n";
+  return !error;
+}
+
 int RunScriptFile(Automation& automation, const std::string& script) {
   if (script == "-") return automation.RunScript(std::cin);
   std::ifstream in(script);
@@ -41,15 +49,16 @@ int RunScriptFile(Automation& automation, const std::string& script) {
 
 int RunHeadless(const AppOptions& options) {
   Engine engine(MakeEngineConfig(options, /*headless=*/true));
-  if (!LoadFirstScene(engine, options)) return 2;
+  if (!StartGame(engine, options, /*quitAfterReplay=*/options.script.empty())) return 2;
 
   auto step = [&] { engine.Frame(options.dt); };
   if (options.script.empty()) {
     while (!engine.IsQuitRequested()) step();
-    return 0;
+    return engine.exitCode;
   }
   Automation automation(engine, step, std::cout);
-  return RunScriptFile(automation, options.script);
+  const int code = RunScriptFile(automation, options.script);
+  return code != 0 ? code : engine.exitCode;
 }
 
 }  // namespace engine

@@ -56,6 +56,11 @@ int main(int argc, char** argv) {
   app.add_option("--assets", assets, "Folder of the game's scenes and prefabs")
       ->type_name("DIR")
       ->capture_default_str();
+  std::string replay;
+  app.add_option("--replay", replay,
+                 "Play a recorded run (runs/*.json beside the saved progress) again, with the progress it began "
+                 "with and never touching the player's; headless, print how it ended as one JSON line and quit")
+      ->type_name("FILE");
   app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_flag("--gles", options.gles, "Ask for an OpenGL ES 3.0 context");
   app.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
@@ -70,6 +75,9 @@ int main(int argc, char** argv) {
   options.vsync = !noVsync;
   options.assetsDir = assets;
   options.prefsFile = prefs.empty() ? engine::PreferenceStore::DefaultPath() : std::filesystem::path(prefs);
+  options.replay = replay;
+  // A replay starts from the progress it recorded, in memory: the player's own file is left alone.
+  if (!options.replay.empty()) options.prefsFile.clear();
   // Ctrl+C or a shutdown ends the run like the exit dialog does: the progress is saved first.
   engine::Engine::QuitOnTerminationSignals();
   if (options.headless) return engine::RunHeadless(options);

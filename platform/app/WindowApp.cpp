@@ -35,7 +35,8 @@ int RunWindowed(const AppOptions& options) {
   std::future<RenderAssets> art;
   std::thread starter([&] {
     engine.emplace(MakeEngineConfig(options, /*headless=*/false));
-    loaded = LoadFirstScene(*engine, options);
+    // A replay in a window ends on its result, which stays on screen for the player.
+    loaded = StartGame(*engine, options, /*quitAfterReplay=*/false);
     if (!loaded) return;
     art = std::async(std::launch::async, [&options, names = PictureNamesIn(LoadedScenes(*engine))] {
       return PaintAssets(names, true, options.assetsDir, Font::DefaultFolder());
@@ -56,7 +57,7 @@ int RunWindowed(const AppOptions& options) {
 
   if (options.script.empty()) {
     window.Play();
-    return 0;
+    return engine->exitCode;
   }
   Automation automation(
       *engine, [&] { window.Step(); }, std::cout);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
+#include <sstream>
 #include "platform/core/Assert.h"
 
 #include "platform/core/Log.h"
@@ -254,6 +255,7 @@ void Engine::RunPhase(Scene::Hook which, void (Component::*hook)()) {
 }
 
 void Engine::Frame(float dt) {
+  if (frameFeed) dt = frameFeed(dt);
   // A clock that went backwards, or a broken one, gives an empty frame.
   if (!std::isfinite(dt)) dt = 0.0f;
   dt = std::max(dt, 0.0f);
@@ -351,6 +353,21 @@ int Engine::RandomRange(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
   std::uniform_int_distribution<int> dist(minInclusive, maxExclusive - 1);
   return dist(random_);
+}
+
+std::string Engine::GetRandomState() const {
+  std::ostringstream out;
+  out << random_;
+  return out.str();
+}
+
+bool Engine::SetRandomState(const std::string& state) {
+  std::istringstream in(state);
+  std::mt19937_64 read;
+  in >> read;
+  if (in.fail()) return false;
+  random_ = read;
+  return true;
 }
 
 bool Engine::OpenUrl(const std::string& url) {

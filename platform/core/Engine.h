@@ -162,6 +162,22 @@ class Engine {
 
   /// The game's test driver (`autopilot on|off`); returns an error when it cannot.
   std::function<std::optional<std::string>(bool on)> autopilot;
+  /// The game's player of a recorded run (`--replay FILE`): sets the run's start up and loads
+  /// its scene, in place of the first scene; with `quitAtEnd` the game quits once the run has
+  /// played. Returns the error when the file cannot be played.
+  std::function<std::optional<std::string>(const std::filesystem::path& file, bool quitAtEnd)> replay;
+  /// While set, called at the very start of every frame with the frame time the caller gave; the
+  /// frame runs with the time it returns. A recorded run played back feeds its input here.
+  std::function<float(float dt)> frameFeed;
+  /// True while a recorded run plays: the window's own keys, pointers and pads are not fed.
+  bool IsReplaying() const { return static_cast<bool>(frameFeed); }
+  /// Exit code the process ends with when the game quits by itself (a replay that did not
+  /// end as recorded sets 1).
+  int exitCode = 0;
+  /// The seeded generator's whole state as text, and back; false (and unchanged) when `state`
+  /// is not such a text. A recorded run starts from the state its original started from.
+  std::string GetRandomState() const;
+  bool SetRandomState(const std::string& state);
   /// The window, when there is one; null headless.
   Display* display = nullptr;
 

@@ -465,6 +465,10 @@ std::filesystem::path HomeFolder() {
 
 }  // namespace
 
+std::optional<std::string> WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+  return WriteAtomically(target, bytes);
+}
+
 // ---- The writer thread ---------------------------------------------------------------------
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)

@@ -143,4 +143,9 @@ class PreferenceStore {
   std::unique_ptr<Writer> writer_;
 };
 
+/// Replaces `target` with `bytes` as the progress file is written: a temporary file in the same
+/// folder (created when missing), synced, renamed over the old one, then the folder synced, so a
+/// crash leaves the old file or the new one whole. Returns the reason when it failed.
+std::optional<std::string> WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
 }  // namespace engine

@@ -14,8 +14,15 @@ class Canvas : public Component {
   /// Canvases with a higher order draw on top and take touches first.
   int sortingOrder = 0;
 
+  /// Grows with the player's HUD size (SetHudScale): the play scenes' HUD does.
+  bool followsHudScale = false;
+
   /// Screen pixels per reference unit.
   float GetScaleFactor() const;
+
+  /// The player's size for the canvases that follow it, 1 as designed; per engine.
+  static void SetHudScale(float scale);
+  static float GetHudScale();
 
   static void Reflect(ClassBuilder<Canvas>& c);
 };

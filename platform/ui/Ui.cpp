@@ -1,10 +1,12 @@
 // The UI components' behaviour: layout, fill, buttons, event triggers and pointer routing.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngineValue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventTrigger.h"
@@ -19,12 +21,31 @@ namespace engine {
 
 // ---- Canvas and layout ----------------------------------------------------------------------
 
+namespace {
+
+struct HudSize {
+  float scale = 1.0f;
+};
+using HudSizeState = PerEngineValue<HudSize>;
+COACHLINE_ENGINE_SERVICE(HudSizeState);
+
+}  // namespace
+
 float Canvas::GetScaleFactor() const {
   const Vec2 screen = Engine::Get().GetScreenSize();
   if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
   // The whole reference rectangle fits on every screen: a layout drawn for 1280 x 720 only gains
   // room on a wider, taller or upright screen, so what is apart there stays apart.
-  return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+  const float fit = std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+  return followsHudScale ? fit * GetHudScale() : fit;
+}
+
+void Canvas::SetHudScale(float scale) {
+  HudSizeState::Current().scale = std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+}
+
+float Canvas::GetHudScale() {
+  return HudSizeState::Current().scale;
 }
 
 namespace {
@@ -77,7 +98,10 @@ void RectTransform::Reflect(ClassBuilder<RectTransform>& c) {
 }
 
 void Canvas::Reflect(ClassBuilder<Canvas>& c) {
-  c.COACHLINE_FIELD(Canvas, referenceResolution).Above(0.0).COACHLINE_FIELD(Canvas, sortingOrder);
+  c.COACHLINE_FIELD(Canvas, referenceResolution)
+      .Above(0.0)
+      .COACHLINE_FIELD(Canvas, sortingOrder)
+      .COACHLINE_FIELD(Canvas, followsHudScale);
 }
 
 // ---- Graphics ---------------------------------------------------------------------------------
@@ -214,6 +238,7 @@ class UiPressState : public EngineService {
   void OnObjectDestroyed(const GameObject* object) override { UiEvents::Forget(object); }
 
   std::map<int, Press> presses;
+  std::function<void(const PointerEvent&)> listener;
 };
 COACHLINE_ENGINE_SERVICE(UiPressState);
 
@@ -280,7 +305,12 @@ GameObject* UiEvents::HitTest(Vec2 screenPoint) {
   return nullptr;
 }
 
+void UiEvents::SetListener(std::function<void(const PointerEvent&)> listener) {
+  if (auto* state = Engine::TryService<UiPressState>()) state->listener = std::move(listener);
+}
+
 GameObject* UiEvents::Dispatch(const PointerEvent& event) {
+  if (auto* state = Engine::TryService<UiPressState>(); state != nullptr && state->listener) state->listener(event);
   auto& presses = Presses();
   switch (event.kind) {
     case PointerEvent::Kind::Down: {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/PointerEvent.h"
@@ -27,6 +29,9 @@ class UiEvents {
   static GameObject* HitTest(Vec2 screenPoint);
   /// Delivers one event; returns the object that took it (the hit for a down), or null.
   static GameObject* Dispatch(const PointerEvent& event);
+  /// Hears every event Dispatch delivers, first, on the live engine (a recorder of the player's
+  /// input); an empty function stops it.
+  static void SetListener(std::function<void(const PointerEvent&)> listener);
   /// Forgets pressed state (between scenes).
   static void Reset();
   /// Drops a press held by an object that is being destroyed.

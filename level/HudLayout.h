@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "state/Game.h"
+
+namespace game {
+
+/// Keeps the HUD's middle displays (the time bar at the top, the speedometer at the bottom)
+/// clear of the buttons at the screen's sides when the HUD grows with the player's size setting
+/// or the screen is narrow: a display that would overlap one is centred in the room between its
+/// neighbours, or, when that is too narrow, moved away from its screen edge past them. At the
+/// designed size on a wide screen nothing moves. The map inset (a camera drawn into a corner) is
+/// kept clear too.
+class HudLayout : public Component {
+ public:
+  /// The displays that give way, in order.
+  std::vector<Ref<RectTransform>> displays;
+  /// What they must not cover: the buttons and the other displays.
+  std::vector<Ref<RectTransform>> keepClear;
+  /// Room left around a display, in reference units.
+  float margin = 12.0f;
+
+  void Start() override;
+  void LateUpdate() override;
+
+  static void Reflect(ClassBuilder<HudLayout>& c);
+
+ private:
+  void Place(RectTransform& display, Vec2 designed);
+  std::vector<Vec2> designed_;       // each display's own anchored position
+  std::vector<Ref<Camera>> insets_;  // the small camera views drawn over the scene (the map)
+};
+
+}  // namespace game
