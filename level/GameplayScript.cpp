@@ -123,6 +123,8 @@ void GameplayScript::SetGameButtonActive(size_t index, bool active) {
 
 void GameplayScript::ShowGameButtons() {
   for (GameObject* button : GameButtons) SetActiveIfAny(button, true);
+  // The city mode's unlimited nitro is one of the controls: shown and put away with them.
+  if (Preferences::GetInt(keys::kSelectedMode, 0) == keys::kCityMode) SetActiveIfAny(nitrobutton, true);
   const int controls = Preferences::GetInt(keys::kControls, keys::kLeftRightButtons);
   if (controls == keys::kSteeringWheel) {
     SetGameButtonActive(2, true);
@@ -137,6 +139,7 @@ void GameplayScript::ShowGameButtons() {
 
 void GameplayScript::HideGameButtons() {
   for (GameObject* button : GameButtons) SetActiveIfAny(button, false);
+  if (Preferences::GetInt(keys::kSelectedMode, 0) == keys::kCityMode) SetActiveIfAny(nitrobutton, false);
 }
 
 bool GameplayScript::Decide(RunOutcome outcome) {

@@ -1005,8 +1005,10 @@ def level_scene(name, route, level_time, timed, objective):
         {"name": "AdsController", "components": [{"type": "AdsController"}]},
         {"name": "LevelController", "components": [{
             "type": "GameplayScript",
+            # What the player drives with, put away while a dialog is open.
             "GameButtons": ["HUD/Controls/LeftButton", "HUD/Controls/RightButton", "HUD/Controls/Steering",
-                            "HUD/Controls", "HUD/PauseButton", "HUD/timebar", "HUD/Meter"],
+                            "HUD/Controls", "HUD/PauseButton", "HUD/timebar", "HUD/Meter",
+                            "HUD/resetbutton", "HUD/hornbutton", "HUD/cameraviewbutton"],
             "TimeText": "HUD/timebar/TimeText",
             "LevelTime": level_time,
             "GameCompleteDialog": "HUD/GameCompleteDialog",
@@ -1033,6 +1035,9 @@ def level_scene(name, route, level_time, timed, objective):
             "ObjectiveDialog/Panel/Message": {"Text": {"text": objective[0]}},
             "ObjectiveDialog/Panel/Message2": {"Text": {"text": objective[1]}},
             "timebar/TimeText": {"Text": {"text": "%d : %02d" % (level_time // 60, level_time % 60)}},
+            # The nitro bar shows where there is nitro to collect (the stunt courses turn it on);
+            # the city mode hides it itself.
+            **({} if name == "CityStuntMode" else {"nitrobar": {"active": False}}),
         }},
         {"prefab": "Sounds"},
         town_bounds(),

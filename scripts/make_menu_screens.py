@@ -93,8 +93,11 @@ def full_rect():
 
 # ---- The settings screen ---------------------------------------------------------------------
 
-ROW_HEIGHT = 46
-TOP = 214
+ROW_HEIGHT = 45
+TOP = 180
+# The header sits this far below the top edge: a banner ad may take either top corner (the main
+# menu's on the right, a level's on the left) and covers nothing of the screen there.
+BANNER_ROOM = 50
 # The button that switches the right-hand column between the keys and the player options.
 PAGE_BUTTON_Y = -300
 
@@ -136,7 +139,8 @@ def settings_panel():
         "components": [
             {"type": "Canvas", "sortingOrder": 50},
             full_rect(),
-            {"type": "Image", "color": "#0B1226F2"},
+            # Opaque: opened over the pause menu, nothing of it shows through.
+            {"type": "Image", "color": "#0B1226"},
             {"type": "SettingsScript",
              "valueTexts": ["Options/%s/Value" % name for name, _ in SETTINGS] +
                            ["Player/%s/Value" % name for name, _ in PLAYER_SETTINGS],
@@ -146,6 +150,7 @@ def settings_panel():
         ],
         "children": [
             {"prefab": "ScreenHeader", "name": "Header", "overrides": {
+                "": {"RectTransform": {"anchoredPosition": [0, -BANNER_ROOM]}},
                 "Title": {"Text": {"text": "SETTINGS"}},
                 "Back": {"Button": {"onClick": {"target": "", "op": "SettingsScript.BackButtonClicked"}}}}},
             {"name": "Options", "components": [full_rect()], "children": rows},
@@ -203,8 +208,8 @@ def page_controls():
         a["overrides"]["Icon"] = {"active": True, "Image": {"sprite": sprite}, "RectTransform": {"anchoredPosition": [32, 0]}}
         return a
     return {"name": "Pages", "components": [full_rect()], "children": [
-        arrow("PreviousPage", -612, "arrow_left", "LevelSelectionScript.PreviousPage"),
-        arrow("NextPage", 612, "arrow_right", "LevelSelectionScript.NextPage"),
+        arrow("PreviousPage", -604, "arrow_left", "LevelSelectionScript.PreviousPage"),
+        arrow("NextPage", 604, "arrow_right", "LevelSelectionScript.NextPage"),
         label("PageText", (0, 196), (300, 40), "1 / 5", 26, "#FFC531"),
     ]}
 

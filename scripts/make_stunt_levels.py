@@ -593,6 +593,8 @@ def stunt_scene(number):
             obj["children"] = [failed_image()]
             # The nitro runs on what the bus collects: the bar starts empty.
             obj["overrides"]["nitrobar/Fill"] = {"Image": {"fillAmount": 0}}
+            if any(o.get("prefab") == "NitroCan" for o in course.objects):
+                obj["overrides"].pop("nitrobar", None)
         objects.append(obj)
     course_objects = [{"prefab": "StuntWater", "name": "Water", "position": [0, 0, 0]},
                       {"name": "Course", "children": course.objects + fail_zones(course)}]

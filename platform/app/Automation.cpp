@@ -337,13 +337,19 @@ struct BuiltInCommands {
     double s = 0;
     if (!ParseSeconds(w, 5, s)) return A::Fail({}, "bad seconds");
     const Json expected = WordToJson(w[4]);
+    {
+      // A name that does not resolve now is a mistake in the script, not a state to wait for.
+      Component* c = nullptr;
+      Json failure;
+      if (!FindField(a, w, c, failure)) return failure;
+    }
     Json last = nullptr;
     Json result = a.RunFramesUntil(
         [&] {
-          std::string ignored;
-          GameObject* o = a.ResolvePath(w[0], ignored);
-          Component* c = o ? o->GetComponentByName(w[1]) : nullptr;
-          const FieldInfo* f = c ? c->GetClass().FindField(w[2]) : nullptr;
+          // Looked up every frame: the object may be replaced (a scene reload) while we wait.
+          Component* c = nullptr;
+          Json ignored;
+          const FieldInfo* f = FindField(a, w, c, ignored);
           if (!f) return false;
           last = f->get(*c);
           return Compare(last, w[3], expected);
@@ -400,7 +406,24 @@ struct BuiltInCommands {
     return a.Get(o);
   }
 
-  // The component field that `field` and `set-field` name; null with the reply's error.
+  // A component's switch, read and written as the field "enabled" of every component.
+  static const FieldInfo& EnabledField() {
+    static const FieldInfo field = [] {
+      FieldInfo f;
+      f.name = "enabled";
+      f.get = [](const Component& c) { return Json(c.IsEnabled()); };
+      f.set = [](Component& c, const Json& value, RefResolver*) -> std::optional<std::string> {
+        if (!value.is_boolean()) return "expected true or false";
+        c.SetEnabled(value.get<bool>());
+        return std::nullopt;
+      };
+      return f;
+    }();
+    return field;
+  }
+
+  // The component field that `field`, `set-field` and `until-field` name; null with the
+  // reply's error (the same words for all three).
   static const FieldInfo* FindField(A& a, const Args& w, Component*& component, Json& failure) {
     std::string error;
     GameObject* o = a.ResolvePath(w[0], error);
@@ -414,6 +437,7 @@ struct BuiltInCommands {
       return nullptr;
     }
     const FieldInfo* f = component->GetClass().FindField(w[2]);
+    if (!f && w[2] == "enabled") f = &EnabledField();
     if (!f) failure = A::Fail({}, w[1] + " has no field " + w[2]);
     return f;
   }

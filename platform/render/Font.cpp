@@ -256,73 +256,205 @@ std::u32string DecodeUtf8(std::string_view text) {
 
 namespace {
 
-struct Line {
+// One paragraph (text between newlines) with the width of every prefix, so that the width of
+// any span is two look-ups: kerning inside the span counts, kerning across its ends does not.
+struct Paragraph {
   std::u32string text;
-  float width = 0.0f;  // baked pixels
+  std::vector<float> prefix;  // prefix[i]: advances and kernings of text[0..i), baked pixels
+  std::vector<float> kernAfter;
+
+  Paragraph(const Font& font, std::u32string s) : text(std::move(s)) {
+    prefix.assign(text.size() + 1, 0.0f);
+    kernAfter.assign(text.size() + 1, 0.0f);
+    for (size_t i = 0; i < text.size(); ++i) {
+      const Glyph* g = font.Find(text[i]);
+      kernAfter[i] = i + 1 < text.size() ? font.Kerning(text[i], text[i + 1]) : 0.0f;
+      prefix[i + 1] = prefix[i] + (g ? g->advance : 0.0f) + kernAfter[i];
+    }
+  }
+  float Width(size_t from, size_t to) const {
+    if (to <= from) return 0.0f;
+    return prefix[to] - prefix[from] - kernAfter[to - 1];
+  }
 };
 
-float Advance(const Font& font, const std::u32string& text, size_t from, size_t to) {
-  float width = 0.0f;
-  for (size_t i = from; i < to; ++i) {
-    if (const Glyph* g = font.Find(text[i])) width += g->advance;
-    if (i + 1 < to) width += font.Kerning(text[i], text[i + 1]);
-  }
-  return width;
-}
+struct Span {
+  size_t from = 0, to = 0;
+};
 
-// Breaks `paragraph` into lines no wider than `maxWidth` (baked pixels) at blanks; a word
-// longer than a line stays whole.
-void Wrap(const Font& font, const std::u32string& paragraph, float maxWidth, std::vector<Line>& lines) {
+// Breaks `p` into lines no wider than `maxWidth` (baked pixels) at blanks; a word longer than
+// a line stays whole. `maxWidth` <= 0 keeps the paragraph on one line.
+void Wrap(const Paragraph& p, float maxWidth, std::vector<Span>& lines) {
+  const size_t size = p.text.size();
   size_t start = 0;
   while (true) {
-    size_t end = paragraph.size();
-    if (maxWidth > 0.0f && Advance(font, paragraph, start, end) > maxWidth) {
+    size_t end = size;
+    if (maxWidth > 0.0f && p.Width(start, end) > maxWidth) {
       size_t lastBreak = std::u32string::npos;
-      for (size_t i = start; i < paragraph.size(); ++i) {
-        if (paragraph[i] != U' ') continue;
-        if (Advance(font, paragraph, start, i) > maxWidth) break;
+      for (size_t i = start; i < size; ++i) {
+        if (p.text[i] != U' ') continue;
+        if (p.Width(start, i) > maxWidth) break;
         lastBreak = i;
       }
       if (lastBreak != std::u32string::npos && lastBreak > start) end = lastBreak;
     }
-    Line line;
-    line.text = paragraph.substr(start, end - start);
-    line.width = Advance(font, line.text, 0, line.text.size());
-    lines.push_back(std::move(line));
-    if (end >= paragraph.size()) return;
+    lines.push_back({start, end});
+    if (end >= size) return;
     start = end + 1;  // drop the blank at the break
   }
 }
 
+// The lines of every paragraph at one wrap width, with the widest line (baked pixels).
+struct Broken {
+  std::vector<std::pair<size_t, Span>> lines;  // paragraph index, span
+  float widest = 0.0f;
+};
+
+Broken BreakAll(const std::vector<Paragraph>& paragraphs, float maxWidth) {
+  Broken out;
+  std::vector<Span> spans;
+  for (size_t k = 0; k < paragraphs.size(); ++k) {
+    spans.clear();
+    Wrap(paragraphs[k], maxWidth, spans);
+    for (const Span& s : spans) {
+      out.lines.push_back({k, s});
+      out.widest = std::max(out.widest, paragraphs[k].Width(s.from, s.to));
+    }
+  }
+  return out;
+}
+
+// Wrapped lines of a few words are evened out: the narrowest wrap width that keeps the same
+// number of lines, so that no word is left alone on a last line when its neighbours could join it.
+Broken Balance(const std::vector<Paragraph>& paragraphs, const Broken& greedy, float maxWidth) {
+  float lo = 0.0f, hi = maxWidth;
+  Broken best = greedy;
+  for (int step = 0; step < 14 && hi - lo > 0.5f; ++step) {
+    const float mid = (lo + hi) * 0.5f;
+    Broken trial = BreakAll(paragraphs, mid);
+    if (trial.lines.size() == greedy.lines.size() && trial.widest <= maxWidth) {
+      hi = mid;
+      best = std::move(trial);
+    } else {
+      lo = mid;
+    }
+  }
+  return best;
+}
+
 }  // namespace
+
+TextFit FitText(const Font& font, std::string_view text, Vec2 box, const TextLayoutOptions& options) {
+  TextFit fit;
+  if (font.GetBakedSize() <= 0.0f || options.fontSize <= 0.0f) return fit;
+  const float baked = font.GetBakedSize();
+  std::vector<Paragraph> paragraphs;
+  const std::u32string all = DecodeUtf8(text);
+  for (size_t start = 0; start <= all.size();) {
+    size_t end = all.find(U'\n', start);
+    if (end == std::u32string::npos) end = all.size();
+    paragraphs.emplace_back(font, all.substr(start, end - start));
+    start = end + 1;
+  }
+  // The height of `lines` lines at `size`, in units of the size: linear in the size.
+  const float extent = (font.GetAscent() + font.GetDescent()) / baked;
+  auto heightPerSize = [&](size_t lines) {
+    return options.lineSpacing * static_cast<float>(lines - 1) + extent;
+  };
+  auto fitsAt = [&](const Broken& b, float size) {
+    const float scale = size / baked;
+    return b.widest * scale <= box.x + 0.01f && size * heightPerSize(b.lines.size()) <= box.y + 0.01f;
+  };
+
+  const bool shrinks = options.minFontSize > 0.0f;
+  const float minimum = shrinks ? std::min(options.minFontSize, options.fontSize) : options.fontSize;
+  Broken chosen;
+  float size = options.fontSize;
+  const Broken natural = BreakAll(paragraphs, 0.0f);
+  if (!shrinks) {
+    // The plain layout: the given size, wrapped when asked, whatever room it takes.
+    chosen = options.wrap ? BreakAll(paragraphs, box.x / (size / baked)) : natural;
+  } else {
+    // First as it is written, as large as fits up to the given size.
+    float largest = options.fontSize;
+    if (natural.widest > 0.0f) largest = std::min(largest, box.x * baked / natural.widest);
+    largest = std::min(largest, box.y / heightPerSize(natural.lines.size()));
+    chosen = natural;
+    size = largest;
+    if (largest < minimum && options.wrap) {
+      // Then wrapped at blanks: the largest size from the minimum up at which the lines fit.
+      auto brokenAt = [&](float s) { return BreakAll(paragraphs, box.x / (s / baked)); };
+      Broken atMinimum = brokenAt(minimum);
+      Broken atFull = brokenAt(options.fontSize);
+      if (fitsAt(atFull, options.fontSize)) {
+        chosen = std::move(atFull);
+        size = options.fontSize;
+      } else if (fitsAt(atMinimum, minimum)) {
+        float lo = minimum, hi = options.fontSize;
+        chosen = std::move(atMinimum);
+        size = minimum;
+        for (int step = 0; step < 12 && hi - lo > 0.25f; ++step) {
+          const float mid = (lo + hi) * 0.5f;
+          Broken trial = brokenAt(mid);
+          if (fitsAt(trial, mid)) {
+            lo = mid;
+            chosen = std::move(trial);
+            size = mid;
+          } else {
+            hi = mid;
+          }
+        }
+      } else {
+        // Too long for its box even at the minimum: smaller still rather than spill out of it.
+        float lo = 0.0f, hi = minimum;
+        chosen = std::move(atMinimum);
+        size = minimum;
+        for (int step = 0; step < 16 && hi - lo > 0.25f; ++step) {
+          const float mid = (lo + hi) * 0.5f;
+          Broken trial = brokenAt(mid);
+          if (fitsAt(trial, mid)) {
+            lo = mid;
+            chosen = std::move(trial);
+            size = mid;
+          } else {
+            hi = mid;
+          }
+        }
+      }
+      if (chosen.lines.size() > paragraphs.size()) chosen = Balance(paragraphs, chosen, box.x / (size / baked));
+    }
+  }
+
+  fit.fontSize = size;
+  fit.shrunkBelowMinimum = shrinks && size < minimum - 0.01f;
+  const float scale = size / baked;
+  for (const auto& [k, span] : chosen.lines) {
+    fit.lines.push_back(paragraphs[k].text.substr(span.from, span.to - span.from));
+    fit.lineWidths.push_back(paragraphs[k].Width(span.from, span.to) * scale);
+    fit.lineEndsParagraph.push_back(span.to == paragraphs[k].text.size());
+  }
+  fit.height = size * heightPerSize(fit.lines.size());
+  return fit;
+}
 
 std::vector<PlacedGlyph> LayoutText(const Font& font, std::string_view text, const ScreenRect& rect,
                                     const TextLayoutOptions& options) {
   std::vector<PlacedGlyph> out;
-  if (font.GetBakedSize() <= 0.0f || options.fontSize <= 0.0f) return out;
-  const float scale = options.fontSize / font.GetBakedSize();
-  const std::u32string all = DecodeUtf8(text);
-  std::vector<Line> lines;
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find(U'\n', start);
-    if (end == std::u32string::npos) end = all.size();
-    Wrap(font, all.substr(start, end - start), options.wrap ? rect.width / scale : 0.0f, lines);
-    start = end + 1;
-  }
-
-  const float lineHeight = options.fontSize * options.lineSpacing;
-  const float ascent = font.GetAscent() * scale, descent = font.GetDescent() * scale;
-  const float blockHeight = lineHeight * static_cast<float>(lines.size() - 1) + ascent + descent;
+  const TextFit fit = FitText(font, text, {rect.width, rect.height}, options);
+  if (fit.lines.empty()) return out;
+  const float scale = fit.fontSize / font.GetBakedSize();
+  const float lineHeight = fit.fontSize * options.lineSpacing;
+  const float ascent = font.GetAscent() * scale;
   // The first baseline: the block is centred vertically in the rectangle.
-  float baseline = rect.y + rect.height * 0.5f + blockHeight * 0.5f - ascent;
-  for (const Line& line : lines) {
-    const float width = line.width * scale;
+  float baseline = rect.y + rect.height * 0.5f + fit.height * 0.5f - ascent;
+  for (size_t n = 0; n < fit.lines.size(); ++n) {
+    const std::u32string& line = fit.lines[n];
+    const float width = fit.lineWidths[n];
     float pen = rect.x;
     if (options.alignment == 1) pen = rect.x + (rect.width - width) * 0.5f;
     if (options.alignment == 2) pen = rect.x + rect.width - width;
-    for (size_t i = 0; i < line.text.size(); ++i) {
-      const Glyph* g = font.Find(line.text[i]);
+    for (size_t i = 0; i < line.size(); ++i) {
+      const Glyph* g = font.Find(line[i]);
       if (g == nullptr) continue;
       if (g->max.x > g->min.x && g->max.y > g->min.y) {
         out.push_back({{pen + g->min.x * scale, baseline + g->min.y * scale},
@@ -331,7 +463,7 @@ std::vector<PlacedGlyph> LayoutText(const Font& font, std::string_view text, con
                        g->uvMax});
       }
       pen += g->advance * scale;
-      if (i + 1 < line.text.size()) pen += font.Kerning(line.text[i], line.text[i + 1]) * scale;
+      if (i + 1 < line.size()) pen += font.Kerning(line[i], line[i + 1]) * scale;
     }
     baseline -= lineHeight;
   }

@@ -71,14 +71,34 @@ struct PlacedGlyph {
 
 /// How a text label is laid out in its rectangle.
 struct TextLayoutOptions {
-  float fontSize = 28.0f;  // line height in screen pixels
-  int alignment = 1;       // 0 left, 1 centre, 2 right
-  bool wrap = true;        // break lines at blanks to fit the width
+  float fontSize = 28.0f;  // line height in screen pixels when the text fits at it
+  /// The smallest size (screen pixels) the text shrinks to before it wraps to fit its box; it
+  /// goes smaller only when even wrapped it does not fit there. 0: the text never shrinks and
+  /// takes whatever room it needs.
+  float minFontSize = 0.0f;
+  int alignment = 1;  // 0 left, 1 centre, 2 right
+  bool wrap = true;   // may break lines at blanks
   float lineSpacing = 1.0f;
 };
 
-/// Lays out UTF-8 `text` in `rect`: lines break at '\n' (and at blanks when wrapping), each
-/// line is aligned horizontally, the block is centred vertically.
+/// Where a text lands in its box: the size it is drawn at and its lines.
+struct TextFit {
+  float fontSize = 0.0f;  // screen pixels
+  std::vector<std::u32string> lines;
+  std::vector<float> lineWidths;       // screen pixels, by line
+  std::vector<bool> lineEndsParagraph;  // the line ends at a '\n' or the text's end
+  float height = 0.0f;                  // the block from the first line's top to the last one's bottom
+  /// Even wrapped at the minimum size the text was larger than its box, so it was made smaller.
+  bool shrunkBelowMinimum = false;
+};
+
+/// Fits UTF-8 `text` into a box of `box` pixels: lines break at '\n'; with a minimum size the
+/// text first shrinks (down to the minimum) and then wraps at blanks at the largest size its
+/// lines fit at, the wrapped lines evened out so that no word is left alone on a last line.
+TextFit FitText(const Font& font, std::string_view text, Vec2 box, const TextLayoutOptions& options);
+
+/// Lays out UTF-8 `text` in `rect` as FitText fits it: each line aligned horizontally, the
+/// block centred vertically.
 std::vector<PlacedGlyph> LayoutText(const Font& font, std::string_view text, const ScreenRect& rect,
                                     const TextLayoutOptions& options);
 

@@ -10,12 +10,12 @@
 #include "platform/core/FileRead.h"
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/UiBatch.h"
 #include "platform/ui/Image.h"
 
 namespace engine {
 namespace {
 
-constexpr float kFontBakeSize = 40.0f;
 constexpr size_t kMaxWorkers = 6;
 
 std::optional<ImageRgba> LoadPng(const std::filesystem::path& file, std::string& error) {
@@ -115,7 +115,7 @@ RenderAssets PaintAssets(const PictureNames& names, bool withFonts, const std::f
     for (size_t job = next++; job < jobs; job = next++) {
       if (withFonts && job == 0) {
         BakedFonts& f = *assets.fonts;
-        f.fonts = Font::BakeAll({fontFolder / "DejaVuSans.ttf", fontFolder / "DejaVuSans-Bold.ttf"}, kFontBakeSize,
+        f.fonts = Font::BakeAll({fontFolder / "DejaVuSans.ttf", fontFolder / "DejaVuSans-Bold.ttf"}, UiBatch::kFontBakeSize,
                                 f.atlas, f.errors);
         f.atlasMips = MakeMipChain(f.atlas.width, f.atlas.height, 1, f.atlas.coverage);
         continue;

@@ -81,6 +81,14 @@ std::vector<Vec2> FillTriangles(int fillMethod, float amount) {
   return out;
 }
 
+TextLayoutOptions UiBatch::LayoutOptionsOf(const Text& text, float canvasScale) {
+  TextLayoutOptions options;
+  options.fontSize = text.fontSize * canvasScale;
+  options.minFontSize = text.GetMinFontSize() * canvasScale;
+  options.alignment = text.alignment;
+  return options;
+}
+
 void UiBatch::Clear() {
   vertices_.clear();
   indices_.clear();
@@ -250,10 +258,7 @@ void UiBatch::Build(const std::vector<Scene*>& scenes, const UiFonts& fonts) {
       } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
         const Font* font = text->bold && fonts.bold ? fonts.bold : fonts.regular;
         if (font == nullptr || text->text.empty()) continue;
-        TextLayoutOptions options;
-        options.fontSize = text->fontSize * scale;
-        options.alignment = text->alignment;
-        AddGlyphs(LayoutText(*font, text->text, rect, options), transform, color);
+        AddGlyphs(LayoutText(*font, text->text, rect, LayoutOptionsOf(*text, scale)), transform, color);
       }
     }
   }

@@ -8,6 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/Font.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace engine {
 
@@ -59,6 +60,13 @@ struct UiFonts {
 /// lies on top is what takes the touch.
 class UiBatch {
  public:
+  /// The line height in pixels the UI's fonts are baked at.
+  static constexpr float kFontBakeSize = 40.0f;
+
+  /// How `text` is laid out on a canvas of `canvasScale` screen pixels per reference unit: its
+  /// size, the smallest it shrinks to, its alignment.
+  static TextLayoutOptions LayoutOptionsOf(const Text& text, float canvasScale);
+
   void Clear();
   /// Adds every visible image and text of the active canvases of the engine's scenes.
   void Build(Engine& engine, const UiFonts& fonts);

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-/// Root of a UI tree drawn over the scene. Scales its reference resolution to the screen,
-/// matching width and height half and half.
+/// Root of a UI tree drawn over the scene. Scales its reference resolution to the largest size
+/// that fits the screen, so the reference rectangle is always wholly on screen.
 class Canvas : public Component {
  public:
   Vec2 referenceResolution{1280.0f, 720.0f};

@@ -34,9 +34,9 @@ COACHLINE_ENGINE_SERVICE(HudSizeState);
 float Canvas::GetScaleFactor() const {
   const Vec2 screen = Engine::Get().GetScreenSize();
   if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
-  const float logWidth = std::log2(screen.x / referenceResolution.x);
-  const float logHeight = std::log2(screen.y / referenceResolution.y);
-  const float fit = std::exp2((logWidth + logHeight) * 0.5f);
+  // The whole reference rectangle fits on every screen: a layout drawn for 1280 x 720 only gains
+  // room on a wider, taller or upright screen, so what is apart there stays apart.
+  const float fit = std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
   return followsHudScale ? fit * GetHudScale() : fit;
 }
 
@@ -126,6 +126,7 @@ void Text::Reflect(ClassBuilder<Text>& c) {
   c.Base<Graphic>()
       .COACHLINE_FIELD(Text, text)
       .COACHLINE_FIELD(Text, fontSize)
+      .COACHLINE_FIELD(Text, minFontSize)
       .COACHLINE_FIELD(Text, alignment)
       .COACHLINE_FIELD(Text, bold);
 }

@@ -68,8 +68,8 @@ struct ModeCase {
 
 TEST_F(PlayTestLevel, LevelStartShowsTheNitroButtonByMode) {
   const ModeCase cases[] = {
-      {1, false, true, false},             // city: button shown, bar hidden
-      {1, true, true, false},              //
+      {1, false, false, false},            // city: bar hidden, button put away under the objective
+      {1, true, false, false},             //
       {2, true, false, true},              // stunt: button hidden, bar left alone
       {std::nullopt, false, false, true},  // no mode chosen: both as the scene has them
       {std::nullopt, true, true, true},    //
@@ -89,6 +89,14 @@ TEST_F(PlayTestLevel, LevelStartShowsTheNitroButtonByMode) {
     EXPECT_EQ(IsActive("HUD/nitrobar"), c.barActive);
     EXPECT_TRUE(DrainErrors().empty());
   }
+  // The city mode's button comes and goes with the other controls.
+  Ok("pref int SelectedMode 1");
+  Load("PlayTest");
+  Frames(1);
+  Ok("call @GameplayScript GameplayScript ShowGameButtons");
+  EXPECT_TRUE(IsActive("HUD/nitrobutton"));
+  Ok("call @GameplayScript GameplayScript HideGameButtons");
+  EXPECT_FALSE(IsActive("HUD/nitrobutton"));
 }
 
 TEST_F(PlayTestLevel, LevelStartWaitsWithTheControlsHiddenAndTheFlagsCleared) {

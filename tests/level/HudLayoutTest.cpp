@@ -112,8 +112,9 @@ TEST_F(HudLayoutTest, AnOpenDialogCoversTheControlsAndKeepsItsButtonsReachable) 
       CollectControls(Object(c.dialog), buttons);
       EXPECT_GE(buttons.size(), 1u);
       for (GameObject* button : buttons) ExpectReachable(button);
-      // The nitro button stays shown behind the dialog, but the dialog takes its touches.
-      ASSERT_TRUE(IsActive("HUD/nitrobutton"));
+      // The city mode's nitro button is put away with the other controls while a dialog is
+      // open, and the dialog takes the touches where it was.
+      EXPECT_FALSE(IsActive("HUD/nitrobutton"));
       EXPECT_TRUE(IsWithin(engine::UiEvents::HitTest(Centre("HUD/nitrobutton")), Object(c.dialog)));
     }
   }

@@ -42,7 +42,7 @@ TEST_F(ObjectiveDialogsTest, TheTimedLevelWaitsForOkThenCountsDownWithMeterAndNi
       const float limit = ManifestFor("Level1").limit;
       EXPECT_EQ(TextOf("HUD/timebar/TimeText"), ClockText(static_cast<int>(limit)));
       EXPECT_EQ(Field("@GameplayScript", "GameplayScript", "currentTime").get<float>(), limit);
-      EXPECT_EQ(IsActive("HUD/nitrobutton"), mode == 1);  // the city mode's level start shows it
+      EXPECT_FALSE(IsActive("HUD/nitrobutton"));  // put away under the dialog in both modes
       const int clicks = PlayCount("buttonclick");
 
       ConfirmObjective();

@@ -94,8 +94,10 @@ void AdScreen::Build() {
   Label(mark, "Text", "Test ad", 26.0f, kInk, Vec2(0.5f), Vec2(0.0f), Vec2(150.0f, 44.0f))->bold = true;
   title_ = Label(fullScreen_, "Title", "", 56.0f, kLight, Vec2(0.5f), Vec2(0.0f, 60.0f), Vec2(1000.0f, 80.0f));
   title_->bold = true;
-  countdown_ = Label(fullScreen_, "Countdown", "", 36.0f, kLight, Vec2(0.5f), Vec2(0.0f, -30.0f), Vec2(800.0f, 50.0f));
-  // How much of the ad has played, along the bottom as a video player shows it.
+  // How much of the ad has played, along the bottom as a video player shows it, with the time
+  // left just above it.
+  countdown_ = Label(fullScreen_, "Countdown", "", 36.0f, kLight, Vec2(0.5f, 0.0f), Vec2(0.0f, 100.0f),
+                     Vec2(800.0f, 50.0f));
   GameObject* track = fullScreen_->CreateChild("Progress");
   Place(track, Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.5f), Vec2(0.0f, 60.0f), Vec2(1000.0f, 10.0f));
   Paint(track, kTrack, 5.0f)->raycastTarget = false;

@@ -136,6 +136,53 @@ TEST_F(AutomationTest, FieldsPrefsStateAndWaiting) {
   EXPECT_EQ(seconds["frames"], 60);
 }
 
+TEST_F(AutomationTest, EveryComponentsSwitchReadsAndWritesAsTheFieldEnabled) {
+  struct Case {
+    const char* path;
+    const char* type;
+  };
+  for (const Case c : {Case{"Sound", "AudioSource"}, Case{"#Gauge", "Image"}, Case{"Canvas/Play", "Button"},
+                       Case{"Canvas", "Canvas"}}) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.type);
+    const std::string field = std::string(c.path) + " " + c.type + " enabled";
+    std::string error;
+    GameObject* object = automation_->ResolvePath(c.path, error);
+    ASSERT_NE(object, nullptr) << error;
+    Component* component = object->GetComponentByName(c.type);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(Run("field " + field)["value"], true);
+    EXPECT_TRUE(Run("set-field " + field + " false")["ok"]);
+    EXPECT_FALSE(component->IsEnabled());
+    EXPECT_EQ(Run("field " + field)["value"], false);
+    const Json refused = Run("set-field " + field + " 2");
+    EXPECT_FALSE(refused["ok"]);
+    EXPECT_EQ(refused["error"], "enabled: expected true or false");
+    EXPECT_FALSE(component->IsEnabled());
+    EXPECT_TRUE(Run("set-field " + field + " true")["ok"]);
+    EXPECT_TRUE(component->IsEnabled());
+  }
+  // What a switch changes is seen as the player would: a switched-off image is not drawn.
+  Run("set-field #Gauge Image enabled false");
+  EXPECT_EQ(Run("get #Gauge")["enabled"], false);
+  const Json waited = Run("until-field #Gauge Image enabled == false 1");
+  EXPECT_TRUE(waited["ok"]);
+  EXPECT_EQ(waited["frames"], 0);
+}
+
+TEST_F(AutomationTest, UntilFieldOnAMissingNameAnswersAtOnceWithTheErrorOfField) {
+  for (const char* target : {"Canvas/Nothing Image fillAmount", "#Gauge AudioSource volume", "#Gauge Image nope",
+                             "@Nothing Image fillAmount"}) {
+    SCOPED_TRACE(target);
+    const Json read = Run(std::string("field ") + target);
+    ASSERT_FALSE(read["ok"]);
+    const int64_t before = engine_->GetClock().frameCount;
+    const Json waited = Run(std::string("until-field ") + target + " == 1 5");
+    EXPECT_FALSE(waited["ok"]);
+    EXPECT_EQ(waited["error"], read["error"]);
+    EXPECT_EQ(engine_->GetClock().frameCount, before) << "no frame should run for a name that is not there";
+  }
+}
+
 TEST_F(AutomationTest, WordsInQuotesKeepTheirBlanks) {
   EXPECT_EQ(Automation::SplitWords(R"(until-scene "Environment Selection" 5)"),
             (std::vector<std::string>{"until-scene", "Environment Selection", "5"}));

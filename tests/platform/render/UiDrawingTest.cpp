@@ -62,6 +62,7 @@ class TextLayoutTest : public ::testing::Test {
     if (baked_ == nullptr) GTEST_SKIP() << "DejaVu fonts (fonts-dejavu-core) are not installed";
   }
   const Font& Regular() const { return *baked_->fonts[0]; }
+  const Font& Bold() const { return *baked_->fonts[1]; }
   static inline Baked* baked_ = nullptr;
 };
 
@@ -142,6 +143,64 @@ TEST_F(TextLayoutTest, LongTextWrapsAtBlanksAndNewlinesBreakLines) {
   const auto twoLines = LayoutText(Regular(), "A\nB", {0, 0, 400, 200}, options);
   ASSERT_EQ(twoLines.size(), 2u);
   EXPECT_NEAR(twoLines[0].min.y - twoLines[1].min.y, 28.0f, 1.0f);
+}
+
+struct FitCase {
+  const char* what;
+  const char* text;
+  Vec2 box;
+  float size, minimum;
+  size_t lines;           // expected number of lines
+  bool belowMinimum;      // only when nothing else fits
+};
+
+TEST_F(TextLayoutTest, TextShrinksToItsMinimumThenWrapsEvenlyAndNeverSpills) {
+  const FitCase cases[] = {
+      {"fits as it is", "Next level", {400, 60}, 30, 21, 1, false},
+      {"a line too long for its box shrinks", "Park in the hotel's bay and hand your key to the", {600, 40}, 28, 19.6f,
+       1, false},
+      {"too long to shrink that far: wrapped", "Take the bus over the ramp and across the gap,", {300, 100}, 28, 19.6f,
+       3, false},
+      {"a paragraph in a tall box", "Drive your passengers along the route and reach the last stop in time.",
+       {260, 200}, 24, 16.8f, 4, false},
+      {"too long for its box at any readable size", "Drive your passengers along the route and reach the last stop",
+       {120, 24}, 24, 16.8f, 3, true},
+  };
+  for (const FitCase& c : cases) {
+    // The same text on a canvas twice as large (a larger screen, a larger text setting) fits the same way.
+    for (const float scale : {1.0f, 2.0f}) {
+      SCOPED_TRACE(std::string(c.what) + " at scale " + std::to_string(scale));
+      TextLayoutOptions options;
+      options.fontSize = c.size * scale;
+      options.minFontSize = c.minimum * scale;
+      const Vec2 box = c.box * scale;
+      const TextFit fit = FitText(Bold(), c.text, box, options);
+      EXPECT_EQ(fit.lines.size(), c.lines);
+      EXPECT_EQ(fit.shrunkBelowMinimum, c.belowMinimum);
+      EXPECT_LE(fit.fontSize, options.fontSize);
+      if (!c.belowMinimum) EXPECT_GE(fit.fontSize, options.minFontSize - 0.01f);
+      // Wrapped only where shrinking to the minimum is not enough, and then as large as it fits.
+      if (c.lines > 1 && !c.belowMinimum) EXPECT_GT(fit.fontSize, options.fontSize * 0.97f);
+      EXPECT_LE(fit.height, box.y + 0.5f);
+      for (size_t n = 0; n < fit.lines.size(); ++n) {
+        EXPECT_LE(fit.lineWidths[n], box.x + 0.5f) << n;
+        if (n > 0) EXPECT_NE(fit.lines[n].find(U' '), std::u32string::npos) << "a word alone on line " << n;
+      }
+      // What is drawn is what was fitted: every glyph inside the box.
+      const ScreenRect rect{10.0f, 20.0f, box.x, box.y};
+      const Box drawn = BoundsOf(LayoutText(Bold(), c.text, rect, options));
+      EXPECT_GE(drawn.min.x, rect.x - 1.0f);
+      EXPECT_LE(drawn.max.x, rect.x + rect.width + 1.0f);
+      EXPECT_GE(drawn.min.y, rect.y - 1.0f);
+      EXPECT_LE(drawn.max.y, rect.y + rect.height + 1.0f);
+    }
+  }
+  // Without a minimum the text keeps its size and takes the room it needs, as before.
+  TextLayoutOptions fixed;
+  fixed.fontSize = 28.0f;
+  const TextFit plain = FitText(Bold(), "Take the bus over the ramp and across the gap,", {600, 40}, fixed);
+  EXPECT_EQ(plain.fontSize, 28.0f);
+  EXPECT_EQ(plain.lines.size(), 2u);
 }
 
 TEST(FontFallbackTest, AMissingFontIsOneErrorAndTextStillDrawsInBlockLetters) {
