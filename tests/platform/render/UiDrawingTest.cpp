@@ -178,13 +178,19 @@ TEST_F(TextLayoutTest, TextShrinksToItsMinimumThenWrapsEvenlyAndNeverSpills) {
       EXPECT_EQ(fit.lines.size(), c.lines);
       EXPECT_EQ(fit.shrunkBelowMinimum, c.belowMinimum);
       EXPECT_LE(fit.fontSize, options.fontSize);
-      if (!c.belowMinimum) EXPECT_GE(fit.fontSize, options.minFontSize - 0.01f);
+      if (!c.belowMinimum) {
+        EXPECT_GE(fit.fontSize, options.minFontSize - 0.01f);
+      }
       // Wrapped only where shrinking to the minimum is not enough, and then as large as it fits.
-      if (c.lines > 1 && !c.belowMinimum) EXPECT_GT(fit.fontSize, options.fontSize * 0.97f);
+      if (c.lines > 1 && !c.belowMinimum) {
+        EXPECT_GT(fit.fontSize, options.fontSize * 0.97f);
+      }
       EXPECT_LE(fit.height, box.y + 0.5f);
       for (size_t n = 0; n < fit.lines.size(); ++n) {
         EXPECT_LE(fit.lineWidths[n], box.x + 0.5f) << n;
-        if (n > 0) EXPECT_NE(fit.lines[n].find(U' '), std::u32string::npos) << "a word alone on line " << n;
+        if (n > 0) {
+          EXPECT_NE(fit.lines[n].find(U' '), std::u32string::npos) << "a word alone on line " << n;
+        }
       }
       // What is drawn is what was fitted: every glyph inside the box.
       const ScreenRect rect{10.0f, 20.0f, box.x, box.y};
