@@ -1295,8 +1295,8 @@ def joystick(hint):
                                          "raycastTarget": False}]},
     ]
     if hint:
-        # The walking objective, on screen while the walker is.
-        children.append(ui_text(hint[0], hint[1], 30, anchor=(0, 1), pos=(520, 330), box=(760, 44),
+        # The walking objective, on screen while the walker is, under the timer.
+        children.append(ui_text(hint[0], hint[1], 30, anchor=(0, 1), pos=(520, 240), box=(760, 44),
                                 color="#ffd400"))
     return {"name": "Joystick", "active": False,
             "components": [rect((0, 0), (0, 0), (0.5, 0.5), (190, 190), (240, 240)),

@@ -585,6 +585,7 @@ TEST_F(ScreenLayoutTest, EveryScreenAndDialogFitsAtEverySize) {
        [this] {
          Ok("ads fill admob interstitial 1");
          Play("Level1");
+         Seconds(30.5f);  // no interstitial in a level's first 30 s
          Ok("call @AdsController AdsController ShowIntertestial");
          Seconds(1.0f);
        }, "ad", true},
