@@ -398,7 +398,9 @@ class Run:
     def check_after_run(self, t):
         state = self.game.cmd("state")
         scale = state.get("timeScale", 1)
-        fell = self.field("@StuntFailScript", "StuntFailScript", "isgamefail") is True
+        # Only a stunt fall slows the game to a half, and its lost dialog keeps that speed.
+        fell = self.active("@GameplayScript.GameFailDialog") and \
+            self.game.cmd("get @StuntFailScript").get("ok", False)
         if abs(scale - 1) > 1e-6 and not (fell and abs(scale - 0.5) < 1e-6):
             self.fail("after-the-run", "time scale %s after the result" % state.get("timeScale"), t)
         race = self.field("@VehicleStandardInput", "VehicleStandardInput", "MyRaceInput")
