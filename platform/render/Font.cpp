@@ -384,42 +384,32 @@ TextFit FitText(const Font& font, std::string_view text, Vec2 box, const TextLay
     if (largest < minimum && options.wrap) {
       // Then wrapped at blanks: the largest size from the minimum up at which the lines fit.
       auto brokenAt = [&](float s) { return BreakAll(paragraphs, box.x / (s / baked)); };
-      Broken atMinimum = brokenAt(minimum);
       Broken atFull = brokenAt(options.fontSize);
+      // Bisects [lo, hi] for the largest size whose lines fit; the fallback stands when none does.
+      auto largestFitting = [&](float lo, float hi, int steps, Broken fallback, float fallbackSize) {
+        chosen = std::move(fallback);
+        size = fallbackSize;
+        for (int step = 0; step < steps && hi - lo > 0.25f; ++step) {
+          const float mid = (lo + hi) * 0.5f;
+          Broken trial = brokenAt(mid);
+          if (fitsAt(trial, mid)) {
+            lo = mid;
+            chosen = std::move(trial);
+            size = mid;
+          } else {
+            hi = mid;
+          }
+        }
+      };
       if (fitsAt(atFull, options.fontSize)) {
+        // The common case, every frame for most texts: no second break needed.
         chosen = std::move(atFull);
         size = options.fontSize;
-      } else if (fitsAt(atMinimum, minimum)) {
-        float lo = minimum, hi = options.fontSize;
-        chosen = std::move(atMinimum);
-        size = minimum;
-        for (int step = 0; step < 12 && hi - lo > 0.25f; ++step) {
-          const float mid = (lo + hi) * 0.5f;
-          Broken trial = brokenAt(mid);
-          if (fitsAt(trial, mid)) {
-            lo = mid;
-            chosen = std::move(trial);
-            size = mid;
-          } else {
-            hi = mid;
-          }
-        }
+      } else if (Broken atMinimum = brokenAt(minimum); fitsAt(atMinimum, minimum)) {
+        largestFitting(minimum, options.fontSize, 12, std::move(atMinimum), minimum);
       } else {
         // Too long for its box even at the minimum: smaller still rather than spill out of it.
-        float lo = 0.0f, hi = minimum;
-        chosen = std::move(atMinimum);
-        size = minimum;
-        for (int step = 0; step < 16 && hi - lo > 0.25f; ++step) {
-          const float mid = (lo + hi) * 0.5f;
-          Broken trial = brokenAt(mid);
-          if (fitsAt(trial, mid)) {
-            lo = mid;
-            chosen = std::move(trial);
-            size = mid;
-          } else {
-            hi = mid;
-          }
-        }
+        largestFitting(0.0f, minimum, 16, std::move(atMinimum), minimum);
       }
       if (chosen.lines.size() > paragraphs.size()) chosen = Balance(paragraphs, chosen, box.x / (size / baked));
     }

@@ -456,6 +456,21 @@ class ScreenLayoutTest : public testing_support::GameFixture {
     Load(scene);
     Seconds(1.0f);
   }
+  // Level3 from its start: the bus at the police check, the driver out of it.
+  void GetOutAtTheCheckInLevel3() {
+    Play("Level3");
+    Confirm();
+    Ok("set Cars/Bus01 position 3 0.1 117");
+    Ok("until OnFootHUD/exitCarButton active 3");
+    Ok("tap OnFootHUD/exitCarButton");
+  }
+  // ... and on at the officer, with the fine dialog up.
+  void WalkToTheOfficerInLevel3() {
+    GetOutAtTheCheckInLevel3();
+    Frames(2);
+    Ok("set @ExitCarScript.player position 7 0 132");
+    Ok("until OnFootHUD/challandialouge active 3");
+  }
   void Confirm() {
     Ok("tap HUD/ObjectiveDialog/Panel/OkButton");
     Seconds(0.6f);
@@ -596,35 +611,17 @@ TEST_F(ScreenLayoutTest, EveryScreenAndDialogFitsAtEverySize) {
       {"city mode, driving", [this] { Play("CityStuntMode", 1); Confirm(); }, "HUD/nitrobutton", true, true},
       {"Level3, on foot",
        [this] {
-         Play("Level3");
-         Confirm();
-         Ok("set Cars/Bus01 position 3 0.1 117");
-         Ok("until OnFootHUD/exitCarButton active 3");
-         Ok("tap OnFootHUD/exitCarButton");
+         GetOutAtTheCheckInLevel3();
          Seconds(0.5f);
        }, "OnFootHUD/Joystick", true},
       {"Level3, fine",
        [this] {
-         Play("Level3");
-         Confirm();
-         Ok("set Cars/Bus01 position 3 0.1 117");
-         Ok("until OnFootHUD/exitCarButton active 3");
-         Ok("tap OnFootHUD/exitCarButton");
-         Frames(2);
-         Ok("set @ExitCarScript.player position 7 0 132");
-         Ok("until OnFootHUD/challandialouge active 3");
+         WalkToTheOfficerInLevel3();
          Seconds(0.6f);
        }, "OnFootHUD/challandialouge", true},
       {"Level3, dance offer",
        [this] {
-         Play("Level3");
-         Confirm();
-         Ok("set Cars/Bus01 position 3 0.1 117");
-         Ok("until OnFootHUD/exitCarButton active 3");
-         Ok("tap OnFootHUD/exitCarButton");
-         Frames(2);
-         Ok("set @ExitCarScript.player position 7 0 132");
-         Ok("until OnFootHUD/challandialouge active 3");
+         WalkToTheOfficerInLevel3();
          Ok("tap OnFootHUD/challandialouge/Panel/OkButton");
          Ok("until OnFootHUD/DanceDialog active 5");
          Seconds(0.6f);
