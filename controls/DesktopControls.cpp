@@ -1,14 +1,15 @@
 #include "controls/DesktopControls.h"
 
 #include "controls/SteeringWheel.h"
-#include "level/PauseMenuScript.h"
-#include "menus/SettingsScript.h"
+#include "menus/MenuFocus.h"
 #include "platform/input/InputBindings.h"
 #include "state/GameSettings.h"
 #include "state/PlayRun.h"
 
 namespace game {
 namespace {
+
+constexpr std::string_view kResumeOperation = "PauseMenuScript.ResumeButtonClicked";
 
 void Fire(GameObject* control, bool down) {
   if (control == nullptr) return;
@@ -33,7 +34,9 @@ void DesktopControls::Follow(Hold& hold, GameObject* control, bool keyHeld) {
     hold = {control, true};
     Fire(control, true);
   } else if (!keyHeld && hold.held) {
-    // The release goes through even if the control was hidden meanwhile, or the bus keeps driving.
+    // A hidden control (the pause dialog is up) cannot hear the release: it is told as soon
+    // as it shows again, or the bus would drive on after the pause.
+    if (hold.control != nullptr && !hold.control->IsActiveInHierarchy() && !hold.control->IsDestroyed()) return;
     Fire(hold.control, false);
     hold = {};
   }
@@ -53,8 +56,13 @@ void DesktopControls::TurnWheel(float steering) {
       MoveTowards(steeringWheel->wheelAngle, target, wheelTurnSpeed * Time::UnscaledDeltaTime());
 }
 
+void DesktopControls::LetGo(Hold& hold) {
+  if (hold.held) Fire(hold.control, false);
+  hold = {};
+}
+
 void DesktopControls::ReleaseAll() {
-  for (Hold* hold : {&accelerate_, &brake_, &left_, &right_, &nitro_}) Follow(*hold, nullptr, false);
+  for (Hold* hold : {&accelerate_, &brake_, &left_, &right_, &nitro_}) LetGo(*hold);
   TurnWheel(0.0f);
   waitForRelease_ = true;
 }
@@ -64,11 +72,13 @@ void DesktopControls::PauseOrResume() {
     if (auto* button = pauseButton->GetComponent<Button>(); button && button->interactable) button->onClick.Invoke();
     return;
   }
-  // The same key closes the pause menu again, unless the settings panel lies over it.
-  auto* menu = GetGameObject()->GetComponent<PauseMenuScript>();
-  const bool settingsOpen = FindObjectOfType<SettingsScript>() != nullptr;
-  if (menu != nullptr && menu->PauseDialog != nullptr && menu->PauseDialog->IsActiveInHierarchy() && !settingsOpen) {
-    menu->ResumeButtonClicked();
+  // The same key presses the pause dialog's resume button, as a tap would: only when a tap
+  // could reach it (not under the settings panel).
+  for (Button* button : MenuFocus::ReachableButtons()) {
+    if (button->onClick.OpName() == kResumeOperation) {
+      button->onClick.Invoke();
+      return;
+    }
   }
 }
 
@@ -104,7 +114,7 @@ void DesktopControls::Update() {
 }
 
 void DesktopControls::OnDisable() {
-  for (Hold* hold : {&accelerate_, &brake_, &left_, &right_, &nitro_}) Follow(*hold, nullptr, false);
+  for (Hold* hold : {&accelerate_, &brake_, &left_, &right_, &nitro_}) LetGo(*hold);
   TurnWheel(0.0f);
 }
 

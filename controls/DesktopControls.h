@@ -38,6 +38,8 @@ class DesktopControls : public Component {
   };
 
   void Follow(Hold& hold, GameObject* control, bool keyHeld);
+  /// Releases a held control at once, shown or not.
+  void LetGo(Hold& hold);
   void TurnWheel(float steering);
 
   void PauseOrResume();

@@ -34,7 +34,7 @@ void BusSounds::Start() {
   brakes_ = MakeSource("BrakeSound", "brake_hiss", false);
   squeal_ = MakeSource("TyreSound", "squeal", true);
   thump_ = MakeSource("HitSound", "thump", false);
-  horn_ = MakeSource("HornSound", "horn", false);
+  horn_ = MakeSource("HornSound", "horn", true);
   door_ = MakeSource("DoorSound", "door", false);
 }
 
@@ -46,7 +46,40 @@ void BusSounds::Update() {
   UpdateEngine(speed, std::abs(vehicle_->throttleInput), running);
   UpdateBrakes(running ? vehicle_->brakeInput : 0.0f, speed);
   UpdateSqueal(running);
-  if (running && PlayRun::PlayerDrives() && engine::InputBindings::WentDown(engine::InputAction::Horn)) Horn();
+  UpdateHorn(running);
+}
+
+void BusSounds::StartHorn() {
+  if (horn_ == nullptr) return;
+  if (!horn_->IsPlaying() || hornFading_ >= 0.0f) {
+    horn_->volume = 1.0f;
+    if (!horn_->IsPlaying()) horn_->Play();
+    Subtitles::Say("[HORN]");
+  }
+  hornSounded_ = 0.0f;
+  hornFading_ = -1.0f;
+}
+
+void BusSounds::UpdateHorn(bool running) {
+  if (horn_ == nullptr) return;
+  const bool canSound = running && PlayRun::PlayerDrives() && !PlayRun::IsCurrentDecided();
+  if (!canSound) hornButtonHeld_ = false;
+  const bool held = canSound && (hornButtonHeld_ || engine::InputBindings::IsHeld(engine::InputAction::Horn));
+  if (held && (!horn_->IsPlaying() || hornFading_ >= 0.0f)) StartHorn();
+  if (!horn_->IsPlaying()) return;
+  const float dt = Time::UnscaledDeltaTime();
+  if (hornFading_ < 0.0f) {
+    hornSounded_ += dt;
+    // Let go (or paused, or the run is over): a short fade once the shortest honk is out.
+    if (!held && (hornSounded_ >= kHornShortest || !canSound)) hornFading_ = 0.0f;
+    return;
+  }
+  hornFading_ += dt;
+  horn_->volume = std::max(0.0f, 1.0f - hornFading_ / kHornRelease);
+  if (hornFading_ >= kHornRelease) {
+    horn_->Stop();
+    hornFading_ = -1.0f;
+  }
 }
 
 void BusSounds::UpdateEngine(float speed, float throttle, bool running) {
@@ -87,7 +120,9 @@ void BusSounds::UpdateSqueal(bool running) {
 }
 
 void BusSounds::OnDisable() {
-  for (AudioSource* s : {engine_, squeal_}) {
+  hornButtonHeld_ = false;
+  hornFading_ = -1.0f;
+  for (AudioSource* s : {engine_, squeal_, horn_}) {
     if (s != nullptr) s->Stop();
   }
 }
@@ -101,8 +136,21 @@ void BusSounds::OnCollisionEnter(const Collision& collision) {
 }
 
 void BusSounds::Horn() {
-  if (horn_ != nullptr) horn_->Play();
-  Subtitles::Say("[HORN]");
+  // Sounds its shortest length, then fades as a released press does.
+  StartHorn();
+}
+
+void BusSounds::HornButtonDown() {
+  hornButtonHeld_ = true;
+  StartHorn();
+}
+
+void BusSounds::HornButtonUp() {
+  hornButtonHeld_ = false;
+}
+
+bool BusSounds::IsHornSounding() const {
+  return horn_ != nullptr && horn_->IsPlaying();
 }
 
 void BusSounds::PlayDoor() {

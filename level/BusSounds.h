@@ -27,6 +27,10 @@ class BusSounds : public Component {
   static constexpr float kThump = 1.5f;
   /// The brakes hiss when released after this long, seconds.
   static constexpr float kBrakeHold = 0.4f;
+  /// The horn sounds at least this long however short the press, and fades out over
+  /// kHornRelease once let go; real seconds (the horn ignores slow motion).
+  static constexpr float kHornShortest = 0.2f;
+  static constexpr float kHornRelease = 0.12f;
 
   /// The pitch the engine plays at `speed` m/s and `throttle` 0..1.
   static float EnginePitch(float speed, float throttle);
@@ -36,8 +40,13 @@ class BusSounds : public Component {
   void OnDisable() override;
   void OnCollisionEnter(const Collision& collision) override;
 
-  /// Sounds the horn (the HUD's horn button).
+  /// Sounds a short honk (a tap of the horn button).
   void Horn();
+  /// The horn button held down and let go: the horn sounds in between (with the horn key).
+  void HornButtonDown();
+  void HornButtonUp();
+  /// True while the horn sounds, its fade-out included.
+  bool IsHornSounding() const;
   /// The doors opening at a stop.
   void PlayDoor();
 
@@ -48,6 +57,8 @@ class BusSounds : public Component {
   void UpdateEngine(float speed, float throttle, bool running);
   void UpdateBrakes(float brake, float speed);
   void UpdateSqueal(bool running);
+  void UpdateHorn(bool running);
+  void StartHorn();
 
   Ref<engine::VehicleController> vehicle_;
   Ref<const engine::Rigidbody> body_;  // the bus's own body, looked up once
@@ -58,6 +69,9 @@ class BusSounds : public Component {
   Ref<AudioSource> horn_;
   Ref<AudioSource> door_;
   float brakeHeld_ = 0.0f;  // seconds the brake has been held
+  bool hornButtonHeld_ = false;
+  float hornSounded_ = 0.0f;  // real seconds since the horn started
+  float hornFading_ = -1.0f;  // real seconds into the fade-out; negative while not fading
 };
 
 }  // namespace game

@@ -251,9 +251,14 @@ std::vector<float> EngineHum(int rate) {
 }
 
 std::vector<float> Horn(int rate) {
-  Writer w(rate, 0.7, false);
-  w.Tone(0.0f, 0.5f, 349.0f, 0.5f, SoftSquare, 0.02f, 0.1f);
-  w.Tone(0.0f, 0.5f, 440.0f, 0.4f, SoftSquare, 0.02f, 0.1f);
+  // Two steady notes, whole cycles in one second, so the horn loops for as long as it is held;
+  // its player fades it out when it is let go.
+  Writer w(rate, 1.0, true);
+  for (size_t i = 0; i < w.Size(); ++i) {
+    const double t = static_cast<double>(i) / static_cast<double>(rate);
+    const auto phase = [t](double hz) { return static_cast<float>(std::fmod(hz * t, 1.0)); };
+    w.Add(i, SoftSquare(phase(349.0)) * 0.5f + SoftSquare(phase(440.0)) * 0.4f);
+  }
   w.Normalise(0.7f);
   return w.Take();
 }
@@ -373,6 +378,7 @@ AudioClip SynthesiseClip(std::string_view name, int sampleRate) {
     clip.seamless = true;
   } else if (name == "horn") {
     clip.samples = Horn(sampleRate);
+    clip.seamless = true;
   } else if (name == "coin") {
     clip.samples = Coin(sampleRate);
   } else if (name == "crash") {

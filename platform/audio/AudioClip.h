@@ -22,7 +22,7 @@ struct AudioClip {
 };
 
 /// Synthesises the game's sounds by clip name: "click", "jingle_win", "jingle_lose",
-/// "level_bg" (seamless), "nitro", "dance" (seamless), "engine" (seamless), "horn", "coin",
+/// "level_bg" (seamless), "nitro", "dance" (seamless), "engine" (seamless), "horn" (seamless), "coin",
 /// "crash", "door", "brake_hiss", "squeal" (seamless), "thump". Any other name gives a short quiet blip with `known` false.
 AudioClip SynthesiseClip(std::string_view name, int sampleRate);
 

@@ -2,12 +2,19 @@
 
 namespace engine {
 
+// Every change goes on to Input as it comes: Input queues it, so a tap shorter than a frame
+// still reaches the game.
 void DeviceInput::SetKeyboardKey(Key key, bool down) {
   if (key != Key::Count) keyboard_[static_cast<size_t>(key)] = down;
+  Apply();
 }
 
 void DeviceInput::SetPadControl(PadControl control, bool down) {
-  if (control != PadControl::Count) pad_[static_cast<size_t>(control)] = down;
+  if (control == PadControl::Count) return;
+  const auto i = static_cast<size_t>(control);
+  if (pad_[i] != down) Input::SetPadControl(control, down);
+  pad_[i] = down;
+  Apply();
 }
 
 void DeviceInput::SetTrigger(PadControl trigger, float pull) {
@@ -16,10 +23,12 @@ void DeviceInput::SetTrigger(PadControl trigger, float pull) {
 
 void DeviceInput::SetStick(float x) {
   stick_ = InputBindings::ApplyDeadZone(x);
+  Apply();
 }
 
 void DeviceInput::SetStickForward(float y) {
   stickForward_ = InputBindings::ApplyDeadZone(y);
+  Apply();
 }
 
 void DeviceInput::ReleaseAll() {
@@ -28,9 +37,13 @@ void DeviceInput::ReleaseAll() {
 }
 
 void DeviceInput::ReleasePad() {
+  for (size_t i = 0; i < pad_.size(); ++i) {
+    if (pad_[i]) Input::SetPadControl(static_cast<PadControl>(i), false);
+  }
   pad_.fill(false);
   stick_ = 0.0f;
   stickForward_ = 0.0f;
+  Apply();
 }
 
 bool DeviceInput::IsHeld(Key key) const {

@@ -9,7 +9,9 @@ namespace engine {
 
 /// The desktop devices merged into Input: keyboard keys, and a game controller whose
 /// controls are fed as the key of their action (so a pad's accelerate is the Up key to the
-/// game). Only changes are passed on, so keys set by the automation interface stay set.
+/// game). Every change is passed on as it is set (Input queues it for the frames); only
+/// changes are passed on, so keys set by the automation interface stay set. The pad's own
+/// buttons also reach Input as pad controls, for menus that read the pad as a pad.
 class DeviceInput {
  public:
   void SetKeyboardKey(Key key, bool down);
@@ -24,7 +26,7 @@ class DeviceInput {
   void ReleaseAll();
   void ReleasePad();
 
-  /// Passes what changed since the last call on to Input; call before each frame.
+  /// Passes what changed since the last call on to Input (the setters call it themselves).
   void Apply();
   /// The merged state of a key: its keyboard key or a pad control of its action.
   bool IsHeld(Key key) const;

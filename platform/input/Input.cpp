@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Engine.h"
 
@@ -18,12 +19,20 @@ constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyName
     "X",      "Y",      "Z",     "0",  "1",    "2",         "3",          "4",           "5",
     "6",      "7",      "8",     "9",  "Tab",  "Backspace", "LeftAlt",    "RightAlt"};
 
+// Keys first, then the pad's buttons, in one queue.
+constexpr size_t kSlots = static_cast<size_t>(Key::Count) + static_cast<size_t>(PadControl::Count);
+
+struct KeyChange {
+  size_t slot;
+  bool down;
+};
+
 struct KeyState {
-  std::array<bool, static_cast<size_t>(Key::Count)> held{};
-  std::array<bool, static_cast<size_t>(Key::Count)> fedDown{};  // went down since the last frame
-  std::array<bool, static_cast<size_t>(Key::Count)> fedUp{};
-  std::array<bool, static_cast<size_t>(Key::Count)> down{};  // this frame's edges
-  std::array<bool, static_cast<size_t>(Key::Count)> up{};
+  std::array<bool, kSlots> held{};     // as this frame sees it
+  std::array<bool, kSlots> fedHeld{};  // after every change queued
+  std::vector<KeyChange> queued;       // fed since the last frame, oldest first
+  std::array<bool, kSlots> down{};     // this frame's edges
+  std::array<bool, kSlots> up{};
   float steerAxis = 0.0f;
   float forwardAxis = 0.0f;
   bool captured = false;
@@ -50,6 +59,16 @@ KeyState& State() {
 
 size_t Index(Key key) {
   return static_cast<size_t>(key);
+}
+size_t Index(PadControl control) {
+  return static_cast<size_t>(Key::Count) + static_cast<size_t>(control);
+}
+
+void Feed(size_t slot, bool down) {
+  KeyState& s = State();
+  if (s.fedHeld[slot] == down) return;
+  s.fedHeld[slot] = down;
+  s.queued.push_back({slot, down});
 }
 
 }  // namespace
@@ -107,11 +126,17 @@ bool Input::IsCaptured() {
 }
 
 void Input::SetKey(Key key, bool down) {
-  KeyState& s = State();
-  const size_t i = Index(key);
-  if (s.held[i] == down) return;
-  s.held[i] = down;
-  (down ? s.fedDown : s.fedUp)[i] = true;
+  if (key != Key::Count) Feed(Index(key), down);
+}
+
+bool Input::GetPad(PadControl control) {
+  return control != PadControl::Count && !State().captured && State().held[Index(control)];
+}
+bool Input::GetPadDown(PadControl control) {
+  return control != PadControl::Count && !State().captured && State().down[Index(control)];
+}
+void Input::SetPadControl(PadControl control, bool down) {
+  if (control != PadControl::Count) Feed(Index(control), down);
 }
 
 float Input::GetSteerAxis() {
@@ -137,10 +162,24 @@ bool Input::FocusLostThisFrame() {
 
 void Input::BeginFrame() {
   KeyState& s = State();
-  s.down = s.fedDown;
-  s.up = s.fedUp;
-  s.fedDown.fill(false);
-  s.fedUp.fill(false);
+  s.down.fill(false);
+  s.up.fill(false);
+  // In the order they came, up to each key's first press: a key pressed and released between
+  // two frames is down (and held) in the first, up in the next, so every frame's code sees it.
+  // A release and a new press do share a frame (let go and pressed again).
+  std::array<bool, kSlots> pressed{};
+  std::vector<KeyChange> later;
+  for (const KeyChange& change : s.queued) {
+    const size_t i = change.slot;
+    if (pressed[i]) {
+      later.push_back(change);
+      continue;
+    }
+    pressed[i] = change.down;
+    s.held[i] = change.down;
+    (change.down ? s.down : s.up)[i] = true;
+  }
+  s.queued = std::move(later);
   s.focusLost = std::exchange(s.fedFocusLost, false);
   if (s.releaseAtNextFrame) s.captured = s.releaseAtNextFrame = false;
 }

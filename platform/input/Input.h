@@ -67,6 +67,25 @@ enum class Key {
   Count
 };
 
+/// The buttons and sticks of a game controller that the bindings use (SDL's standard layout).
+enum class PadControl {
+  A,
+  B,
+  X,
+  Y,
+  Start,
+  Back,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight,
+  LeftTrigger,   // an axis, pressed beyond kTriggerThreshold
+  RightTrigger,  // an axis, pressed beyond kTriggerThreshold
+  Count
+};
+
 /// The key called `name` ("Escape", "Up", "W", "LeftShift" ...); nothing for an unknown name.
 std::optional<Key> KeyFromName(std::string_view name);
 std::string_view KeyName(Key key);
@@ -85,7 +104,15 @@ class Input {
   /// that must be the only one to act on a press.
   static bool TakeKeyDown(Key key);
 
-  /// Feeds a key change; takes effect for the next frame.
+  /// A game controller's own button, queued like the keys (the pad is also fed as the keys of
+  /// its bindings; menus read it as a pad): held now, and went down during this frame.
+  static bool GetPad(PadControl control);
+  static bool GetPadDown(PadControl control);
+  static void SetPadControl(PadControl control, bool down);
+
+  /// Feeds a key change as it happens. Changes are queued and each frame takes the next change
+  /// of every key, so a press and release between two frames are seen in two frames (pressed
+  /// and held, then released) and none is lost.
   static void SetKey(Key key, bool down);
   /// Steering axis of a game controller's stick, -1..1 (0 without a controller).
   static float GetSteerAxis();
@@ -107,8 +134,8 @@ class Input {
   static void NoteFocusLost();
   static bool FocusLostThisFrame();
 
-  /// Called by the engine at the start of each frame: the edges fed since the last frame
-  /// become this frame's GetKeyDown / GetKeyUp.
+  /// Called by the engine at the start of each frame: the oldest queued change of each key
+  /// becomes this frame's GetKeyDown / GetKeyUp and held state.
   static void BeginFrame();
   static void Reset();
 };

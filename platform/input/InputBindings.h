@@ -25,25 +25,6 @@ enum class InputAction {
   Count
 };
 
-/// The buttons and sticks of a game controller that the bindings use (SDL's standard layout).
-enum class PadControl {
-  A,
-  B,
-  X,
-  Y,
-  Start,
-  Back,
-  LeftShoulder,
-  RightShoulder,
-  DpadUp,
-  DpadDown,
-  DpadLeft,
-  DpadRight,
-  LeftTrigger,   // an axis, pressed beyond kTriggerThreshold
-  RightTrigger,  // an axis, pressed beyond kTriggerThreshold
-  Count
-};
-
 struct KeyBinding {
   InputAction action;
   Key key;

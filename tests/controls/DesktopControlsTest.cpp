@@ -1,4 +1,7 @@
 // Keys drive the bus through the same on-screen controls a finger uses.
+#include <sstream>
+#include <string>
+
 #include "level/CityLevel.h"
 
 namespace game {
@@ -60,6 +63,56 @@ TEST_F(DesktopControlsTest, PauseKeyPressesThePauseButtonOnlyWhileItIsShown) {
   Ok("key press P");
   EXPECT_TRUE(IsActive("HUD/pausedialouge"));
   EXPECT_EQ(Ok("state")["timeScale"], 0.0);
+}
+
+// P pauses and resumes, and the on-screen pause and resume buttons agree with it in any mix.
+TEST_F(DesktopControlsTest, ThePauseKeyTogglesAndAgreesWithTheButtons) {
+  struct Case {
+    const char* name;
+    const char* pause;
+    const char* resume;
+  };
+  const Case cases[] = {
+      {"key and key", "key press P", "key press P"},
+      {"key, then the resume button", "key press P", "tap op:PauseMenuScript.ResumeButtonClicked"},
+      {"the pause button, then the key", "tap op:GameplayScript.pausebuttonclicked", "key press P"},
+      {"a tap of the key within a frame each time", "key down P\nkey up P\nframes 1", "key down P\nkey up P\nframes 1"},
+  };
+  auto run = [this](const std::string& lines) {
+    std::stringstream in(lines);
+    for (std::string line; std::getline(in, line, '\n');) Ok(line);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartLevel("Level1");
+    ConfirmObjective();
+    for (int round = 0; round < 2; ++round) {
+      run(c.pause);
+      Ok("frames 1");
+      EXPECT_TRUE(IsActive("HUD/pausedialouge"));
+      EXPECT_EQ(Ok("state")["timeScale"], 0.0);
+      run(c.resume);
+      Ok("frames 1");
+      EXPECT_FALSE(IsActive("HUD/pausedialouge"));
+      EXPECT_EQ(Ok("state")["timeScale"], 1.0);
+      EXPECT_TRUE(IsActive("HUD/PauseButton"));
+    }
+  }
+}
+
+// The accelerator held across a pause: let go while paused, the bus does not drive on after.
+TEST_F(DesktopControlsTest, AKeyReleasedDuringAPauseIsReleasedAfterIt) {
+  StartLevel("Level1");
+  ConfirmObjective();
+  Ok("key down Up");
+  Ok("seconds 1");
+  Ok("key press P");
+  Ok("key up Up");
+  Ok("frames 2");
+  Ok("key press P");
+  Ok("frames 2");
+  EXPECT_FALSE(IsActive("HUD/pausedialouge"));
+  EXPECT_FLOAT_EQ(Race(), 0.0f);
 }
 
 TEST_F(DesktopControlsTest, TheHudResetButtonAsksForAResetAtTheNextStep) {

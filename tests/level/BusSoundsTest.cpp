@@ -94,6 +94,36 @@ TEST_F(BusSoundsTest, TheHornKeyAndTheVolumesReachTheOutput) {
   EXPECT_EQ(engine::AudioVolumes::GetEffects(), 1.0f) << "clamped";
 }
 
+// The horn sounds for as long as it is held, a tap gives a short honk, and either fades out
+// within a moment of the release: heard on the mixed output over the idling engine.
+TEST_F(BusSoundsTest, TheHornLastsWhileHeldAndStopsSoonAfterTheRelease) {
+  struct Case {
+    const char* name;
+    float holdSeconds;  // 0: pressed and released between two frames
+  };
+  const Case cases[] = {{"a tap", 0.0f}, {"held 1.5 s", 1.5f}, {"held 4 s", 4.0f}};
+  Frame();
+  const float engineOnly = Rms(Render(0.1f));
+  auto* horn = Object("Cars/Bus01/HornSound")->GetComponent<engine::AudioSource>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ok("key down H");
+    if (c.holdSeconds > 0.0f) {
+      for (int i = 0; i < static_cast<int>(c.holdSeconds * 60.0f); ++i) {
+        Frame();
+        ASSERT_TRUE(horn->IsPlaying()) << "held for " << static_cast<float>(i) / 60.0f << " s";
+      }
+      EXPECT_GT(Rms(Render(0.1f)), engineOnly * 1.5f) << "heard at the end of the hold";
+    }
+    Ok("key up H");
+    Frame();
+    EXPECT_TRUE(horn->IsPlaying()) << "not cut off at once";
+    for (int i = 0; i < 30; ++i) Frame();  // half a second
+    EXPECT_FALSE(horn->IsPlaying());
+    EXPECT_LT(Rms(Render(0.1f)), engineOnly * 1.2f) << "the engine alone again";
+  }
+}
+
 TEST_F(BusSoundsTest, PausingSilencesTheEngine) {
   Frame();
   ASSERT_TRUE(Object("Cars/Bus01/EngineSound")->GetComponent<engine::AudioSource>()->IsPlaying());

@@ -62,6 +62,45 @@ TEST_F(DesktopInputTest, EachKeyActsOnItsControl) {
   EXPECT_FALSE(KeyFromScancode(SDL_SCANCODE_F5).has_value());
 }
 
+// Presses and releases shorter than a frame: each press is seen once, held for one frame and
+// released in the next, whichever device it came from.
+TEST_F(DesktopInputTest, APressBetweenTwoFramesIsSeenOnceAndNoneIsLost) {
+  struct Case {
+    const char* name;
+    int taps;  // down and up again, all between two frames
+    bool pad;  // the pad's Start rather than the P key
+  };
+  const Case cases[] = {{"a key tap", 1, false}, {"a pad tap", 1, true}, {"two quick key taps", 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input::Reset();
+    DeviceInput devices;
+    for (int i = 0; i < c.taps; ++i) {
+      for (bool down : {true, false}) {
+        if (c.pad) {
+          devices.SetPadControl(PadControl::Start, down);
+        } else {
+          devices.SetKeyboardKey(Key::P, down);
+        }
+      }
+    }
+    int presses = 0, releases = 0;
+    for (int frame = 0; frame < 2 * c.taps + 2; ++frame) {
+      NextFrame(devices);
+      if (InputBindings::WentDown(InputAction::Pause)) {
+        ++presses;
+        EXPECT_TRUE(InputBindings::IsHeld(InputAction::Pause)) << "held in the frame it went down";
+      }
+      if (Input::GetKeyUp(Key::P)) ++releases;
+      EXPECT_FALSE(InputBindings::WentDown(InputAction::Pause) && Input::GetKeyUp(Key::P)) << "one change a frame";
+    }
+    EXPECT_EQ(presses, c.taps);
+    EXPECT_EQ(releases, c.taps);
+    EXPECT_FALSE(InputBindings::IsHeld(InputAction::Pause));
+    EXPECT_EQ(Input::GetPad(PadControl::Start), false);
+  }
+}
+
 TEST_F(DesktopInputTest, APadActsThroughTheSameKeysAndBothDevicesMustLetGo) {
   struct Case {
     int button;
