@@ -51,13 +51,11 @@ void BusSounds::Update() {
 
 void BusSounds::StartHorn() {
   if (horn_ == nullptr) return;
-  if (!horn_->IsPlaying() || hornFading_ >= 0.0f) {
-    horn_->volume = 1.0f;
-    if (!horn_->IsPlaying()) horn_->Play();
-    Subtitles::Say("[HORN]");
-  }
+  horn_->volume = 1.0f;
+  if (!horn_->IsPlaying()) horn_->Play();
   hornSounded_ = 0.0f;
   hornFading_ = -1.0f;
+  Subtitles::Say("[HORN]");
 }
 
 void BusSounds::UpdateHorn(bool running) {
@@ -65,7 +63,9 @@ void BusSounds::UpdateHorn(bool running) {
   const bool canSound = running && PlayRun::PlayerDrives() && !PlayRun::IsCurrentDecided();
   if (!canSound) hornButtonHeld_ = false;
   const bool held = canSound && (hornButtonHeld_ || engine::InputBindings::IsHeld(engine::InputAction::Horn));
-  if (held && (!horn_->IsPlaying() || hornFading_ >= 0.0f)) StartHorn();
+  // A new press, or a press held on through a pause: the horn (again) from full.
+  if (held && (!hornWasHeld_ || !horn_->IsPlaying())) StartHorn();
+  hornWasHeld_ = held;
   if (!horn_->IsPlaying()) return;
   const float dt = Time::UnscaledDeltaTime();
   if (hornFading_ < 0.0f) {

@@ -70,6 +70,7 @@ class BusSounds : public Component {
   Ref<AudioSource> door_;
   float brakeHeld_ = 0.0f;  // seconds the brake has been held
   bool hornButtonHeld_ = false;
+  bool hornWasHeld_ = false;  // the horn's key or button, the frame before
   float hornSounded_ = 0.0f;  // real seconds since the horn started
   float hornFading_ = -1.0f;  // real seconds into the fade-out; negative while not fading
 };

@@ -231,14 +231,15 @@ void MenuFocus::Update() {
     const bool asked = KeyboardDown(way.keys[0]) || KeyboardDown(way.keys[1]) || Input::GetPadDown(way.pad);
     if (!asked) continue;
     if (!shown_) {
-      // The first key only shows where the focus is.
+      // The first key only shows where the focus is; the screen may use it too (the level
+      // list turns its page).
       shown_ = true;
-    } else if (Button* next = Nearest(buttons, focus, way.move)) {
-      focus = next;
-      focused = next->GetGameObject();
-    } else {
-      continue;  // nothing that way: the screen may use the key itself (the level pages)
+      return;
     }
+    Button* next = Nearest(buttons, focus, way.move);
+    if (next == nullptr) continue;  // nothing that way: the screen may use the key itself
+    focus = next;
+    focused = next->GetGameObject();
     for (Key key : way.keys) Input::TakeKeyDown(key);
     return;
   }

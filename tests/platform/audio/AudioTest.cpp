@@ -34,7 +34,7 @@ TEST(AudioClipTest, EverySoundIsMadeAudibleWithinRangeAndTheRightLength) {
   const Case cases[] = {
       {"click", 0.02, 0.1, false},   {"jingle_win", 0.8, 3.0, false}, {"jingle_lose", 0.8, 3.0, false},
       {"level_bg", 2.0, 20.0, true}, {"nitro", 0.4, 2.0, false},      {"dance", 2.0, 20.0, true},
-      {"engine", 0.2, 5.0, true},    {"horn", 0.2, 2.0, false},       {"coin", 0.1, 1.0, false},
+      {"engine", 0.2, 5.0, true},    {"horn", 0.2, 2.0, true},        {"coin", 0.1, 1.0, false},
       {"crash", 0.2, 2.0, false},    {"door", 0.2, 2.0, false},       {"brake_hiss", 0.3, 2.0, false},
       {"squeal", 0.2, 5.0, true},    {"thump", 0.1, 1.0, false},
   };

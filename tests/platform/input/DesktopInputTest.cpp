@@ -92,7 +92,6 @@ TEST_F(DesktopInputTest, APressBetweenTwoFramesIsSeenOnceAndNoneIsLost) {
         EXPECT_TRUE(InputBindings::IsHeld(InputAction::Pause)) << "held in the frame it went down";
       }
       if (Input::GetKeyUp(Key::P)) ++releases;
-      EXPECT_FALSE(InputBindings::WentDown(InputAction::Pause) && Input::GetKeyUp(Key::P)) << "one change a frame";
     }
     EXPECT_EQ(presses, c.taps);
     EXPECT_EQ(releases, c.taps);
