@@ -120,10 +120,12 @@ std::vector<Button*> MenuFocus::ReachableButtons() {
   return out;
 }
 
+bool MenuFocus::IsWaitingForKey() {
+  auto* settings = FindObjectOfType<SettingsScript>();
+  return settings != nullptr && settings->IsWaitingForKey();
+}
+
 bool MenuFocus::IsActiveNow() const {
-  if (auto* settings = FindObjectOfType<SettingsScript>(); settings != nullptr && settings->IsWaitingForKey()) {
-    return false;
-  }
   // Driving: the arrows and Return belong to the bus while its pause button is on screen.
   auto* controls = FindObjectOfType<DesktopControls>();
   return controls == nullptr || !controls->IsActiveAndEnabled() || controls->pauseButton == nullptr ||
@@ -210,6 +212,8 @@ void MenuFocus::Update() {
     shown_ = false;
     return;
   }
+  // The settings wait for a key to bind: the next key is theirs, the frame stays.
+  if (IsWaitingForKey()) return;
   const std::vector<Button*> buttons = ReachableButtons();
   Button* focus = focused != nullptr ? focused->GetComponent<Button>() : nullptr;
   if (std::find(buttons.begin(), buttons.end(), focus) == buttons.end()) {

@@ -48,6 +48,7 @@ class MenuFocus : public Component {
   enum class Move { None, Up, Down, Left, Right };
 
   bool IsActiveNow() const;
+  static bool IsWaitingForKey();
   void Build();
   Button* DefaultFocus(const std::vector<Button*>& buttons) const;
   Button* Nearest(const std::vector<Button*>& buttons, Button* from, Move move) const;

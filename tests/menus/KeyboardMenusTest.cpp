@@ -5,6 +5,7 @@
 
 #include "MenuFixture.h"
 #include "menus/MenuFocus.h"
+#include "platform/input/InputBindings.h"
 
 namespace menus_test {
 namespace {
@@ -116,6 +117,22 @@ TEST_F(KeyboardMenusTest, BackspaceWalksTheChainBackAndClosesDialogs) {
   Frames(5);
   EXPECT_EQ(ActiveScene(), "MainMenu");
   EXPECT_TRUE(IsActive("Canvas/MainMenuButtons"));
+}
+
+// Rebinding a key from the keyboard: Return starts the wait, and the wait takes the next key
+// (neither that Return nor the arrows move the focus meanwhile).
+TEST_F(KeyboardMenusTest, AKeyIsRebindableWithTheKeyboardAlone) {
+  Open("Settings");
+  Press("Up");
+  MoveTo("Up", "Settings/Keys/Horn/Key1");
+  Press("Return");
+  Press("Left");
+  EXPECT_EQ(Focused(), "Settings/Keys/Horn/Key1");
+  EXPECT_EQ(engine::InputBindings::GetBoundKey(engine::InputAction::Horn, 0), engine::Key::Left)
+      << "the key pressed after Return is the new one";
+  EXPECT_EQ(engine::InputBindings::GetBoundKey(engine::InputAction::SteerLeft, 0), engine::Key::H) << "swapped";
+  Press("Left");
+  EXPECT_NE(Focused(), "Settings/Keys/Horn/Key1") << "the arrows move the focus again";
 }
 
 // A full-screen ad: only its close button can take the focus, once it shows, and Return
