@@ -3,6 +3,7 @@
 #include <string>
 
 #include "level/CityLevel.h"
+#include "platform/input/DeviceInput.h"
 
 namespace game {
 namespace {
@@ -98,6 +99,29 @@ TEST_F(DesktopControlsTest, ThePauseKeyTogglesAndAgreesWithTheButtons) {
       EXPECT_TRUE(IsActive("HUD/PauseButton"));
     }
   }
+}
+
+// Taps from the window's devices, each shorter than a frame, on a real level: every one counts,
+// and once (a pause tap pauses and stays paused; a horn tap honks).
+TEST_F(DesktopControlsTest, ATapShorterThanAFrameCountsOnce) {
+  StartLevel("Level1");
+  ConfirmObjective();
+  engine::DeviceInput devices;
+  auto tap = [&devices](engine::Key key) {
+    devices.SetKeyboardKey(key, true);
+    devices.SetKeyboardKey(key, false);
+  };
+  tap(engine::Key::H);
+  Ok("frames 1");
+  EXPECT_TRUE(Object("Cars/Bus01/HornSound")->GetComponent<engine::AudioSource>()->IsPlaying());
+  tap(engine::Key::P);
+  Ok("frames 5");
+  EXPECT_TRUE(IsActive("HUD/pausedialouge"));
+  EXPECT_EQ(Ok("state")["timeScale"], 0.0);
+  tap(engine::Key::P);
+  Ok("frames 5");
+  EXPECT_FALSE(IsActive("HUD/pausedialouge"));
+  EXPECT_EQ(Ok("state")["timeScale"], 1.0);
 }
 
 // The accelerator held across a pause: let go while paused, the bus does not drive on after.

@@ -124,6 +124,24 @@ TEST_F(BusSoundsTest, TheHornLastsWhileHeldAndStopsSoonAfterTheRelease) {
   }
 }
 
+// The HUD's horn button on a real level: the horn sounds while the finger stays on it.
+TEST_F(BusSoundsTest, TheHornButtonSoundsWhileHeld) {
+  Load("Level1");
+  Frames(1);
+  Ok("tap HUD/ObjectiveDialog/Panel/OkButton");
+  Frames(1);
+  auto* horn = Object("Cars/Bus01/HornSound")->GetComponent<engine::AudioSource>();
+  Ok("down HUD/hornbutton");
+  for (int i = 0; i < 120; ++i) {
+    Frame();
+    ASSERT_TRUE(horn->IsPlaying()) << "held for " << static_cast<float>(i) / 60.0f << " s";
+  }
+  Ok("up HUD/hornbutton");
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_FALSE(horn->IsPlaying());
+  EXPECT_EQ(horn->GetPlayCount(), 1) << "one press, one horn: the click after the release adds none";
+}
+
 TEST_F(BusSoundsTest, PausingSilencesTheEngine) {
   Frame();
   ASSERT_TRUE(Object("Cars/Bus01/EngineSound")->GetComponent<engine::AudioSource>()->IsPlaying());
