@@ -23,7 +23,7 @@ void StuntFailScript::OnTriggerEnter(Collider& other) {
   // A run already decided (the finish crossed) is not lost by what follows it: no slow motion,
   // no banner, no lost dialog over the won one.
   if (GameplayScript::instance != nullptr) {
-    if (!GameplayScript::instance->Decide(RunOutcome::Lost)) return;
+    if (!GameplayScript::instance->Decide(RunOutcome::Lost, LossReason::Fell)) return;
     GameplayScript::instance->check = false;
   }
   Log::Info("coming here");
