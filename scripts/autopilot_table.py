@@ -3,7 +3,7 @@
 "autopilot"), headless, and prints a table of who won: one row per level, one column per bus.
 
     python3 scripts/autopilot_table.py [--buses 1,2,4,6,16] [--levels Level1,Level2] [--jobs N]
-                                       [--binary PATH]
+                                       [--binary PATH] [--assets PATH]
 
 A cell is "won", "lost" (the lost dialog came up) or "-" (neither within the limit). Exit code
 0 when every run was won, 1 otherwise.
@@ -48,7 +48,9 @@ def main():
     parser.add_argument("--levels", default="")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--binary", default=os.path.join(ROOT, "build", "coachline"))
+    parser.add_argument("--assets", default=hunt.ASSETS, help="the assets the game and the table read")
     args = parser.parse_args()
+    hunt.ASSETS = os.path.abspath(args.assets)
     with open(os.path.join(hunt.ASSETS, "data", "levels.json")) as f:
         entries = json.load(f)["levels"]
     if args.levels:

@@ -70,7 +70,9 @@ TEST_F(PlayerWordsTest, TheModeSelectionSaysWhatTheLevelListHolds) {
   const std::pair<const char*, const char*> names[] = {
       {"route", "routes"}, {"stunt", "stunt"}, {"fine", "fines"}, {"hotel", "valet"}};
   for (const auto& [kind, word] : names) {
-    if (kinds.count(kind) != 0) EXPECT_NE(info.find(word), std::string::npos) << kind << " missing from: " << info;
+    if (kinds.count(kind) != 0) {
+      EXPECT_NE(info.find(word), std::string::npos) << kind << " missing from: " << info;
+    }
   }
 }
 
