@@ -109,7 +109,7 @@ HANDLING = {
     1: dict(pull=1.65, governed=24.0, brake=4.1, lock=38, fast_lock=8, steer_rate=90),
     2: dict(pull=1.55, governed=29.0, brake=4.0, lock=34, fast_lock=6, steer_rate=75),
     3: dict(pull=1.45, governed=23.5, brake=3.9, lock=40, fast_lock=7, steer_rate=80),
-    4: dict(pull=1.4, governed=23.0, brake=3.8, lock=50, fast_lock=5, steer_rate=60),
+    4: dict(pull=1.4, governed=23.0, brake=3.8, lock=52, fast_lock=5, steer_rate=60),
     5: dict(pull=1.7, governed=24.5, brake=4.2, lock=38, fast_lock=8, steer_rate=90),
     6: dict(pull=2.4, governed=25.0, brake=4.8, lock=42, fast_lock=12, steer_rate=140),
     7: dict(pull=2.0, governed=25.5, brake=4.2, lock=38, fast_lock=8, steer_rate=95),
