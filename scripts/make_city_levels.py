@@ -1076,7 +1076,7 @@ def first_drive_hints(route):
     and the first turn (FirstDriveHints), shown once ever."""
     corner, exit_dir, side = first_turn(route)
     line = {"name": "Hint", "active": False,
-            "components": [rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -262), (760, 64)),
+            "components": [rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -282), (620, 64)),
                            {"type": "Image", "color": "#0e1a33d8", "cornerRadius": 24, "raycastTarget": False}],
             "children": [{"name": "Label", "components": [
                 rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-24, 0)),
@@ -1087,7 +1087,7 @@ def first_drive_hints(route):
                            {"type": "RectTransform"},
                            {"type": "FirstDriveHints", "hint": "Hints/Hint", "hintText": "Hints/Hint/Label",
                             "pedalsText": "Hold UP or the right pedal to drive, DOWN to brake",
-                            "bayText": "Pull into the bay and stop with the whole bus inside",
+                            "bayText": "Stop with the whole bus inside the bay",
                             "turnText": "Slow down and turn %s at the junction" % side,
                             "bayStop": "Stop1", "turn": vec(*corner), "turnExit": vec(*exit_dir)}],
             "children": [line]}
