@@ -41,8 +41,8 @@ void StuntFailScript::Gameovershow() {
 }
 
 void StuntFailScript::Reflect(ClassBuilder<StuntFailScript>& c) {
-  c.Field("failedimage", &StuntFailScript::failedimage)
-      .Field("isgamefail", &StuntFailScript::isgamefail)
+  c.COACHLINE_FIELD(StuntFailScript, failedimage)
+      .COACHLINE_FIELD(StuntFailScript, isgamefail)
       .Op("Gameovershow", &StuntFailScript::Gameovershow);
 }
 
