@@ -591,7 +591,7 @@ def stunt_scene(number):
             obj = course_bounds(course)
         if key == "Map":
             # The map shows the course as one road along the test driver's line, to the finish.
-            line = [(p[0], DECK_Y, p[2]) for p, _ in route.points]
+            line = [(0.0, DECK_Y, BUS_Z)] + [(p[0], DECK_Y, p[2]) for p, _ in route.points]
             obj = city.route_map([e for a, b in zip(line, line[1:]) for e in (a, b)])
             obj["components"][2]["turnArrows"] = []
         if key == "TurnArrows":

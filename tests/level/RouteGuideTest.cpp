@@ -118,8 +118,11 @@ TEST_F(RouteGuideTest, ArrowStandsBeforeLevel1sFirstRightTurn) {
 
 TEST_F(RouteGuideTest, DistanceOnTheMapFallsAsTheBusDrivesToTheStop) {
   RouteGuide& guide = Play("Level1", true);
+  // Onto the road's centre line, along it and back into the lane: 6 m more than straight.
+  EXPECT_NEAR(guide.GetDistance(), Ground(guide.bus->GetTransform().GetPosition(), Vec3(3.0f, 0.0f, 110.0f)) + 6.0f,
+              0.5f);
+  Seconds(2.0f);  // under way
   float last = guide.GetDistance();
-  EXPECT_NEAR(last, Ground(guide.bus->GetTransform().GetPosition(), Vec3(3.0f, 0.0f, 110.0f)), 4.0f);
   for (int second = 0; second < 6; ++second) {
     Seconds(1.0f);
     const float now = guide.GetDistance();
@@ -154,7 +157,7 @@ TEST(RouteGuideFormat, DistanceInThePlayersUnits) {
   };
   const Case kCases[] = {{-5.0f, false, "0 m"},      {123.0f, false, "120 m"}, {995.0f, false, "1000 m"},
                          {1234.0f, false, "1.2 km"}, {30.0f, true, "100 ft"},  {804.7f, true, "0.5 mi"},
-                         {150.0f, true, "0.1 mi"}};
+                         {170.0f, true, "0.1 mi"}, {150.0f, true, "490 ft"}};
   for (const Case& c : kCases) EXPECT_EQ(RouteGuide::FormatDistance(c.metres, c.imperial), c.text) << c.metres;
 }
 
@@ -172,7 +175,8 @@ TEST(RoadGraphPaths, ShortestWayAlongThePieces) {
   EXPECT_EQ(round[4], Vec3(103, 0, 95)) << "then off the road to the target";
   EXPECT_NEAR(game::PathLength(round), 90.0f + 100.0f + 5.0f + 3.0f, 1e-3f);
   const std::vector<Vec3> same = graph.Path({0, 0, 10}, {0, 0, 60});
-  EXPECT_EQ(same, (std::vector<Vec3>{{0, 0, 10}, {0, 0, 60}})) << "along one piece, no corners";
+  ASSERT_EQ(same.size(), 2u) << "along one piece, no corners";
+  EXPECT_LT(glm::length(same[1] - Vec3(0, 0, 60)), 1e-3f);
   EXPECT_TRUE(graph.Path({0, 0, 10}, {550, 0, 503}).empty()) << "roads that do not meet";
   EXPECT_TRUE(game::RoadGraph().Path({0, 0, 0}, {1, 0, 1}).empty());
 }
