@@ -112,6 +112,13 @@ void RouteGuide::DrawMap(Vec3 at, float heading) {
   // The map's x is the world's x (east to the right), its y the world's z (north up); the
   // UI turns counter-clockwise, headings clockwise.
   if (playerArrow != nullptr) playerArrow->GetTransform().SetLocalEulerAngles(Vec3(0.0f, 0.0f, -heading));
+  for (size_t i = 0; i < icons.size(); ++i) {
+    const size_t walkingIndex = i - std::min(i, drivingTargets.size());
+    const bool present = i < drivingTargets.size()
+                             ? drivingTargets[i] != nullptr
+                             : walkingIndex < walkingTargets.size() && walkingTargets[walkingIndex] != nullptr;
+    SetActiveIfAny(icons[i], present);
+  }
   if (targetMarker != nullptr) {
     SetActiveIfAny(targetMarker->GetGameObject(), target_ != nullptr);
     if (target_ != nullptr) {
@@ -183,6 +190,7 @@ void RouteGuide::Reflect(ClassBuilder<RouteGuide>& c) {
       .COACHLINE_FIELD(RouteGuide, playerArrow)
       .COACHLINE_FIELD(RouteGuide, routeLine)
       .COACHLINE_FIELD(RouteGuide, lineWidth)
+      .COACHLINE_FIELD(RouteGuide, icons)
       .COACHLINE_FIELD(RouteGuide, targetMarker)
       .COACHLINE_FIELD(RouteGuide, distanceText)
       .COACHLINE_FIELD(RouteGuide, turnArrows)

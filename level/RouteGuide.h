@@ -44,6 +44,9 @@ class RouteGuide : public Component {
   std::vector<Ref<RectTransform>> routeLine;
   /// Route line thickness in reference units.
   float lineWidth = 5.0f;
+  /// The targets' icons on the map: the driving targets' then the walking targets', in order;
+  /// an icon goes once its target is gone (a stop that is done).
+  std::vector<Ref<GameObject>> icons;
   /// Marks the current target on the map (a child of `content`).
   Ref<RectTransform> targetMarker;
   /// "NEXT STOP 120 m": the label of the target and the way left to it.

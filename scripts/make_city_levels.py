@@ -1666,10 +1666,10 @@ def map_roads(ends):
         mid = ((x0 + x1) / 2 * MAP_SCALE, (z0 + z1) / 2 * MAP_SCALE)
         if abs(x1 - x0) < 0.01 or abs(z1 - z0) < 0.01:
             size = (abs(x1 - x0) * MAP_SCALE + MAP_ROAD_WIDTH, abs(z1 - z0) * MAP_SCALE + MAP_ROAD_WIDTH)
-            out.append(map_image("Road%d" % (i // 2 + 1), mid, size, "#8d939c"))
+            out.append(map_image("MapRoad%d" % (i // 2 + 1), mid, size, "#8d939c"))
         else:
             angle = math.degrees(math.atan2(z1 - z0, x1 - x0))
-            out.append(map_image("Road%d" % (i // 2 + 1), mid, (length + MAP_ROAD_WIDTH, MAP_ROAD_WIDTH), "#8d939c",
+            out.append(map_image("MapRoad%d" % (i // 2 + 1), mid, (length + MAP_ROAD_WIDTH, MAP_ROAD_WIDTH), "#8d939c",
                                  rotation=angle))
     return out
 
@@ -1684,30 +1684,30 @@ def route_map(road_ends):
             {"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1, "followsHudScale": True},
             {"type": "RectTransform"},
             {"type": "RouteGuide", "roads": [vec(*p) for p in road_ends], "scale": MAP_SCALE,
-             "panel": "Map/Window", "content": "Map/Window/Roads", "playerArrow": "Map/Window/Player",
-             "targetMarker": "Map/Window/Roads/Target", "distanceText": "Map/Window/Label/Text",
-             "routeLine": ["Map/Window/Roads/Line%d" % (k + 1) for k in range(MAP_LINE_PIECES)],
+             "panel": "Map/MapWindow", "content": "Map/MapWindow/MapRoads", "playerArrow": "Map/MapWindow/MapArrow",
+             "targetMarker": "Map/MapWindow/MapRoads/MapTarget", "distanceText": "Map/MapWindow/MapLabel/Text",
+             "routeLine": ["Map/MapWindow/MapRoads/MapLine%d" % (k + 1) for k in range(MAP_LINE_PIECES)],
              "lineWidth": 5,
-             "turnArrows": ["TurnArrows/Arrow%d" % (k + 1) for k in range(MAP_TURN_ARROWS)],
+             "turnArrows": ["TurnArrows/TurnArrow%d" % (k + 1) for k in range(MAP_TURN_ARROWS)],
              "arrowLead": 16, "laneOffset": LANE},
         ],
         "children": [{
             # Below the top-left banner the level asks for as it starts (320x50).
-            "name": "Window",
+            "name": "MapWindow",
             "components": [rect((0, 1), (0, 1), (0, 1), (13, -72), window),
                            {"type": "Image", "color": "#2b3a2e", "cornerRadius": 10, "raycastTarget": False},
                            {"type": "RectMask"}],
             "children": [
-                {"name": "Roads", "components": [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (0, 0))],
+                {"name": "MapRoads", "components": [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (0, 0))],
                  "children": map_roads(road_ends)
-                 + [map_image("Line%d" % (k + 1), (0, 0), (5, 5), "#3aa0ff", active=False)
+                 + [map_image("MapLine%d" % (k + 1), (0, 0), (5, 5), "#3aa0ff", active=False)
                     for k in range(MAP_LINE_PIECES)]
-                 + [map_image("Target", (0, 0), (30, 30), "#ffd400", sprite="ring", active=False)]},
-                map_image("Player", (0, 0), (26, 26), "#ffd400", sprite="arrow_up"),
-                {"name": "North", "components": [rect((1, 1), (1, 1), (1, 1), (-8, -4), (30, 28)),
+                 + [map_image("MapTarget", (0, 0), (30, 30), "#ffd400", sprite="ring", active=False)]},
+                map_image("MapArrow", (0, 0), (26, 26), "#ffd400", sprite="arrow_up"),
+                {"name": "MapNorth", "components": [rect((1, 1), (1, 1), (1, 1), (-8, -4), (30, 28)),
                                                  {"type": "Text", "text": "N", "fontSize": 22, "color": "#ffffff",
                                                   "bold": True, "raycastTarget": False}]},
-                {"name": "Label", "components": [rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 30)),
+                {"name": "MapLabel", "components": [rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 30)),
                                                  {"type": "Image", "color": "#000000a0", "raycastTarget": False}],
                  "children": [{"name": "Text", "components": [
                      rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-12, 0)),
@@ -1721,7 +1721,7 @@ def turn_arrows():
     """Chevrons on the road before a turn, pointing the way out (placed by RouteGuide)."""
     arrows = []
     for k in range(MAP_TURN_ARROWS):
-        arrows.append({"name": "Arrow%d" % (k + 1), "active": False, "position": vec(0, 0.06, 0), "children": [
+        arrows.append({"name": "TurnArrow%d" % (k + 1), "active": False, "position": vec(0, 0.06, 0), "children": [
             {"name": "Quad", "rotation": [90, 0, 0],
              "components": [mesh("quad", (5, 5.4, 1), "#ffffff", texture="arrow", scale=(1, 2), unlit=True,
                                  shadows=False)]}]})
@@ -1735,7 +1735,7 @@ def add_map_targets(scene):
     if route_map_entry is None:
         return
     guide = route_map_entry["components"][2]
-    roads = next(c for c in route_map_entry["children"][0]["children"] if c["name"] == "Roads")
+    roads = next(c for c in route_map_entry["children"][0]["children"] if c["name"] == "MapRoads")
     names = {o.get("name") for o in scene["objects"]}
     stops = sorted((o for o in scene["objects"] if str(o.get("name", "")).startswith("Stop")
                     and o["name"][4:].isdigit()), key=lambda o: int(o["name"][4:]))
@@ -1763,8 +1763,9 @@ def add_map_targets(scene):
         guide["walker"] = "Player"
     icons = []
     for k, (name, _, color, p) in enumerate(driving + walking):
-        icons.append(map_image("Icon%d" % (k + 1), (p[0] * MAP_SCALE, p[2] * MAP_SCALE), (14, 14), color,
+        icons.append(map_image("MapIcon%d" % (k + 1), (p[0] * MAP_SCALE, p[2] * MAP_SCALE), (14, 14), color,
                                sprite="circle"))
+    guide["icons"] = ["Map/MapWindow/MapRoads/MapIcon%d" % (k + 1) for k in range(len(icons))]
     # Under the route line and the marker.
     roads["children"][len(roads["children"]) - MAP_LINE_PIECES - 1:len(roads["children"]) - MAP_LINE_PIECES - 1] = icons
 

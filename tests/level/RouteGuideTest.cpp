@@ -103,6 +103,9 @@ TEST_F(RouteGuideTest, ArrowStandsBeforeLevel1sFirstRightTurn) {
   ASSERT_NE(guide.GetTarget(), nullptr);
   EXPECT_EQ(guide.GetTarget()->GetName(), "Stop2");
   ExpectRouteToTarget(guide, *guide.bus);
+  ASSERT_EQ(guide.icons.size(), 2u);
+  EXPECT_FALSE(guide.icons[0]->IsActiveSelf()) << "the stop served leaves the map";
+  EXPECT_TRUE(guide.icons[1]->IsActiveSelf());
   const Vec3 corner{0.0f, 0.0f, 200.0f};
   EXPECT_TRUE(
       std::any_of(guide.GetRoute().begin(), guide.GetRoute().end(), [&](Vec3 p) { return Ground(p, corner) < 0.5f; }));
@@ -157,7 +160,7 @@ TEST(RouteGuideFormat, DistanceInThePlayersUnits) {
   };
   const Case kCases[] = {{-5.0f, false, "0 m"},      {123.0f, false, "120 m"}, {995.0f, false, "1000 m"},
                          {1234.0f, false, "1.2 km"}, {30.0f, true, "100 ft"},  {804.7f, true, "0.5 mi"},
-                         {170.0f, true, "0.1 mi"}, {150.0f, true, "490 ft"}};
+                         {170.0f, true, "0.1 mi"},   {150.0f, true, "490 ft"}};
   for (const Case& c : kCases) EXPECT_EQ(RouteGuide::FormatDistance(c.metres, c.imperial), c.text) << c.metres;
 }
 
