@@ -164,12 +164,13 @@ void RouteGuide::PlaceTurnArrows() {
       if (turn < kTurnDegrees) continue;
       GameObject* arrow = turnArrows[used++];
       if (arrow == nullptr) continue;
-      // In the near lane of the road into the corner (right of the way in), pointing the way out.
-      const Vec3 right{in.z, 0.0f, -in.x};
-      const Vec3 spot = corner - in * std::min(arrowLead, legIn) + right * laneOffset;
+      // A board standing just past the corner, facing the bus as it comes up to the turn, its
+      // chevrons turned to the side the route turns to.
+      const float side = in.x * out.z - in.z * out.x < 0.0f ? -1.0f : 1.0f;  // -1: a right turn
+      const Vec3 spot = corner + in * arrowBeyond;
       Transform& t = arrow->GetTransform();
-      t.SetPosition(Vec3(spot.x, t.GetPosition().y, spot.z));
-      t.SetEulerAngles(Vec3(0.0f, HeadingOf(out), 0.0f));
+      t.SetPosition(Vec3(spot.x, corner.y + arrowHeight, spot.z));
+      t.SetEulerAngles(Vec3(0.0f, HeadingOf(in), 90.0f * side));
       SetActiveIfAny(arrow, true);
     }
   }
@@ -194,8 +195,8 @@ void RouteGuide::Reflect(ClassBuilder<RouteGuide>& c) {
       .COACHLINE_FIELD(RouteGuide, targetMarker)
       .COACHLINE_FIELD(RouteGuide, distanceText)
       .COACHLINE_FIELD(RouteGuide, turnArrows)
-      .COACHLINE_FIELD(RouteGuide, arrowLead)
-      .COACHLINE_FIELD(RouteGuide, laneOffset);
+      .COACHLINE_FIELD(RouteGuide, arrowBeyond)
+      .COACHLINE_FIELD(RouteGuide, arrowHeight);
 }
 
 COACHLINE_COMPONENT(RouteGuide);

@@ -52,13 +52,13 @@ class RouteGuide : public Component {
   /// "NEXT STOP 120 m": the label of the target and the way left to it.
   Ref<Text> distanceText;
 
-  /// Arrows on the road, placed before the turns of the route ahead while driving (a turn of
-  /// more than 30 degrees); the spare ones are hidden.
+  /// Chevron boards on the road at the turns of the route ahead while driving (a turn of more
+  /// than 30 degrees), seen by the driver as he comes up to each turn; the spare ones are hidden.
   std::vector<Ref<GameObject>> turnArrows;
-  /// How far before a turn's corner an arrow stands, in metres, and how far right of the road's
-  /// centre line (the near lane).
-  float arrowLead = 16.0f;
-  float laneOffset = 3.0f;
+  /// How far past a turn's corner a board stands, along the way in, and the height of its
+  /// centre above the road, in metres.
+  float arrowBeyond = 9.0f;
+  float arrowHeight = 2.5f;
 
   void Start() override;
   void LateUpdate() override;

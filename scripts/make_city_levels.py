@@ -1689,7 +1689,7 @@ def route_map(road_ends):
              "routeLine": ["Map/MapWindow/MapRoads/MapLine%d" % (k + 1) for k in range(MAP_LINE_PIECES)],
              "lineWidth": 5,
              "turnArrows": ["TurnArrows/TurnArrow%d" % (k + 1) for k in range(MAP_TURN_ARROWS)],
-             "arrowLead": 16, "laneOffset": LANE},
+             "arrowBeyond": ROAD_HALF + 3, "arrowHeight": 3.0},
         ],
         "children": [{
             # Below the top-left banner the level asks for as it starts (320x50).
@@ -1718,13 +1718,14 @@ def route_map(road_ends):
 
 
 def turn_arrows():
-    """Chevrons on the road before a turn, pointing the way out (placed by RouteGuide)."""
+    """Chevron boards standing at the route's turns, facing the bus (placed by RouteGuide): the
+    quad faces back along its object's heading, its chevrons pointing up until the object is
+    rolled to the side of the turn."""
     arrows = []
     for k in range(MAP_TURN_ARROWS):
-        arrows.append({"name": "TurnArrow%d" % (k + 1), "active": False, "position": vec(0, 0.06, 0), "children": [
-            {"name": "Quad", "rotation": [90, 0, 0],
-             "components": [mesh("quad", (5, 5.4, 1), "#ffffff", texture="arrow", scale=(1, 2), unlit=True,
-                                 shadows=False)]}]})
+        arrows.append({"name": "TurnArrow%d" % (k + 1), "active": False, "children": [
+            {"name": "Board", "components": [mesh("quad", (4, 8, 1), "#ffffff", texture="arrow", scale=(1, 2),
+                                                  unlit=True, shadows=False)]}]})
     return {"name": "TurnArrows", "children": arrows}
 
 

@@ -111,11 +111,19 @@ TEST_F(RouteGuideTest, ArrowStandsBeforeLevel1sFirstRightTurn) {
       std::any_of(guide.GetRoute().begin(), guide.GetRoute().end(), [&](Vec3 p) { return Ground(p, corner) < 0.5f; }));
   GameObject* arrow = guide.turnArrows[0];
   ASSERT_TRUE(arrow->IsActiveInHierarchy());
-  const Vec3 at = arrow->GetTransform().GetPosition();
-  EXPECT_NEAR(at.x, 3.0f, 0.1f) << "in the northbound lane";
-  EXPECT_NEAR(at.z, 200.0f - guide.arrowLead, 0.1f) << "before the corner";
-  EXPECT_LT(guide.bus->GetTransform().GetPosition().z, at.z) << "ahead of the bus";
-  EXPECT_NEAR(DeltaAngle(0.0f, arrow->GetTransform().GetEulerAngles().y), 90.0f, 0.5f) << "pointing east";
+  const Transform& board = arrow->GetTransform();
+  const Vec3 at = board.GetPosition();
+  EXPECT_NEAR(at.x, 0.0f, 0.1f) << "on the road";
+  EXPECT_NEAR(at.z, 200.0f + guide.arrowBeyond, 0.1f) << "just past the corner";
+  EXPECT_GT(at.y, 1.0f) << "standing";
+  const Vec3 bus = guide.bus->GetTransform().GetPosition();
+  EXPECT_LT(bus.z, 200.0f) << "the bus still comes up to the turn";
+  // The board's face (its quad's front looks back along -z) is towards the bus, and its
+  // chevrons (the quad's up) point east, the way the route turns.
+  EXPECT_GT(glm::dot(board.GetForward(), glm::normalize(Vec3(at.x - bus.x, 0.0f, at.z - bus.z))), 0.9f)
+      << "facing the bus";
+  const Vec3 chevrons = board.GetRotation() * kUp;
+  EXPECT_GT(chevrons.x, 0.99f) << "pointing east";
   EXPECT_FALSE(guide.turnArrows[1]->IsActiveSelf()) << "one turn, one arrow";
 }
 
