@@ -34,7 +34,8 @@ float Ground(Vec3 a, Vec3 b) {
 
 class RouteGuideTest : public testing_support::GameFixture {
  protected:
-  RouteGuide& Play(const std::string& level, bool autopilot = false) {
+  /// The level's route guide, the objective dialog closed; null when the level has none.
+  RouteGuide* Play(const std::string& level, bool autopilot = false) {
     Ok("pref int SelectedBus 1");
     Load(level);
     Ok("tap HUD/ObjectiveDialog/Panel/OkButton");
@@ -42,7 +43,7 @@ class RouteGuideTest : public testing_support::GameFixture {
     Frames(2);
     auto* guide = FindObjectOfType<RouteGuide>();
     EXPECT_NE(guide, nullptr) << level << " has no route map";
-    return *guide;
+    return guide;
   }
 
   // The route runs along the roads and ends at the target; the map draws a line piece on each
@@ -82,7 +83,9 @@ TEST_F(RouteGuideTest, RouteLineLeadsAlongTheRoadsToTheFirstTarget) {
       {"Level5", "HotelBay", "HOTEL"}, {"Level4", "FinishGate", "FINISH"}, {"CityStuntMode", "Stop1", "STOP 1"}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.level);
-    RouteGuide& guide = Play(c.level);
+    RouteGuide* found = Play(c.level);
+    ASSERT_NE(found, nullptr);
+    RouteGuide& guide = *found;
     ASSERT_NE(guide.bus, nullptr);
     ASSERT_NE(guide.GetTarget(), nullptr);
     EXPECT_EQ(guide.GetTarget()->GetName(), c.target);
@@ -96,7 +99,9 @@ TEST_F(RouteGuideTest, RouteLineLeadsAlongTheRoadsToTheFirstTarget) {
 // Once the first stop is served the line turns right at the junction, and an arrow stands on
 // the near lane before the corner, pointing east.
 TEST_F(RouteGuideTest, ArrowStandsBeforeLevel1sFirstRightTurn) {
-  RouteGuide& guide = Play("Level1", true);
+  RouteGuide* found = Play("Level1", true);
+  ASSERT_NE(found, nullptr);
+  RouteGuide& guide = *found;
   for (GameObject* arrow : guide.turnArrows) EXPECT_FALSE(arrow->IsActiveSelf()) << "no turn before the first stop";
   Ok("until Stop1 inactive 120");
   Frames(2);
@@ -128,7 +133,9 @@ TEST_F(RouteGuideTest, ArrowStandsBeforeLevel1sFirstRightTurn) {
 }
 
 TEST_F(RouteGuideTest, DistanceOnTheMapFallsAsTheBusDrivesToTheStop) {
-  RouteGuide& guide = Play("Level1", true);
+  RouteGuide* found = Play("Level1", true);
+  ASSERT_NE(found, nullptr);
+  RouteGuide& guide = *found;
   // Onto the road's centre line, along it and back into the lane: 6 m more than straight.
   EXPECT_NEAR(guide.GetDistance(), Ground(guide.bus->GetTransform().GetPosition(), Vec3(3.0f, 0.0f, 110.0f)) + 6.0f,
               0.5f);
@@ -150,7 +157,9 @@ TEST_F(RouteGuideTest, DistanceOnTheMapFallsAsTheBusDrivesToTheStop) {
 // Out of the bus at the police check, the map follows the walker to the officer and the road
 // arrows are put away.
 TEST_F(RouteGuideTest, OnFootTheMapLeadsTheWalkerToTheOfficer) {
-  RouteGuide& guide = Play("Level3", true);
+  RouteGuide* found = Play("Level3", true);
+  ASSERT_NE(found, nullptr);
+  RouteGuide& guide = *found;
   Ok("until Player active 120");
   Frames(2);
   ASSERT_NE(guide.GetTarget(), nullptr);
