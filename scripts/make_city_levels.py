@@ -972,10 +972,8 @@ def level_scene(name, route, level_time, timed, objective):
          "rotation": [12, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 600},
                         {"type": "VehicleCameraController", "distance": 12, "height": 4.5, "followVelocity": True}]},
-        # The inset sits below the top-left banner the level asks for as it starts (320x50).
-        {"name": "FollowCamera", "position": vec(start[0], 12, start[2] - 30), "rotation": [30, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 55, "depth": 1, "viewport": [0.01, 0.62, 0.24, 0.28]},
-                        {"type": "CamSmoothFollow", "distance": 14, "height": 9}]},
+        route_map(city_road_ends()),
+        turn_arrows(),
         {"name": "BusMarker", "position": vec(start[0], 7.5, start[2] - 12), "rotation": [0, 0, 90],
          "components": [{"type": "CarPointerScript"}],
          "children": [{"name": "Ball", "components": [mesh("sphere", (0.9, 0.9, 0.9), "#ffd400", unlit=True)]},
@@ -1663,6 +1661,163 @@ def on_foot_scene(name, make_route, make_objects, level_time, traffic, objective
     return scene
 
 
+# ---- The route map ---------------------------------------------------------------------------
+# A map in the top-left corner drawn from the road pieces (north up, the player at its centre),
+# and arrows on the road before each turn of the way to the next target (RouteGuide).
+
+MAP_SCALE = 1.0  # reference units per metre
+MAP_LINE_PIECES = 16
+MAP_TURN_ARROWS = 2
+MAP_ROAD_WIDTH = 10.0
+# What the map shows as targets, by object name: the driver's and the walker's, with their labels
+# and icon colours. The route's stops come first ("Stop1"...).
+MAP_DRIVING_TARGETS = [("PoliceCheck", "POLICE CHECK", "#3b6fd9"), ("HotelBay", "HOTEL", "#d9a13b"),
+                       ("FinalBay", "VALET BAY", "#d9a13b"), ("#FinishGate", "FINISH", "#ffffff")]
+MAP_WALKING_TARGETS = [("ChallanPosition", "OFFICER", "#3b6fd9"), ("ParkingBoy", "ATTENDANT", "#d9a13b")]
+MAP_STOP_COLOR = "#2eb872"
+
+
+def city_road_ends():
+    """The city's roads as straight pieces from junction to junction (and to the road ends)."""
+    ends = []
+    for x in NS_ROADS:
+        cuts = [Z_RANGE[0]] + sorted(z for z in EW_ROADS if Z_RANGE[0] < z < Z_RANGE[1]) + [Z_RANGE[1]]
+        for a, b in zip(cuts, cuts[1:]):
+            ends += [(x, 0.0, a), (x, 0.0, b)]
+    for z in EW_ROADS:
+        cuts = [X_RANGE[0]] + sorted(x for x in NS_ROADS if X_RANGE[0] < x < X_RANGE[1]) + [X_RANGE[1]]
+        for a, b in zip(cuts, cuts[1:]):
+            ends += [(a, 0.0, z), (b, 0.0, z)]
+    return ends
+
+
+def map_image(name, pos, size, color, sprite=None, rotation=0.0, radius=0.0, active=True):
+    image = {"type": "Image", "color": color, "raycastTarget": False}
+    if sprite:
+        image["sprite"] = sprite
+    if radius:
+        image["cornerRadius"] = radius
+    entry = {"name": name, "components": [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), vec(*pos), vec(*size)), image]}
+    if rotation:
+        entry["rotation"] = [0, 0, r(rotation, 2)]
+    if not active:
+        entry["active"] = False
+    return entry
+
+
+def map_roads(ends):
+    out = []
+    for i in range(0, len(ends) - 1, 2):
+        (x0, _, z0), (x1, _, z1) = ends[i], ends[i + 1]
+        length = math.hypot(x1 - x0, z1 - z0) * MAP_SCALE
+        mid = ((x0 + x1) / 2 * MAP_SCALE, (z0 + z1) / 2 * MAP_SCALE)
+        if abs(x1 - x0) < 0.01 or abs(z1 - z0) < 0.01:
+            size = (abs(x1 - x0) * MAP_SCALE + MAP_ROAD_WIDTH, abs(z1 - z0) * MAP_SCALE + MAP_ROAD_WIDTH)
+            out.append(map_image("MapRoad%d" % (i // 2 + 1), mid, size, "#8d939c"))
+        else:
+            angle = math.degrees(math.atan2(z1 - z0, x1 - x0))
+            out.append(map_image("MapRoad%d" % (i // 2 + 1), mid, (length + MAP_ROAD_WIDTH, MAP_ROAD_WIDTH), "#8d939c",
+                                 rotation=angle))
+    return out
+
+
+def route_map(road_ends):
+    """The map's canvas; add_map_targets fills in what it points to once the scene is whole."""
+    window = (300, 200)
+    return {
+        "name": "Map",
+        "components": [
+            # Under the HUD's canvas, so that its dialogs cover the map.
+            {"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1, "followsHudScale": True},
+            {"type": "RectTransform"},
+            {"type": "RouteGuide", "roads": [vec(*p) for p in road_ends], "scale": MAP_SCALE,
+             "panel": "Map/MapWindow", "content": "Map/MapWindow/MapRoads", "playerArrow": "Map/MapWindow/MapArrow",
+             "targetMarker": "Map/MapWindow/MapRoads/MapTarget", "distanceText": "Map/MapWindow/MapLabel/Text",
+             "routeLine": ["Map/MapWindow/MapRoads/MapLine%d" % (k + 1) for k in range(MAP_LINE_PIECES)],
+             "lineWidth": 5,
+             "turnArrows": ["TurnArrows/TurnArrow%d" % (k + 1) for k in range(MAP_TURN_ARROWS)],
+             "arrowBeyond": ROAD_HALF + 3, "arrowHeight": 3.0},
+        ],
+        "children": [{
+            # Below the top-left banner the level asks for as it starts (320x50).
+            "name": "MapWindow",
+            "components": [rect((0, 1), (0, 1), (0, 1), (13, -72), window),
+                           {"type": "Image", "color": "#2b3a2e", "cornerRadius": 10, "raycastTarget": False},
+                           {"type": "RectMask"}],
+            "children": [
+                {"name": "MapRoads", "components": [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (0, 0))],
+                 "children": map_roads(road_ends)
+                 + [map_image("MapLine%d" % (k + 1), (0, 0), (5, 5), "#3aa0ff", active=False)
+                    for k in range(MAP_LINE_PIECES)]
+                 + [map_image("MapTarget", (0, 0), (30, 30), "#ffd400", sprite="ring", active=False)]},
+                map_image("MapArrow", (0, 0), (26, 26), "#ffd400", sprite="arrow_up"),
+                {"name": "MapNorth", "components": [rect((1, 1), (1, 1), (1, 1), (-8, -4), (30, 28)),
+                                                 {"type": "Text", "text": "N", "fontSize": 22, "color": "#ffffff",
+                                                  "bold": True, "raycastTarget": False}]},
+                {"name": "MapLabel", "components": [rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 30)),
+                                                 {"type": "Image", "color": "#000000a0", "raycastTarget": False}],
+                 "children": [{"name": "Text", "components": [
+                     rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-12, 0)),
+                     {"type": "Text", "text": "", "fontSize": 20, "color": "#ffffff", "bold": True,
+                      "raycastTarget": False}]}]},
+            ]}],
+    }
+
+
+def turn_arrows():
+    """Chevron boards standing at the route's turns, facing the bus (placed by RouteGuide): the
+    quad faces back along its object's heading, its chevrons pointing up until the object is
+    rolled to the side of the turn."""
+    arrows = []
+    for k in range(MAP_TURN_ARROWS):
+        arrows.append({"name": "TurnArrow%d" % (k + 1), "active": False, "children": [
+            {"name": "Board", "components": [mesh("quad", (4, 8, 1), "#ffffff", texture="arrow", scale=(1, 2),
+                                                  unlit=True, shadows=False)]}]})
+    return {"name": "TurnArrows", "children": arrows}
+
+
+def add_map_targets(scene):
+    """Points the map at the scene's targets: the stops in order, then the other places the bus
+    or the walker is sent to, each with an icon on the map."""
+    route_map_entry = find_object(scene, "Map")
+    if route_map_entry is None:
+        return
+    guide = route_map_entry["components"][2]
+    roads = next(c for c in route_map_entry["children"][0]["children"] if c["name"] == "MapRoads")
+    names = {o.get("name") for o in scene["objects"]}
+    stops = sorted((o for o in scene["objects"] if str(o.get("name", "")).startswith("Stop")
+                    and o["name"][4:].isdigit()), key=lambda o: int(o["name"][4:]))
+    driving = [(o["name"], "STOP %s" % o["name"][4:], MAP_STOP_COLOR, o["position"]) for o in stops]
+    walking = []
+
+    def position_of(name):
+        if name.startswith("#"):
+            for group in scene["objects"]:
+                for child in group.get("children", []):
+                    if child.get("name") == name[1:]:
+                        return child.get("position")
+            return None
+        return find_object(scene, name).get("position")
+
+    for table, out in ((MAP_DRIVING_TARGETS, driving), (MAP_WALKING_TARGETS, walking)):
+        for name, label, color in table:
+            if name in names or (name.startswith("#") and position_of(name) is not None):
+                out.append((name, label, color, position_of(name)))
+    guide["drivingTargets"] = [t[0] for t in driving]
+    guide["drivingLabels"] = [t[1] for t in driving]
+    guide["walkingTargets"] = [t[0] for t in walking]
+    guide["walkingLabels"] = [t[1] for t in walking]
+    if "Player" in names:
+        guide["walker"] = "Player"
+    icons = []
+    for k, (name, _, color, p) in enumerate(driving + walking):
+        icons.append(map_image("MapIcon%d" % (k + 1), (p[0] * MAP_SCALE, p[2] * MAP_SCALE), (14, 14), color,
+                               sprite="circle"))
+    guide["icons"] = ["Map/MapWindow/MapRoads/MapIcon%d" % (k + 1) for k in range(len(icons))]
+    # Under the route line and the marker.
+    roads["children"][len(roads["children"]) - MAP_LINE_PIECES - 1:len(roads["children"]) - MAP_LINE_PIECES - 1] = icons
+
+
 # ---- What every play scene keeps to -----------------------------------------------------------
 
 
@@ -1692,6 +1847,7 @@ def play_scene_rules(scene):
     final_bay = find_object(scene, "FinalBay")
     if final_bay is not None:
         final_bay["active"] = False
+    add_map_targets(scene)
     return scene
 
 
