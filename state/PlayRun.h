@@ -31,7 +31,8 @@ struct RunValues {
 /// through `RunValue`.
 class PlayRun {
  public:
-  /// Becomes the current run, with fresh values; `timeLimit` seconds on the clock.
+  /// Becomes the current run, with fresh values; `timeLimit` seconds on the clock. The run
+  /// starts now (`StartedAt`).
   explicit PlayRun(float timeLimit);
   /// Stops being current (when it still is); its values stay readable until the next run.
   ~PlayRun();
@@ -47,6 +48,8 @@ class PlayRun {
   /// false when the run already went the other way (nothing changes then).
   bool Decide(RunOutcome outcome);
   RunOutcome GetOutcome() const { return outcome_; }
+  /// Real time (Time::UnscaledTime, seconds) at which the run began, with its scene.
+  double StartedAt() const { return startedAt_; }
   bool IsDecided() const { return outcome_ != RunOutcome::None; }
   /// Marks the result dialog of the decided outcome as open; true only the first time, so a
   /// result is shown and paid once.
@@ -81,6 +84,7 @@ class PlayRun {
   RunOutcome outcome_ = RunOutcome::None;
   bool resultOpen_ = false;
   float timeLeft_ = 0.0f;
+  double startedAt_ = 0.0;
   bool onFoot_ = false;
   bool paused_ = false;
   std::vector<Ref<GameObject>> dialogs_;
