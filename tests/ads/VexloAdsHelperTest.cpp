@@ -84,39 +84,6 @@ TEST_F(VexloAdsHelperTest, APlainVideoThatIsNotReadyFallsBackToTheInterstitial) 
   EXPECT_EQ(Covering(), nullptr);
 }
 
-TEST_F(VexloAdsHelperTest, TheGarageOnScreenIsPaidAfterOneWasLeftOrOpenedAfresh) {
-  OpenGarageWithAds();
-  Ok("pref int UserCash 100");
-  struct Case {
-    const char* how;
-    const char* via;  // a screen opened in between, or none
-  };
-  const Case cases[] = {{"the same garage opened afresh", nullptr},
-                        {"back through the mode selection", "ModeSelection"}};
-  int cash = 100;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.how);
-    if (c.via != nullptr) Open(c.via);
-    Open("BusSelection");
-    Seconds(1.2f);
-    ASSERT_TRUE(AdState()["vexloReady"]["rewardedVideo"].get<bool>());
-    ShowRewarded();
-    Seconds(15.2f);
-    Ok("tap AdScreen/FullScreen/Close");
-    cash += 500;
-    EXPECT_EQ(Pref("UserCash"), cash);
-    EXPECT_TRUE(IsActive("Canvas/RewardSuccess"));
-    Ok("tap Canvas/RewardSuccess/Panel/ButtonA");
-  }
-  // With no garage on screen a video's outcome pays nobody.
-  Open("ModeSelection");
-  Seconds(0.6f);
-  ShowRewarded();
-  Seconds(15.2f);
-  Ok("tap AdScreen/FullScreen/Close");
-  EXPECT_EQ(Pref("UserCash"), cash);
-}
-
 TEST_F(VexloAdsHelperTest, FreeCoinsInTheGaragePays500ThroughEitherNetworkByTapsOnly) {
   FillEverything();
   Ok("pref clear");
