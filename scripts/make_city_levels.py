@@ -68,11 +68,16 @@ def building_prefab():
     }
 
 
-def breakaway(mass, fall_angle, reach):
+def breakaway(mass, fall_angle, reach, round_reach=False):
     """What lets a prop give way to a bus faster than a walk: the BreakawayProp and its trigger
-    volume, `reach` (x, y, z full extents, standing on the ground) round the prop's foot."""
-    return [{"type": "BreakawayProp", "mass": mass, "fallAngle": fall_angle},
-            {"type": "BoxCollider", "isTrigger": True, "size": vec(*reach), "center": vec(0, reach[1] / 2, 0)}]
+    volume, `reach` (x, y, z full extents, standing on the ground) round the prop's foot; a prop
+    turned any way (a tree) has an upright capsule of that width, which reaches as far whatever
+    its turn."""
+    zone = {"type": "BoxCollider", "isTrigger": True, "size": vec(*reach), "center": vec(0, reach[1] / 2, 0)}
+    if round_reach:
+        zone = {"type": "CapsuleCollider", "isTrigger": True, "radius": reach[0] / 2, "height": reach[1],
+                "direction": 1, "center": vec(0, reach[1] / 2, 0)}
+    return [{"type": "BreakawayProp", "mass": mass, "fallAngle": fall_angle}, zone]
 
 
 def tree_prefab():
@@ -82,7 +87,7 @@ def tree_prefab():
         # The crown's collider is the tree's own, so that a bus hitting it knocks the tree over.
         "components": [{"type": "BoxCollider", "size": [0.5, 3, 0.5], "center": [0, 1.5, 0]},
                        {"type": "SphereCollider", "radius": 1.5, "center": [0, 4.2, 0]}]
-                      + breakaway(300, 76, (2.2, 5.0, 2.2)),
+                      + breakaway(300, 76, (2.2, 5.0, 2.2), round_reach=True),
         "children": [
             {"name": "Trunk", "components": [mesh("cylinder", (0.4, 3.2, 0.4), "#6b4a2f", texture="wood",
                                                   center=(0, 1.6, 0))]},
