@@ -72,6 +72,8 @@ void BreakawayProp::TryKnock(Rigidbody& bus, Vec3 approach, bool restoreVelocity
   impactSpeed_ = speed;
   state_ = State::Falling;
   clock_ = 0.0f;
+  // The rest waits for the routine, outside the walk of the physics events.
+  StartCoroutine(Fall());
   Log::Info("prop knocked over: " + GetGameObject()->GetName());
 }
 
@@ -82,7 +84,6 @@ void BreakawayProp::SwitchCollidersOff() {
 }
 
 void BreakawayProp::LeaveScenery() {
-  leftScenery_ = true;
   for (GameObject* at = GetGameObject()->GetParent(); at != nullptr; at = at->GetParent()) {
     if (auto* scenery = at->GetComponent<StaticScenery>()) {
       GetGameObject()->SetParent(nullptr, true);
@@ -104,20 +105,14 @@ void BreakawayProp::Thump() {
   CameraShake::Kick(shake * std::clamp(impactSpeed_ / 8.0f, 0.5f, 1.5f));
 }
 
-void BreakawayProp::Update() {
-  if (state_ == State::Standing || state_ == State::Gone) return;
-  // What the physics events asked for, done outside their walk: out of the merged scenery,
-  // the thump and the shake.
-  if (!leftScenery_) {
-    LeaveScenery();
-    Thump();
-  }
-  Animate(Time::DeltaTime());
+Routine BreakawayProp::Fall() {
+  LeaveScenery();
+  Thump();
+  while (Animate(Time::DeltaTime())) co_await NextFrame{};
 }
 
-void BreakawayProp::Animate(float dt) {
+bool BreakawayProp::Animate(float dt) {
   clock_ += dt;
-  Transform& t = GetTransform();
   switch (state_) {
     case State::Falling: {
       // Slow at first, then faster as it goes over, as a toppling pole does.
@@ -137,17 +132,20 @@ void BreakawayProp::Animate(float dt) {
       break;
     case State::Sinking:
       if (clock_ >= kSinkTime) {
+        // Below the ground by now: no longer drawn (the object stays, nothing of the tree changes).
         state_ = State::Gone;
-        GetGameObject()->SetActive(false);
-        return;
+        for (MeshRenderer* r : GetGameObject()->GetComponentsInChildren<MeshRenderer>(true)) r->SetEnabled(false);
+        return false;
       }
       break;
     default:
-      return;
+      return false;
   }
-  const float sunk = state_ == State::Sinking ? 1.2f * clock_ / kSinkTime : 0.0f;
+  const float sunk = state_ == State::Sinking ? kSinkDepth * clock_ / kSinkTime : 0.0f;
+  Transform& t = GetTransform();
   t.SetRotation(glm::angleAxis(glm::radians(tilt_), fallAxis_) * upright_);
   t.SetPosition(foot_ - Vec3(0.0f, sunk, 0.0f));
+  return true;
 }
 
 void BreakawayProp::Reflect(ClassBuilder<BreakawayProp>& c) {

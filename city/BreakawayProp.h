@@ -17,7 +17,7 @@ namespace game {
 /// larger than its solid shape) faster than `breakSpeed` knocks it over. The solid colliders
 /// go at once, so the bus drives on having lost only the prop's share of its momentum; the
 /// prop thumps, the camera shakes briefly, and the prop tilts over about its foot away from
-/// the bus, lies still for `lieTime` seconds, sinks into the ground and is gone. Slower than
+/// the bus, lies still for `lieTime` seconds, sinks into the ground and is no longer drawn. Slower than
 /// `breakSpeed` the prop stands and its solid shape stops the bus like a wall.
 ///
 /// A prop under a StaticScenery leaves it as it starts to fall and has it merged again, so
@@ -39,6 +39,8 @@ class BreakawayProp : public Component {
 
   /// Seconds taken to sink into the ground once `lieTime` is over.
   static constexpr float kSinkTime = 1.5f;
+  /// How deep it sinks meanwhile, m: a fallen tree's crown goes under too.
+  static constexpr float kSinkDepth = 3.0f;
   /// Mass assumed for a bus body that reports none, kg.
   static constexpr float kFallbackBusMass = 11000.0f;
 
@@ -48,7 +50,6 @@ class BreakawayProp : public Component {
   float GetTilt() const { return tilt_; }
 
   void Start() override;
-  void Update() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerStay(Collider& other) override;
   void OnCollisionEnter(const Collision& collision) override;
@@ -65,7 +66,11 @@ class BreakawayProp : public Component {
   /// Moves the prop out of the merged scenery it stands in (queued from the physics events).
   void LeaveScenery();
   void Thump();
-  void Animate(float dt);
+  /// The fall, a frame at a time, from the frame of the hit until the prop has gone. A routine
+  /// rather than an update, so that the hundreds of props that stand cost no time per frame.
+  Routine Fall();
+  /// Moves the fall on by `dt` seconds; false once the prop has gone.
+  bool Animate(float dt);
 
   std::vector<Ref<Collider>> colliders_;  // solid shapes and trigger, on the prop and below
   Vec3 foot_{0.0f};                       // world position of the prop's origin at the hit
@@ -73,7 +78,6 @@ class BreakawayProp : public Component {
   Vec3 fallAxis_{1.0f, 0.0f, 0.0f};       // horizontal axis the prop turns about
   float impactSpeed_ = 0.0f;              // m/s, for the loudness of the thump
   State state_ = State::Standing;
-  bool leftScenery_ = false;
   float clock_ = 0.0f;  // seconds in the current state
   float tilt_ = 0.0f;
 };

@@ -108,6 +108,25 @@ TEST_F(BreakawayPropTest, AHitAboveWalkingPaceKnocksThePropOverAndTheBusDrivesOn
     EXPECT_GT(Speed(), 0.5f * approach) << "the bus was held up by the prop";
     Seconds(1.5f);
     EXPECT_GT(Lean(*prop), 70.0f) << "the prop lies on the ground";
+    for (const engine::Collider* collider : prop->GetComponentsInChildren<engine::Collider>(true)) {
+      EXPECT_FALSE(collider->IsEnabled()) << "a fallen prop blocks nothing";
+    }
+  }
+}
+
+// Nothing of a fallen prop stays in the way for good: it lies a few seconds, then sinks away
+// and is no longer drawn.
+TEST_F(BreakawayPropTest, AFallenLampPostGoesAwayAfterAWhile) {
+  engine::GameObject* lamp = Object("City/Lamps/Lamp3");
+  const auto* give = lamp->GetComponent<BreakawayProp>();
+  Aim(lamp->GetTransform().GetPosition(), {0, 0, 1}, 10.0f, kHitSpeed);
+  Seconds(1.0f);
+  ASSERT_NE(give->GetState(), BreakawayProp::State::Standing);
+  Seconds(give->fallTime + give->lieTime + BreakawayProp::kSinkTime);
+  EXPECT_EQ(give->GetState(), BreakawayProp::State::Gone);
+  EXPECT_LT(lamp->GetTransform().GetPosition().y, -1.0f) << "under the ground";
+  for (const engine::MeshRenderer* r : lamp->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    EXPECT_FALSE(r->IsEnabled()) << r->GetGameObject()->GetName() << " is still drawn";
   }
 }
 
