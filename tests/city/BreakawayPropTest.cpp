@@ -61,24 +61,30 @@ class BreakawayPropTest : public CityLevel {
   }
 };
 
-// Each kind of prop, hit at 8 m/s: it goes over, the bus keeps more than half its speed for as
-// long as its way is clear, the thump is mixed in and the camera shakes. The lamp post, the
-// signal and the tree are hit along the kerb or the pavement; the bench and the bin stand
-// between a tree and the next, so the bus comes off the road at them and meets the building
-// behind soon after.
+// Each kind of prop, hit at 8 m/s (and a lamp post at 90 km/h): it goes over, the bus keeps more than half its speed
+// for as long as its way is clear, the thump is mixed in and the camera shakes. The lamp post, the signal and the tree
+// are hit along the kerb or the pavement; the bench and the bin stand between a tree and the next, so the bus comes off
+// the road at them and meets the building behind soon after.
 TEST_F(BreakawayPropTest, AHitAboveWalkingPaceKnocksThePropOverAndTheBusDrivesOn) {
   struct Case {
     const char* prop;
     Vec3 heading;
     float clearFor;  // seconds of clear way beyond the prop
+    float speed;     // m/s
   };
+  // clang-format off
   const Case cases[] = {
-      {"City/Lamps/Lamp3", {0, 0, 1}, 0.5f},           {"City/StreetFurniture/TrafficLight91", {0, 0, 1}, 0.5f},
-      {"City/Trees/Tree7", {0, 0, 1}, 0.5f},           {"City/StreetFurniture/Bench3", {1, 0, 0}, 0.1f},
-      {"City/StreetFurniture/Bin1", {-1, 0, 0}, 0.1f},
+      {"City/Lamps/Lamp3", {0, 0, 1}, 0.5f, kHitSpeed},
+      // Flat out: the bus crosses most of the post's reach within one physics step.
+      {"City/Lamps/Lamp3", {0, 0, 1}, 0.5f, 25.0f},
+      {"City/StreetFurniture/TrafficLight91", {0, 0, 1}, 0.5f, kHitSpeed},
+      {"City/Trees/Tree7", {0, 0, 1}, 0.5f, kHitSpeed},
+      {"City/StreetFurniture/Bench3", {1, 0, 0}, 0.1f, kHitSpeed},
+      {"City/StreetFurniture/Bin1", {-1, 0, 0}, 0.1f, kHitSpeed},
   };
+  // clang-format on
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.prop);
+    SCOPED_TRACE(std::string(c.prop) + " at " + std::to_string(c.speed) + " m/s");
     StartRun();
     engine::GameObject* prop = Object(c.prop);
     ASSERT_TRUE(prop->IsActiveInHierarchy());
@@ -86,7 +92,7 @@ TEST_F(BreakawayPropTest, AHitAboveWalkingPaceKnocksThePropOverAndTheBusDrivesOn
     ASSERT_NE(give, nullptr) << "the prop gives way";
     engine::AudioMixer mixer(22050);
     mixer.Sync(GetEngine(), kFrameTime);
-    Aim(prop->GetTransform().GetPosition(), c.heading, 10.0f, kHitSpeed);
+    Aim(prop->GetTransform().GetPosition(), c.heading, 10.0f, c.speed);
 
     // Up to the hit: the last speed before it is the speed the prop was hit at.
     float approach = 0.0f;
@@ -99,7 +105,7 @@ TEST_F(BreakawayPropTest, AHitAboveWalkingPaceKnocksThePropOverAndTheBusDrivesOn
       mixer.Sync(GetEngine(), kFrameTime);
     }
     ASSERT_LT(frames, 120) << "the prop was never hit; bus at " << Ok("get Cars/Bus01")["position"].dump();
-    ASSERT_GT(approach, 0.85f * kHitSpeed) << "the bus was hit at a walk";
+    ASSERT_GT(approach, 0.85f * c.speed) << "the bus was slowed before the hit";
     EXPECT_GE(PlayingThumps(GetEngine()), 1) << "a thump plays";
     EXPECT_GT(mixer.GetVoiceCount(), voicesBefore) << "the thump reaches the mix";
     EXPECT_NE(engine::Camera::GetMain()->GetGameObject()->GetComponent<CameraShake>(), nullptr) << "the camera shakes";
