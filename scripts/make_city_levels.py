@@ -68,31 +68,46 @@ def building_prefab():
     }
 
 
+def breakaway(mass, fall_angle, reach, round_reach=False):
+    """What lets a prop give way to a bus faster than a walk: the BreakawayProp and its trigger
+    volume, `reach` (x, y, z full extents, standing on the ground) round the prop's foot; a prop
+    turned any way (a tree) has an upright capsule of that width, which reaches as far whatever
+    its turn."""
+    zone = {"type": "BoxCollider", "isTrigger": True, "size": vec(*reach), "center": vec(0, reach[1] / 2, 0)}
+    if round_reach:
+        zone = {"type": "CapsuleCollider", "isTrigger": True, "radius": reach[0] / 2, "height": reach[1],
+                "direction": 1, "center": vec(0, reach[1] / 2, 0)}
+    return [{"type": "BreakawayProp", "mass": mass, "fallAngle": fall_angle}, zone]
+
+
 def tree_prefab():
     return {
-        "//": "A street tree; its trunk stops the bus, its crown the chase camera.",
+        "//": "A street tree; its trunk stops the bus at a crawl, its crown the chase camera; a faster bus knocks it over.",
         "name": "Tree",
-        "components": [{"type": "BoxCollider", "size": [0.5, 3, 0.5], "center": [0, 1.5, 0]}],
+        # The crown's collider is the tree's own, so that a bus hitting it knocks the tree over.
+        "components": [{"type": "BoxCollider", "size": [0.5, 3, 0.5], "center": [0, 1.5, 0]},
+                       {"type": "SphereCollider", "radius": 1.5, "center": [0, 4.2, 0]}]
+                      + breakaway(300, 76, (2.2, 5.0, 2.2), round_reach=True),
         "children": [
             {"name": "Trunk", "components": [mesh("cylinder", (0.4, 3.2, 0.4), "#6b4a2f", texture="wood",
                                                   center=(0, 1.6, 0))]},
             # Above any bus on the road beside it, solid so that the camera stays out of it.
             {"name": "Crown", "position": [0, 4.2, 0],
-             "components": [{"type": "SphereCollider", "radius": 1.5},
-                            mesh("sphere", (3.4, 3.0, 3.4), "#3f8a3a", texture="grass")]},
+             "components": [mesh("sphere", (3.4, 3.0, 3.4), "#3f8a3a", texture="grass")]},
         ],
     }
 
 
 def lamp_post_prefab():
     return {
-        "//": "A street lamp at the kerb, its arm over the road; the glow lights at night (LevelLighting).",
+        "//": ("A street lamp at the kerb, its arm over the road; the glow lights at night (LevelLighting). "
+               "It stops a bus at a crawl; a faster one knocks it over."),
         "name": "LampPost",
-        "components": [{"type": "BoxCollider", "size": [0.3, 6, 0.3], "center": [0, 3, 0]}],
+        "components": [{"type": "BoxCollider", "size": [0.3, 6, 0.3], "center": [0, 3, 0]},
+                       box_collider((0.2, 0.2, 1.6), (0, 5.9, 0.7))] + breakaway(150, 88, (1.2, 4.5, 1.2)),
         "children": [
             {"name": "Pole", "components": [mesh("cylinder", (0.18, 6.0, 0.18), "#4a5058", center=(0, 3.0, 0))]},
-            {"name": "Arm", "components": [box_collider((0.2, 0.2, 1.6), (0, 5.9, 0.7)),
-                                           mesh("box", (0.1, 0.1, 1.5), "#4a5058", center=(0, 5.9, 0.7))]},
+            {"name": "Arm", "components": [mesh("box", (0.1, 0.1, 1.5), "#4a5058", center=(0, 5.9, 0.7))]},
             {"name": "Head", "components": [mesh("box", (0.34, 0.14, 0.6), "#fff2c8", center=(0, 5.82, 1.35),
                                                  unlit=True, shadows=False)]},
             {"name": "LampGlow", "position": [0, 5.62, 1.35],
@@ -146,6 +161,7 @@ def traffic_light(name, x, z, yaw):
         return {"name": part, "position": [0, y, -0.16],
                 "components": [mesh("box", (0.2, 0.2, 0.04), color, unlit=True, shadows=False)]}
     return {"name": name, "position": vec(x, 0.12, z), "rotation": [0, yaw, 0],
+            "components": [box_collider((0.34, 4.0, 0.34), (0, 2.0, 0))] + breakaway(120, 88, (1.2, 4.0, 1.2)),
             "children": [
         {"name": "Pole", "components": [mesh("cylinder", (0.14, 3.2, 0.14), FURNITURE_POLE, center=(0, 1.6, 0))]},
         {"name": "Head", "position": [0, 3.55, 0], "components": [mesh("box", (0.34, 0.9, 0.28), FURNITURE_DARK)],
@@ -159,7 +175,8 @@ def box_collider(size, center):
 
 def bench(name, x, z, yaw):
     return {"name": name, "position": vec(x, 0.12, z), "rotation": [0, yaw, 0],
-            "components": [box_collider((1.8, 0.95, 0.5), (0, 0.475, 0.05))], "children": [
+            "components": [box_collider((1.8, 0.95, 0.5), (0, 0.475, 0.05))] + breakaway(60, 85, (2.6, 1.6, 1.4)),
+            "children": [
         {"name": "Seat", "components": [mesh("box", (1.8, 0.08, 0.45), "#7a5230", center=(0, 0.45, 0))]},
         {"name": "Back", "components": [mesh("box", (1.8, 0.4, 0.06), "#7a5230", center=(0, 0.75, 0.2))]},
         {"name": "Legs", "components": [mesh("box", (1.6, 0.42, 0.36), FURNITURE_DARK, center=(0, 0.21, 0))]},
@@ -167,7 +184,8 @@ def bench(name, x, z, yaw):
 
 
 def litter_bin(name, x, z):
-    return {"name": name, "position": vec(x, 0.12, z), "components": [box_collider((0.54, 0.86, 0.54), (0, 0.43, 0))],
+    return {"name": name, "position": vec(x, 0.12, z),
+            "components": [box_collider((0.54, 0.86, 0.54), (0, 0.43, 0))] + breakaway(25, 90, (1.3, 1.4, 1.3)),
             "children": [
         {"name": "Can", "components": [mesh("cylinder", (0.5, 0.8, 0.5), "#2f6b3a", center=(0, 0.4, 0))]},
         {"name": "Lid", "components": [mesh("cylinder", (0.54, 0.06, 0.54), FURNITURE_DARK, center=(0, 0.83, 0))]},
@@ -812,9 +830,12 @@ def city_prefab(stop_spots):
             {"name": "Roads", "children": road_pieces()},
             {"name": "Pavements", "children": pavements()},
             {"name": "Buildings", "children": buildings},
-            {"name": "Trees", "children": trees},
-            {"name": "Lamps", "children": street_lamps(stop_spots)},
-            {"name": "StreetFurniture", "children": street_furniture(stop_spots)},
+            # The props that fall over are merged apart from the rest, so that one falling has
+            # only its own group merged again.
+            {"name": "Trees", "components": [{"type": "StaticScenery"}], "children": trees},
+            {"name": "Lamps", "components": [{"type": "StaticScenery"}], "children": street_lamps(stop_spots)},
+            {"name": "StreetFurniture", "components": [{"type": "StaticScenery"}],
+             "children": street_furniture(stop_spots)},
             {"name": "Shopfronts", "children": shop_fronts(FACINGS)},
             {"name": "Roofs", "children": roofs(FOOTPRINTS)},
             town_edge(),
