@@ -1,7 +1,7 @@
 #include "controls/DesktopControls.h"
 
+#include "controls/MenuFocus.h"
 #include "controls/SteeringWheel.h"
-#include "menus/MenuFocus.h"
 #include "platform/input/InputBindings.h"
 #include "state/GameSettings.h"
 #include "state/PlayRun.h"

@@ -11,10 +11,9 @@
 #include "controls/VehicleStandardInput.h"
 #include "level/PauseMenuScript.h"
 #include "level/Subtitles.h"
-#include "menus/ClickSound.h"
+#include "state/ClickSound.h"
 #include "state/PrefKeys.h"
-#include "stunt/StuntFinalPosition.h"
-#include "stunt/VehicleNitro.h"
+#include "state/RunNitro.h"
 
 namespace game {
 
@@ -40,8 +39,8 @@ int32_t Saturate(int64_t value) {
 }
 
 /// The nitro boost of the bus in play; null, said once, when the scene has none.
-VehicleNitro* SceneNitro() {
-  auto* nitro = FindObjectOfType<VehicleNitro>();
+RunNitro* SceneNitro() {
+  auto* nitro = FindObjectOfType<RunNitro>();
   if (nitro == nullptr) Log::ErrorOnce("GameplayScript: no active component VehicleNitro in the scene");
   return nitro;
 }
@@ -65,7 +64,6 @@ void GameplayScript::Awake() {
   instance = this;
   // The scene's run begins with the controller: every shared value of the last run is left behind.
   run_ = std::make_unique<PlayRun>(LevelTime);
-  startedAt_ = Time::UnscaledTime();
   if (AdsController::instance != nullptr) AdsController::instance->ShowBannerTL();
 }
 
@@ -85,7 +83,7 @@ void GameplayScript::Start() {
   isGameStarted = false;
   isGameComplete = false;
   // A finished stunt course must not hold the bus of the next level, stunt course or not.
-  StuntFinalPosition::isOver = false;
+  PlayRun::Values().stuntFinished = false;
   HideGameButtons();
   SetCurrentTime(LevelTime);
 }
@@ -100,7 +98,10 @@ void GameplayScript::Update() {
     return;
   }
   // Time is up: ShowGameOver sets isGameComplete, so a run is lost only once.
-  if (!isGameComplete && run_->TimeLeft() <= 0.0f && !PauseMenuScript::isGamePaused) ShowGameOver();
+  if (!isGameComplete && run_->TimeLeft() <= 0.0f && !PauseMenuScript::isGamePaused &&
+      Decide(RunOutcome::Lost, LossReason::TimeUp)) {
+    ShowGameOver();
+  }
 }
 
 std::string GameplayScript::ToMinuteSeconds(float time) {
@@ -142,9 +143,9 @@ void GameplayScript::HideGameButtons() {
   if (Preferences::GetInt(keys::kSelectedMode, 0) == keys::kCityMode) SetActiveIfAny(nitrobutton, false);
 }
 
-bool GameplayScript::Decide(RunOutcome outcome) {
+bool GameplayScript::Decide(RunOutcome outcome, LossReason reason) {
   if (run_ == nullptr) return true;  // a controller that never woke: as before, no run to guard
-  if (!run_->Decide(outcome)) {
+  if (!run_->Decide(outcome, reason)) {
     Log::Info(std::string("GameplayScript: the run is already ") +
               (run_->GetOutcome() == RunOutcome::Won ? "won" : "lost") + "; the other result is ignored");
     return false;
@@ -159,11 +160,11 @@ void GameplayScript::ReleaseControls() {
   if (auto* keys = FindObjectOfType<DesktopControls>()) keys->ReleaseAll();
   if (auto* input = FindObjectOfType<VehicleStandardInput>()) {
     input->SetRaceInput(0.0f);
-    if (!StuntFinalPosition::isOver) input->SetSteerInput(0.0f);
+    if (!PlayRun::Values().stuntFinished) input->SetSteerInput(0.0f);
     input->myhandbrakeinput = 0.0f;
   }
   if (auto* wheel = FindObjectOfType<SteeringWheel>()) wheel->wheelBeingHeld = false;
-  if (auto* nitro = FindObjectOfType<VehicleNitro>()) nitro->NitroButtonClickedUp1();
+  if (auto* nitro = FindObjectOfType<RunNitro>()) nitro->NitroButtonClickedUp1();
   if (nitrobuttonsound != nullptr) nitrobuttonsound->Stop();
 }
 
@@ -173,9 +174,10 @@ void GameplayScript::ShowGameComplete() {
   const int32_t totalLevels = Preferences::GetInt(keys::kTotalLevels, 1);
   const int32_t level = Preferences::GetInt(keys::kCurrentLevel, 1);
   const int32_t cash = Preferences::GetInt(keys::kUserCash, 0);
-  // The number shown is 100 per level; the amount paid is 500 per level.
-  if (RewardText != nullptr) RewardText->text = std::to_string(Saturate(int64_t{100} * level));
-  Preferences::SetInt(keys::kUserCash, Saturate(int64_t{cash} + int64_t{500} * level));
+  // 500 per level, and the dialog shows what is paid.
+  const int32_t reward = Saturate(int64_t{500} * level);
+  if (RewardText != nullptr) RewardText->text = std::to_string(reward);
+  Preferences::SetInt(keys::kUserCash, Saturate(int64_t{cash} + int64_t{reward}));
   if (level == totalLevels) Preferences::SetInt(keys::kTotalLevels, Saturate(int64_t{totalLevels} + 1));
   isGameComplete = true;
   HideGameButtons();
@@ -188,6 +190,9 @@ void GameplayScript::ShowGameComplete() {
 void GameplayScript::ShowGameOver() {
   if (!Decide(RunOutcome::Lost) || (run_ != nullptr && !run_->OpenResult())) return;
   HideGameButtons();
+  if (FailReasonText != nullptr) {
+    FailReasonText->text = PlayRun::Describe(run_ != nullptr ? run_->GetLossReason() : LossReason::Unsaid);
+  }
   SetActiveIfAny(GameFailDialog, true);
   if (AudioSource* music = NamedSound("GPSound")) music->Stop();
   if (AudioSource* jingle = NamedSound("LevelFailsound")) jingle->Play();
@@ -200,7 +205,11 @@ void GameplayScript::ShowAdGameComplete() {
 }
 
 void GameplayScript::ShowAdGamefail() {
-  if (Decide(RunOutcome::Lost)) Invoke("ShowGameOver", kResultDelay);
+  LoseAfterDelay(LossReason::Unsaid);
+}
+
+void GameplayScript::LoseAfterDelay(LossReason reason) {
+  if (Decide(RunOutcome::Lost, reason)) Invoke("ShowGameOver", kResultDelay);
 }
 
 void GameplayScript::pausebuttonclicked() {
@@ -218,12 +227,12 @@ void GameplayScript::ShowAd() {
 }
 
 void GameplayScript::NitroButtonClickedDown() {
-  if (VehicleNitro* nitro = SceneNitro()) nitro->NitroButtonClickedDown1();
+  if (RunNitro* nitro = SceneNitro()) nitro->NitroButtonClickedDown1();
   if (nitrobuttonsound != nullptr) nitrobuttonsound->Play();
 }
 
 void GameplayScript::NitroButtonClickedUp() {
-  if (VehicleNitro* nitro = SceneNitro()) nitro->NitroButtonClickedUp1();
+  if (RunNitro* nitro = SceneNitro()) nitro->NitroButtonClickedUp1();
   if (nitrobuttonsound != nullptr) nitrobuttonsound->Stop();
 }
 
@@ -235,6 +244,7 @@ void GameplayScript::Reflect(ClassBuilder<GameplayScript>& c) {
       .COACHLINE_FIELD(GameplayScript, GameCompleteDialog)
       .COACHLINE_FIELD(GameplayScript, GameFailDialog)
       .COACHLINE_FIELD(GameplayScript, RewardText)
+      .COACHLINE_FIELD(GameplayScript, FailReasonText)
       .COACHLINE_FIELD(GameplayScript, completeText)
       .COACHLINE_FIELD(GameplayScript, pausedialouge)
       .COACHLINE_FIELD(GameplayScript, nitrobutton)

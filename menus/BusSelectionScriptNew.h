@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "menus/LoadingOverlay.h"
+#include "state/AdReward.h"
 
 namespace game {
 
@@ -95,7 +96,7 @@ class BusSelectionScriptNew : public LoadingOverlay {
   void VideoButtonClicked();
   void nextButtonClicked();
   void ShowAd();
-  /// Pays the rewarded video's cash; the ad managers call it on `instance`.
+  /// Pays the rewarded video's cash (as a video played to its end does).
   void GiveReward();
   void BusStatus(int busNumber);
   void ShowOwnedBus();
@@ -108,12 +109,17 @@ class BusSelectionScriptNew : public LoadingOverlay {
   /// The display model and the information panel of bus `busNumber` (1..16); null outside.
   GameObject* GetBusModel(int busNumber) const;
   GameObject* GetBusInfo(int busNumber) const;
+  /// Writes bus `busNumber`'s figures on its information panel ("Speed", "Turn" and their
+  /// bars), worked out from its display model's handling in the speed units chosen.
+  void ShowFigures(int busNumber);
   /// The price of bus `busNumber` (2..16); 0 for bus 1 or a bus without a price.
   int GetPrice(int busNumber) const;
 
   static void Reflect(ClassBuilder<BusSelectionScriptNew>& c);
 
  private:
+  /// The FREE COINS video's outcome: the reward paid and its panel, or the failure panel.
+  void OnAdReward(AdReward::Outcome outcome);
   void ShowBus(int busNumber);
   Routine Waitforloadlevel();
   Routine WaitforLoadScene();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "MenuFixture.h"
-#include "menus/MenuFocus.h"
+#include "controls/MenuFocus.h"
 #include "platform/input/InputBindings.h"
 
 namespace menus_test {

@@ -1,4 +1,4 @@
-#include "menus/MenuFocus.h"
+#include "controls/MenuFocus.h"
 
 #include <algorithm>
 #include <cmath>
