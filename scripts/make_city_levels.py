@@ -396,14 +396,42 @@ def trigger(size, center):
     return {"type": "BoxCollider", "isTrigger": True, "size": vec(*size), "center": vec(*center)}
 
 
+def bay_volume():
+    # The bay counts the bus in only while the whole bus stands inside it, and BayFit sizes it to
+    # the bus in play (its length and width plus a little room), so a bus driving through is
+    # never caught; the volume here is the painted bay's, which BayFit stretches with it.
+    volume = trigger((BAY_WIDTH, 7, BAY_LENGTH), (0, 3, 0))
+    volume["wholeInside"] = True
+    return [volume, {"type": "BayFit", "lengthRoom": 2.4, "widthRoom": 1.2, "paint": "Marker/Paint"},
+            {"type": "StopPrecision", "panel": "PrecisionCanvas/Figure", "figure": "PrecisionCanvas/Figure/Label"}]
+
+
+def precision_canvas():
+    # The stop's precision figure, shown for a few seconds as the stop begins, under the timer.
+    return {
+        "name": "PrecisionCanvas",
+        "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1, "followsHudScale": True},
+                       {"type": "RectTransform"}],
+        "children": [{
+            "name": "Figure", "active": False,
+            "components": [
+                rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -250), (720, 96)),
+                {"type": "Image", "color": "#10182acc", "cornerRadius": 20, "raycastTarget": False},
+            ],
+            "children": [{"name": "Label", "components": [
+                rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-24, -12)),
+                {"type": "Text", "text": "", "fontSize": 32, "color": "#ffd54a", "alignment": 1, "bold": True}]}],
+        }],
+    }
+
+
 def bus_stop_prefab():
     shelter_spot = (SHELTER_X, 0, 3.4)
     kerb = (3.4, 0, DOOR[2])
     return {
         "//": "An ordinary bus stop: hold the bus in the bay while the gauge fills, tap the door button, the passenger boards.",
         "name": "BusStop",
-        "components": [
-            trigger((BAY_WIDTH, 4, BAY_LENGTH), (0, 2, 0)),
+        "components": bay_volume() + [
             {"type": "ParkingPositionScript", "parkingImage": "#ParkingGauge", "MainCamera": "#Main Camera",
              "ParkingCamera": "StopCamera", "Buses": bus_refs(), "OpenGateButton": "DoorCanvas/OpenGateButton"},
         ],
@@ -420,6 +448,7 @@ def bus_stop_prefab():
             shelter(),
             stop_camera(),
             door_canvas(),
+            precision_canvas(),
         ],
     }
 
@@ -429,8 +458,7 @@ def final_stop_prefab():
     return {
         "//": "The last stop of a level: hold the bus in the bay, the doors open by themselves, the passengers get off.",
         "name": "FinalStop",
-        "components": [
-            trigger((BAY_WIDTH, 4, BAY_LENGTH), (0, 2, 0)),
+        "components": bay_volume() + [
             {"type": "FinalPositionScript", "parkingImage": "#ParkingGauge", "MainCamera": "#Main Camera",
              "ParkingCamera": "StopCamera", "Buses": bus_refs(), "Characters": "Characters"},
         ],
@@ -447,6 +475,7 @@ def final_stop_prefab():
              "components": [trigger((1.2, 2, 1.2), (0, 1, 0)), {"type": "PassengerEndPositionFinalPosition"}]},
             shelter(),
             stop_camera(),
+            precision_canvas(),
         ],
     }
 

@@ -185,6 +185,25 @@ def settings_scene():
 # LevelSelection.json; this adds the later pages in the same places, the page arrows and the
 # page number, and leaves the first page as it is.
 
+def level_kinds():
+    """Each level's kind as its tile names it, from the levels manifest (make_levels.py)."""
+    manifest = json.load(open(os.path.join(ROOT, "assets", "data", "levels.json")))
+    words = {"route": "ROUTE", "fine": "FINE", "hotel": "VALET", "stunt": "STUNT", "stunt-stop": "STUNT"}
+    kinds = {}
+    for entry in manifest["levels"]:
+        if "level" not in entry:
+            continue
+        word = words.get(entry["kind"], entry["kind"].upper())
+        kinds[entry["level"]] = "NIGHT" if word == "ROUTE" and entry.get("look") == 2 else word
+    return kinds
+
+
+def label_tile(tile, level, kinds):
+    # The tile names the level's kind and shows its stars and best time (LevelTile).
+    tile["overrides"]["Caption"] = {"Text": {"text": kinds.get(level, "LEVEL")}}
+    tile["overrides"][""]["LevelTile"] = {"level": level}
+
+
 def later_pages(first_buttons, first_locks):
     buttons, locks = [], []
     for level in range(PAGE_SIZE + 1, LEVEL_COUNT + 1):
@@ -224,6 +243,9 @@ def level_list():
     locks["children"] = locks["children"][:PAGE_SIZE]
     more_buttons, more_locks = later_pages(levels["children"], locks["children"])
     levels["children"] += more_buttons
+    kinds = level_kinds()
+    for level, tile in enumerate(levels["children"], start=1):
+        label_tile(tile, level, kinds)
     locks["children"] += more_locks
     canvas["children"] = [c for c in canvas["children"] if c["name"] != "Pages"]
     at = [c["name"] for c in canvas["children"]].index("Locks") + 1
