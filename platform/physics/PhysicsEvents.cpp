@@ -88,15 +88,14 @@ std::optional<float> Overhang(const ColliderProxy& box, const ColliderProxy& oth
   btTransform otherPose;
   if (!ShapePose(box, boxPose) || !ShapePose(other, otherPose)) return std::nullopt;
   const Vec3 half = glm::abs(box.collider->GetShape().size) * glm::abs(box.scale) * 0.5f;
-  // The other shape's bounds in the box's own axes; Bullet's bounds carry the shape's margin.
+  // The other shape's bounds in the box's own axes (exact for a box, however it is turned).
   btVector3 low;
   btVector3 high;
   other.shape->getAabb(boxPose.inverse() * otherPose, low, high);
-  const float margin = other.shape->getMargin();
   float overhang = -std::numeric_limits<float>::max();
   for (int axis = 0; axis < 3; ++axis) {
-    overhang = std::max(overhang, high[axis] - margin - half[axis]);
-    overhang = std::max(overhang, -half[axis] - (low[axis] + margin));
+    overhang = std::max(overhang, high[axis] - half[axis]);
+    overhang = std::max(overhang, -half[axis] - low[axis]);
   }
   return overhang;
 }
