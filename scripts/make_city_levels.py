@@ -399,8 +399,9 @@ def trigger(size, center):
 def bay_volume():
     # The bay counts the bus in only while the whole bus stands inside it, and BayFit sizes it to
     # the bus in play (its length and width plus a little room), so a bus driving through is
-    # never caught; the volume here is the painted bay's, which BayFit stretches with it.
-    volume = trigger((BAY_WIDTH, 7, BAY_LENGTH), (0, 3, 0))
+    # never caught; the volume here is the painted bay's, which BayFit stretches with it. Its
+    # height reaches well below the road and above the tallest deck, so it never decides.
+    volume = trigger((BAY_WIDTH, 12, BAY_LENGTH), (0, 3, 0))
     volume["wholeInside"] = True
     return [volume, {"type": "BayFit", "lengthRoom": 2.4, "widthRoom": 1.2, "paint": "Marker/Paint"},
             {"type": "StopPrecision", "panel": "PrecisionCanvas/Figure", "figure": "PrecisionCanvas/Figure/Label"}]
@@ -415,7 +416,7 @@ def precision_canvas():
         "children": [{
             "name": "Figure", "active": False,
             "components": [
-                rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -250), (720, 96)),
+                rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -296), (700, 96)),
                 {"type": "Image", "color": "#10182acc", "cornerRadius": 20, "raycastTarget": False},
             ],
             "children": [{"name": "Label", "components": [
