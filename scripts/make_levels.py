@@ -103,7 +103,8 @@ LEVELS = {
     18: on_foot("hotel", [("ns0", 300, "N"), ("ew400", 120, "E"), ("ns200", 280, "S"), ("ns200", 110, "S"),
                           ("ew0", 120, "W")], start=("ns0", 224)),
     19: route([("ns0", 320, "N"), ("ew400", 130, "E"), ("ns200", 280, "S")], start=("ns0", 224), look=2),
-    20: route([("ns0", 150, "N"), ("ns0", 270, "N"), ("ew400", 90, "E"), ("ns200", 300, "S")], traffic=110),
+    20: route([("ns0", 150, "N"), ("ns0", 270, "N"), ("ew400", 90, "E"), ("ns200", 300, "S")], traffic=110,
+              objective=("Serve 3 stops in busy traffic,", "then reach the last stop within {limit}.")),
     21: course([deck(100, width=11, speed=12, cans=(30,)), jump(14, 3.0, 18, width=10, nitro=True),
                 deck(60, width=10, speed=10), turn(+1), deck(60, width=10, speed=12, cans=(20,)),
                 jump(12, 2.5, 14, width=10, nitro=True), deck(50, width=11, speed=12)]),
@@ -397,7 +398,9 @@ def plural(n, word):
 
 def objective_of(desc, limit):
     """The objective dialog's two lines: what this level asks, its stops, its limit."""
-    lines = desc.get("objective") or objective_lines(desc, limit)
+    given = desc.get("objective")
+    # A level's own lines may name its limit as {limit}, which follows the measured limit.
+    lines = tuple(line.replace("{limit}", clock(limit)) for line in given) if given else objective_lines(desc, limit)
     for line in lines:
         if len(line) > OBJECTIVE_LINE:
             raise LevelError("the objective line %r is longer than the dialog shows" % line)

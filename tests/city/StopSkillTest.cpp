@@ -163,6 +163,24 @@ TEST_F(StopSkillTest, BrakingHardToAStandScoresLessGentleThanEasingIn) {
   EXPECT_LT(gentle[1], 0.5f);
 }
 
+TEST_F(StopSkillTest, TheTestDriverServesEveryStopOfTheCityLevelsWithShortLongWideAndTallBuses) {
+  const BusKind kinds[] = {{6, "minibus"}, {4, "articulated bus"}, {8, "airport shuttle"}, {3, "double-decker"}};
+  for (const char* level : {"Level1", "Level2"}) {
+    for (const BusKind& kind : kinds) {
+      SCOPED_TRACE(std::string(level) + ", " + kind.what);
+      Ok("pref clear");
+      Ok("pref int SelectedMode 2");
+      Ok("pref int SelectedBus " + std::to_string(kind.bus));
+      Ok("pref int CurrentLevel " + std::string(level + 5));
+      StartLevel(level);
+      ConfirmObjective();
+      Ok("autopilot on");
+      EXPECT_TRUE(Run("until HUD/GameCompleteDialog active 300").value("ok", false))
+          << "bus at " << BusPosition(kind.bus).x << ", " << BusPosition(kind.bus).z;
+    }
+  }
+}
+
 class LevelStarsTest : public CityLevel {
  protected:
   engine::GameObject* Tile(int level) { return Object("Canvas/Levels/Level" + std::to_string(level)); }
