@@ -14,7 +14,7 @@ VehicleWheel settings, "ParkingPivot", "sitcar", the halting zone scripts/city_t
 start at Door1) and of "HeadlightL"/"HeadlightR" (lit at night). Running it again gives the same
 files.
 
-Run it before scripts/make_city_levels.py and scripts/make_stunt_levels.py, which read the prefabs.
+scripts/make_levels.py writes them (write_prefabs) before the scenes, which read the prefabs.
 
 A handful of meshes ("hull", "roundedbox", "box", "cylinder", "tyre") serve every part of every
 bus, so the renderer draws each kind in one instanced run whatever the colours.
