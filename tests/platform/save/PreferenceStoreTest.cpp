@@ -1017,7 +1017,14 @@ TEST_F(PreferenceStoreTest, KilledWriterNeverLeavesABrokenFile) {
   const auto start = std::chrono::steady_clock::now();
   int32_t previous = 0;
   int rounds = 0;
-  for (; rounds < 200 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3); ++rounds) {
+  // At least kMinimumRounds kills, however slow a loaded machine makes each one; beyond that,
+  // more while the time lasts.
+  constexpr int kMinimumRounds = 20;
+  const auto moreRounds = [&] {
+    return rounds < kMinimumRounds ||
+           (rounds < 200 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3));
+  };
+  for (; moreRounds(); ++rounds) {
     int report[2];
     ASSERT_EQ(pipe(report), 0);
     const pid_t child = fork();
@@ -1056,7 +1063,6 @@ TEST_F(PreferenceStoreTest, KilledWriterNeverLeavesABrokenFile) {
     ASSERT_EQ(FolderEntries(dir_.Path()), std::vector<fs::path>{PrefsPath()}) << "a killed write's leftovers stay";
     previous = counter;
   }
-  EXPECT_GE(rounds, 20) << "too few kills to prove much";
 }
 
 // ---- Where the file lives ------------------------------------------------------------------
