@@ -27,7 +27,7 @@ TEST(LevelListTest, ReadsTheLastLevelOrLogsTheFaultAndFallsBack) {
       {R"({"levels": [{"level": -1}]})", LevelList::kFallbackLastLevel, "negative"},
       {R"({"levels": [{"level": 0}]})", LevelList::kFallbackLastLevel, "no level listed"},
   };
-  TempDir dir;
+  testing_support::TempDir dir;
   const std::filesystem::path file = dir.Path() / "levels.json";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.manifest != nullptr ? c.manifest : "no file");
