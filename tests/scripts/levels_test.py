@@ -2,6 +2,7 @@
 """The level pipeline end to end, each on a scratch copy of scripts/ and assets/:
 - one new entry in the level table plus the regeneration gives a Level46 that the level list
   shows on its last page, that Level45's Next opens and that the test driver wins;
+- a missing or damaged levels manifest is logged and the game keeps its 45 levels;
 - the up-to-date check fails on a change to any generator, the menus' included;
 - the scripts' import check finds an import circle.
 
@@ -91,6 +92,28 @@ class NewLevelTest(unittest.TestCase):
             totals = [r for r in replies if r["cmd"] == "pref" and "value" in r]
             self.assertEqual(totals[-1]["value"], 47)
             self.assertEqual(replies[-1]["scene"], "MainMenu")
+
+
+class DamagedManifestTest(unittest.TestCase):
+    def test_a_missing_or_damaged_manifest_is_logged_and_the_game_keeps_its_45_levels(self):
+        cases = [("missing", None), ("not json", "{levels"), ("a gap", '{"levels": [{"level": 1}, {"level": 3}]}')]
+        for what, text in cases:
+            with self.subTest(manifest=what), tempfile.TemporaryDirectory() as tmp:
+                scratch_copy(tmp)
+                manifest = os.path.join(tmp, "assets", "data", "levels.json")
+                os.remove(manifest)
+                if text is not None:
+                    with open(manifest, "w") as f:
+                        f.write(text)
+                replies, log = play(tmp, [
+                    "pref int SelectedMode 2", "pref int totalLevels 45", "load LevelSelection", "frames 2",
+                    "get Canvas/Pages/PageText", "log", "pref int CurrentLevel 45", "load Level45"] + win("Level45") + [
+                    "tap op:GameCompleteScript.NextButtonClicked", "frames 2", "state"])
+                self.assertEqual([r for r in replies if not r["ok"]], [], log[-3000:])
+                self.assertEqual(replies[4]["text"], "5 / 5")
+                errors = [line["text"] for line in replies[5]["lines"] if line["level"] == "error"]
+                self.assertTrue(any("levels manifest: " + manifest in e for e in errors), errors)
+                self.assertEqual(replies[-1]["scene"], "MainMenu")
 
 
 class UpToDateCheckTest(unittest.TestCase):
