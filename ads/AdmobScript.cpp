@@ -427,7 +427,7 @@ void AdmobScript::DetachRewardedHandlers() {
 }
 
 void AdmobScript::Reflect(ClassBuilder<AdmobScript>& c) {
-  c.StaticField("instance", &AdmobScript::instance)
+  c.COACHLINE_STATIC_FIELD(AdmobScript, instance)
       .COACHLINE_FIELD(AdmobScript, admobAndroidBannerID)
       .COACHLINE_FIELD(AdmobScript, admobAndroidIntertestialID)
       .COACHLINE_FIELD(AdmobScript, m_androidAdmobRewardedAdID)

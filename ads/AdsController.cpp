@@ -58,7 +58,7 @@ void AdsController::ShowRewardedVideoAds() {
 }
 
 void AdsController::Reflect(ClassBuilder<AdsController>& c) {
-  c.StaticField("instance", &AdsController::instance)
+  c.COACHLINE_STATIC_FIELD(AdsController, instance)
       .COACHLINE_OP(AdsController, ShowIntertestial)
       .COACHLINE_OP(AdsController, ShowBannerTL)
       .COACHLINE_OP(AdsController, ShowBannerTC)

@@ -84,7 +84,7 @@ void VexloAdsHelper::HandleShowResult(int result) {
 }
 
 void VexloAdsHelper::Reflect(ClassBuilder<VexloAdsHelper>& c) {
-  c.StaticField("instance", &VexloAdsHelper::instance)
+  c.COACHLINE_STATIC_FIELD(VexloAdsHelper, instance)
       .COACHLINE_FIELD(VexloAdsHelper, VexloAdsID)
       .COACHLINE_FIELD(VexloAdsHelper, testmode)
       .COACHLINE_FIELD(VexloAdsHelper, nonRewardedPlacementId)

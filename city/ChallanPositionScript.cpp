@@ -31,10 +31,10 @@ void ChallanPositionScript::DialougeBoxFalse() {
 }
 
 void ChallanPositionScript::Reflect(ClassBuilder<ChallanPositionScript>& c) {
-  c.Field("challanobjectivetext", &ChallanPositionScript::challanobjectivetext)
-      .Field("challandialouge", &ChallanPositionScript::challandialouge)
-      .Field("passengercharacter", &ChallanPositionScript::passengercharacter)
-      .Field("parkingpath", &ChallanPositionScript::parkingpath)
+  c.COACHLINE_FIELD(ChallanPositionScript, challanobjectivetext)
+      .COACHLINE_FIELD(ChallanPositionScript, challandialouge)
+      .COACHLINE_FIELD(ChallanPositionScript, passengercharacter)
+      .COACHLINE_FIELD(ChallanPositionScript, parkingpath)
       .Op("DialougeBoxFalse", &ChallanPositionScript::DialougeBoxFalse);
 }
 

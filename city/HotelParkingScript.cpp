@@ -59,18 +59,18 @@ void HotelParkingScript::OKhotelparkingobjectivedialougeclicked() {
 }
 
 void HotelParkingScript::Reflect(ClassBuilder<HotelParkingScript>& c) {
-  c.Field("parkingimage", &HotelParkingScript::parkingimage)
-      .Field("isparkingtrue", &HotelParkingScript::isparkingtrue)
-      .Field("car1", &HotelParkingScript::car1)
-      .Field("car2", &HotelParkingScript::car2)
-      .Field("car3", &HotelParkingScript::car3)
-      .Field("car4", &HotelParkingScript::car4)
-      .Field("parkingimageobject", &HotelParkingScript::parkingimageobject)
-      .Field("exitcarbutton", &HotelParkingScript::exitcarbutton)
-      .Field("hotelparkingpath", &HotelParkingScript::hotelparkingpath)
-      .Field("hotelparkingobjectivedialouge", &HotelParkingScript::hotelparkingobjectivedialouge)
-      .Field("parkingboypath", &HotelParkingScript::parkingboypath)
-      .Field("extraCars", &HotelParkingScript::extraCars)
+  c.COACHLINE_FIELD(HotelParkingScript, parkingimage)
+      .COACHLINE_FIELD(HotelParkingScript, isparkingtrue)
+      .COACHLINE_FIELD(HotelParkingScript, car1)
+      .COACHLINE_FIELD(HotelParkingScript, car2)
+      .COACHLINE_FIELD(HotelParkingScript, car3)
+      .COACHLINE_FIELD(HotelParkingScript, car4)
+      .COACHLINE_FIELD(HotelParkingScript, parkingimageobject)
+      .COACHLINE_FIELD(HotelParkingScript, exitcarbutton)
+      .COACHLINE_FIELD(HotelParkingScript, hotelparkingpath)
+      .COACHLINE_FIELD(HotelParkingScript, hotelparkingobjectivedialouge)
+      .COACHLINE_FIELD(HotelParkingScript, parkingboypath)
+      .COACHLINE_FIELD(HotelParkingScript, extraCars)
       .Op("PlayerParkingPostionTransform", &HotelParkingScript::PlayerParkingPostionTransform)
       .Op("OKhotelparkingobjectivedialougeclicked", &HotelParkingScript::OKhotelparkingobjectivedialougeclicked);
 }

@@ -57,18 +57,18 @@ void Hotelfinallparking::ShowgameComplete() {
 }
 
 void Hotelfinallparking::Reflect(ClassBuilder<Hotelfinallparking>& c) {
-  c.Field("parkingimage", &Hotelfinallparking::parkingimage)
-      .Field("Isfinalparking", &Hotelfinallparking::Isfinalparking)
-      .Field("car1", &Hotelfinallparking::car1)
-      .Field("car2", &Hotelfinallparking::car2)
-      .Field("car3", &Hotelfinallparking::car3)
-      .Field("car4", &Hotelfinallparking::car4)
-      .Field("car1com", &Hotelfinallparking::car1com)
-      .Field("car2com", &Hotelfinallparking::car2com)
-      .Field("car3com", &Hotelfinallparking::car3com)
-      .Field("car4com", &Hotelfinallparking::car4com)
-      .Field("extraCars", &Hotelfinallparking::extraCars)
-      .Field("extraCarComs", &Hotelfinallparking::extraCarComs)
+  c.COACHLINE_FIELD(Hotelfinallparking, parkingimage)
+      .COACHLINE_FIELD(Hotelfinallparking, Isfinalparking)
+      .COACHLINE_FIELD(Hotelfinallparking, car1)
+      .COACHLINE_FIELD(Hotelfinallparking, car2)
+      .COACHLINE_FIELD(Hotelfinallparking, car3)
+      .COACHLINE_FIELD(Hotelfinallparking, car4)
+      .COACHLINE_FIELD(Hotelfinallparking, car1com)
+      .COACHLINE_FIELD(Hotelfinallparking, car2com)
+      .COACHLINE_FIELD(Hotelfinallparking, car3com)
+      .COACHLINE_FIELD(Hotelfinallparking, car4com)
+      .COACHLINE_FIELD(Hotelfinallparking, extraCars)
+      .COACHLINE_FIELD(Hotelfinallparking, extraCarComs)
       .Op("ShowgameComplete", &Hotelfinallparking::ShowgameComplete);
 }
 

@@ -47,15 +47,15 @@ void PlayerSitInCar::EnterButtonClicked() {
 }
 
 void PlayerSitInCar::Reflect(ClassBuilder<PlayerSitInCar>& c) {
-  c.Field("carCom1", &PlayerSitInCar::carCom1)
-      .Field("carCom2", &PlayerSitInCar::carCom2)
-      .Field("carCom3", &PlayerSitInCar::carCom3)
-      .Field("carCom4", &PlayerSitInCar::carCom4)
-      .Field("player", &PlayerSitInCar::player)
-      .Field("enterCarButton", &PlayerSitInCar::enterCarButton)
-      .Field("joystick", &PlayerSitInCar::joystick)
-      .Field("exitButton", &PlayerSitInCar::exitButton)
-      .Field("extraCarCom", &PlayerSitInCar::extraCarCom)
+  c.COACHLINE_FIELD(PlayerSitInCar, carCom1)
+      .COACHLINE_FIELD(PlayerSitInCar, carCom2)
+      .COACHLINE_FIELD(PlayerSitInCar, carCom3)
+      .COACHLINE_FIELD(PlayerSitInCar, carCom4)
+      .COACHLINE_FIELD(PlayerSitInCar, player)
+      .COACHLINE_FIELD(PlayerSitInCar, enterCarButton)
+      .COACHLINE_FIELD(PlayerSitInCar, joystick)
+      .COACHLINE_FIELD(PlayerSitInCar, exitButton)
+      .COACHLINE_FIELD(PlayerSitInCar, extraCarCom)
       .Op("EnterButtonClicked", &PlayerSitInCar::EnterButtonClicked);
 }
 

@@ -12,7 +12,7 @@ void TriggerEnterActivate::OnTriggerEnter(Collider& other) {
 }
 
 void TriggerEnterActivate::Reflect(ClassBuilder<TriggerEnterActivate>& c) {
-  c.Field("BallsToApear", &TriggerEnterActivate::BallsToApear).COACHLINE_FIELD(TriggerEnterActivate, onlyTag);
+  c.COACHLINE_FIELD(TriggerEnterActivate, BallsToApear).COACHLINE_FIELD(TriggerEnterActivate, onlyTag);
 }
 
 COACHLINE_COMPONENT(TriggerEnterActivate);

@@ -193,10 +193,10 @@ void AutopilotOnFoot::OnDisable() {
 }
 
 void AutopilotOnFoot::Reflect(ClassBuilder<AutopilotOnFoot>& c) {
-  c.Field("reachRadius", &AutopilotOnFoot::reachRadius)
-      .Field("runDistance", &AutopilotOnFoot::runDistance)
-      .Field("tapPause", &AutopilotOnFoot::tapPause)
-      .Field("step", &AutopilotOnFoot::step);
+  c.COACHLINE_FIELD(AutopilotOnFoot, reachRadius)
+      .COACHLINE_FIELD(AutopilotOnFoot, runDistance)
+      .COACHLINE_FIELD(AutopilotOnFoot, tapPause)
+      .COACHLINE_FIELD(AutopilotOnFoot, step);
 }
 
 COACHLINE_COMPONENT(AutopilotOnFoot);

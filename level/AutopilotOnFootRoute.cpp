@@ -3,7 +3,7 @@
 namespace game {
 
 void AutopilotOnFootRoute::Reflect(ClassBuilder<AutopilotOnFootRoute>& c) {
-  c.Field("steps", &AutopilotOnFootRoute::steps).Field("walks", &AutopilotOnFootRoute::walks);
+  c.COACHLINE_FIELD(AutopilotOnFootRoute, steps).COACHLINE_FIELD(AutopilotOnFootRoute, walks);
 }
 
 COACHLINE_COMPONENT(AutopilotOnFootRoute);

@@ -66,10 +66,10 @@ void AutopilotStunt::Press(bool down) {
 }
 
 void AutopilotStunt::Reflect(ClassBuilder<AutopilotStunt>& c) {
-  c.Field("jumpPoints", &AutopilotStunt::jumpPoints)
-      .Field("nitroPoints", &AutopilotStunt::nitroPoints)
-      .Field("boostBelow", &AutopilotStunt::boostBelow)
-      .Field("release", &AutopilotStunt::release)
+  c.COACHLINE_FIELD(AutopilotStunt, jumpPoints)
+      .COACHLINE_FIELD(AutopilotStunt, nitroPoints)
+      .COACHLINE_FIELD(AutopilotStunt, boostBelow)
+      .COACHLINE_FIELD(AutopilotStunt, release)
       .Field("pressed", &AutopilotStunt::pressed_);
 }
 

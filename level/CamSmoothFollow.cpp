@@ -1,8 +1,6 @@
 #include "level/CamSmoothFollow.h"
 
-#include <cmath>
-
-#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/ChaseFollow.h"
 #include "state/PrefKeys.h"
 
 namespace game {
@@ -23,38 +21,24 @@ void CamSmoothFollow::Start() {
 
 void CamSmoothFollow::LateUpdate() {
   if (target == nullptr) return;
-  const float dt = Time::DeltaTime();
+  engine::ChaseSettings settings;
+  settings.distance = distance;
+  settings.height = height;
+  settings.heightDamping = heightDamping;
+  settings.rotationDamping = rotationDamping;
+  settings.velocityDamping = velocityDamping;
+  settings.followVelocity = followVelocity;
+  engine::ChaseTrack track{lastPos, currentVelocity, wantedRotationAngle, reset};
   Transform& camera = GetTransform();
-  const Vec3 position = target->GetPosition();
-  if (reset) {
-    lastPos = position;
-    wantedRotationAngle = target->GetEulerAngles().y;
-    currentVelocity = target->GetForward() * 2.0f;
-    reset = false;
-  }
-  // A frozen frame (paused game) must not disturb the tracked velocity.
-  if (dt > 0.0f) {
-    const Vec3 measured = (position - lastPos) / dt;
-    if (glm::length(measured) > 1.0f) {
-      currentVelocity = glm::mix(currentVelocity, measured, Clamp01(velocityDamping * dt));
-      wantedRotationAngle = glm::degrees(std::atan2(currentVelocity.x, currentVelocity.z));
-    }
-  }
-  lastPos = position;
-  if (!followVelocity) wantedRotationAngle = target->GetEulerAngles().y;
-
-  const float wantedHeight = position.y + height;
-  const float heading = LerpAngle(camera.GetEulerAngles().y, wantedRotationAngle, rotationDamping * dt);
-  const float cameraHeight = Lerp(camera.GetPosition().y, wantedHeight, heightDamping * dt);
-  Vec3 place = position - (glm::angleAxis(glm::radians(heading), kUp) * kForward) * distance;
-  place.y = cameraHeight;
-  camera.SetPosition(place);
-
-  Vec3 look = position;
-  if (const auto* rb = target->GetGameObject().GetComponent<Rigidbody>()) {
-    look = target->TransformPoint(rb->GetCenterOfMass() / target->GetLocalScale());
-  }
-  camera.LookAt(look + kUp * (height * targetHeightRatio));
+  // This camera has no obstacle pull-in: it turns from where it stands.
+  const engine::ChasePose from{camera.GetEulerAngles().y, camera.GetPosition().y};
+  const engine::ChasePose pose = engine::StepChase(*target, settings, track, from, Time::DeltaTime());
+  lastPos = track.lastPosition;
+  currentVelocity = track.velocity;
+  wantedRotationAngle = track.wantedHeading;
+  reset = track.reset;
+  camera.SetPosition(engine::ChasePlace(target->GetPosition(), pose, distance));
+  camera.LookAt(engine::ChaseLookPoint(*target, height * targetHeightRatio));
 }
 
 void CamSmoothFollow::Reflect(ClassBuilder<CamSmoothFollow>& c) {

@@ -6,7 +6,9 @@ namespace game {
 
 /// A follow camera aimed at the selected bus's "ParkingPivot" (any of the 16 buses), independent of
 /// the vehicle kit's camera. After every frame's updates it moves behind and above the target,
-/// heading along the target's direction of travel (or its facing) and looking just above it.
+/// heading along the target's direction of travel (or its facing) and looking just above it; a
+/// reset puts it straight behind the target at once. The follow is the vehicle camera's own
+/// (StepChase), without its pull-in at obstacles.
 class CamSmoothFollow : public Component {
  public:
   /// The point followed; chosen at start.

@@ -80,6 +80,7 @@ void CameraViewScript::Apply() {
   follow_->distance = close ? halfLength + gap * kCloseDistance : busDistance * share;
   follow_->height = busHeight * share * (close ? kCloseHeight : 1.0f);
   if (chase) follow_->ResetCamera();
+  topDownSnap_ = true;
 }
 
 void CameraViewScript::Suspend() {
@@ -169,10 +170,19 @@ void CameraViewScript::LateUpdate() {
       camera.SetRotation(bus->GetRotation() * QuatFromEuler({8.0f, 0.0f, 0.0f}));
     }
   } else if (view_ == CameraView::TopDown) {
-    camera.SetPosition(bus->GetPosition() + kUp * kTopDownHeight);
-    const float heading = bus->GetEulerAngles().y;
-    camera.SetRotation(QuatFromEuler({90.0f, heading, 0.0f}));
+    FollowFromAbove();
   }
+}
+
+void CameraViewScript::FollowFromAbove() {
+  const float heading = bus->GetEulerAngles().y;
+  topDownHeading_ = topDownSnap_ ? heading : LerpAngle(topDownHeading_, heading, kTopDownTurnRate * Time::DeltaTime());
+  topDownSnap_ = false;
+  // Centred ahead of the bus, so the road it drives into fills most of the view.
+  const Vec3 ahead = glm::angleAxis(glm::radians(topDownHeading_), kUp) * kForward * kTopDownAhead;
+  Transform& camera = GetTransform();
+  camera.SetPosition(bus->GetPosition() + ahead + kUp * kTopDownHeight);
+  camera.SetRotation(QuatFromEuler({90.0f, topDownHeading_, 0.0f}));
 }
 
 void CameraViewScript::Reflect(ClassBuilder<CameraViewScript>& c) {

@@ -21,8 +21,12 @@ class CameraViewScript : public Component {
   /// The close chase: this share of the bus's own gap behind its tail, and of its height.
   static constexpr float kCloseDistance = 0.5f;
   static constexpr float kCloseHeight = 0.6f;
-  /// Height of the view from above, world units.
-  static constexpr float kTopDownHeight = 38.0f;
+  /// Height of the view from above, world units, and how far ahead of the bus it is centred.
+  static constexpr float kTopDownHeight = 50.0f;
+  static constexpr float kTopDownAhead = 18.0f;
+  /// Rate, per second, at which the view from above turns to the bus's heading: the road turns
+  /// smoothly under a turning bus instead of with every swing of its tail.
+  static constexpr float kTopDownTurnRate = 1.5f;
 
   /// The bus being driven and its own chase distance and height.
   Ref<Transform> bus;
@@ -52,6 +56,8 @@ class CameraViewScript : public Component {
 
  private:
   void Apply();
+  /// Places the view from above for this frame.
+  void FollowFromAbove();
   /// Takes a field of view or camera distance changed in the settings since the last frame.
   void FollowSettings();
   /// Shows the driver's dashboard, wheel and pillars and hides the shell around the eye in
@@ -61,9 +67,11 @@ class CameraViewScript : public Component {
 
   Ref<engine::VehicleCameraController> follow_;
   CameraView view_ = CameraView::Chase;
-  Ref<Transform> cockpitBus_;   // the bus whose shell is hidden now
-  float fieldOfView_ = 0.0f;    // the player's setting, degrees, as last given to the camera
-  float distanceShare_ = 0.0f;  // the camera distance setting the follow distance was made with
+  Ref<Transform> cockpitBus_;    // the bus whose shell is hidden now
+  float fieldOfView_ = 0.0f;     // the player's setting, degrees, as last given to the camera
+  float distanceShare_ = 0.0f;   // the camera distance setting the follow distance was made with
+  float topDownHeading_ = 0.0f;  // the heading of the view from above, degrees
+  bool topDownSnap_ = true;      // the view from above starts at the bus's heading
 };
 
 }  // namespace game

@@ -100,7 +100,10 @@ void GameplayScript::Update() {
     return;
   }
   // Time is up: ShowGameOver sets isGameComplete, so a run is lost only once.
-  if (!isGameComplete && run_->TimeLeft() <= 0.0f && !PauseMenuScript::isGamePaused) ShowGameOver();
+  if (!isGameComplete && run_->TimeLeft() <= 0.0f && !PauseMenuScript::isGamePaused &&
+      Decide(RunOutcome::Lost, LossReason::TimeUp)) {
+    ShowGameOver();
+  }
 }
 
 std::string GameplayScript::ToMinuteSeconds(float time) {
@@ -142,9 +145,9 @@ void GameplayScript::HideGameButtons() {
   if (Preferences::GetInt(keys::kSelectedMode, 0) == keys::kCityMode) SetActiveIfAny(nitrobutton, false);
 }
 
-bool GameplayScript::Decide(RunOutcome outcome) {
+bool GameplayScript::Decide(RunOutcome outcome, LossReason reason) {
   if (run_ == nullptr) return true;  // a controller that never woke: as before, no run to guard
-  if (!run_->Decide(outcome)) {
+  if (!run_->Decide(outcome, reason)) {
     Log::Info(std::string("GameplayScript: the run is already ") +
               (run_->GetOutcome() == RunOutcome::Won ? "won" : "lost") + "; the other result is ignored");
     return false;
@@ -173,9 +176,10 @@ void GameplayScript::ShowGameComplete() {
   const int32_t totalLevels = Preferences::GetInt(keys::kTotalLevels, 1);
   const int32_t level = Preferences::GetInt(keys::kCurrentLevel, 1);
   const int32_t cash = Preferences::GetInt(keys::kUserCash, 0);
-  // The number shown is 100 per level; the amount paid is 500 per level.
-  if (RewardText != nullptr) RewardText->text = std::to_string(Saturate(int64_t{100} * level));
-  Preferences::SetInt(keys::kUserCash, Saturate(int64_t{cash} + int64_t{500} * level));
+  // 500 per level, and the dialog shows what is paid.
+  const int32_t reward = Saturate(int64_t{500} * level);
+  if (RewardText != nullptr) RewardText->text = std::to_string(reward);
+  Preferences::SetInt(keys::kUserCash, Saturate(int64_t{cash} + int64_t{reward}));
   if (level == totalLevels) Preferences::SetInt(keys::kTotalLevels, Saturate(int64_t{totalLevels} + 1));
   isGameComplete = true;
   HideGameButtons();
@@ -188,6 +192,9 @@ void GameplayScript::ShowGameComplete() {
 void GameplayScript::ShowGameOver() {
   if (!Decide(RunOutcome::Lost) || (run_ != nullptr && !run_->OpenResult())) return;
   HideGameButtons();
+  if (FailReasonText != nullptr) {
+    FailReasonText->text = PlayRun::Describe(run_ != nullptr ? run_->GetLossReason() : LossReason::Unsaid);
+  }
   SetActiveIfAny(GameFailDialog, true);
   if (AudioSource* music = NamedSound("GPSound")) music->Stop();
   if (AudioSource* jingle = NamedSound("LevelFailsound")) jingle->Play();
@@ -200,7 +207,11 @@ void GameplayScript::ShowAdGameComplete() {
 }
 
 void GameplayScript::ShowAdGamefail() {
-  if (Decide(RunOutcome::Lost)) Invoke("ShowGameOver", kResultDelay);
+  LoseAfterDelay(LossReason::Unsaid);
+}
+
+void GameplayScript::LoseAfterDelay(LossReason reason) {
+  if (Decide(RunOutcome::Lost, reason)) Invoke("ShowGameOver", kResultDelay);
 }
 
 void GameplayScript::pausebuttonclicked() {
@@ -235,6 +246,7 @@ void GameplayScript::Reflect(ClassBuilder<GameplayScript>& c) {
       .COACHLINE_FIELD(GameplayScript, GameCompleteDialog)
       .COACHLINE_FIELD(GameplayScript, GameFailDialog)
       .COACHLINE_FIELD(GameplayScript, RewardText)
+      .COACHLINE_FIELD(GameplayScript, FailReasonText)
       .COACHLINE_FIELD(GameplayScript, completeText)
       .COACHLINE_FIELD(GameplayScript, pausedialouge)
       .COACHLINE_FIELD(GameplayScript, nitrobutton)

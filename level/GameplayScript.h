@@ -31,8 +31,10 @@ class GameplayScript : public Component {
   float LevelTime = 0.0f;
   Ref<GameObject> GameCompleteDialog;
   Ref<GameObject> GameFailDialog;
-  /// On the won dialog: the reward number.
+  /// On the won dialog: the reward number, the cash actually paid.
   Ref<Text> RewardText;
+  /// On the lost dialog: why the run was lost (the run's loss reason).
+  Ref<Text> FailReasonText;
   /// A completion banner, hidden when the won dialog opens.
   Ref<GameObject> completeText;
   Ref<GameObject> pausedialouge;
@@ -77,6 +79,8 @@ class GameplayScript : public Component {
   /// Decides the run as lost now and calls `ShowGameOver` after `kResultDelay` seconds of
   /// scaled time; nothing when the run is already won.
   void ShowAdGamefail();
+  /// The same, with the reason the lost dialog gives (the first reason given stands).
+  void LoseAfterDelay(LossReason reason);
   /// The HUD pause button: mutes, hides the controls, freezes time, opens the pause dialog.
   void pausebuttonclicked();
   /// Asks the ad facade for an interstitial.
@@ -97,7 +101,7 @@ class GameplayScript : public Component {
 
   /// Ends the run as `outcome` unless it already went the other way (true when it is this
   /// one): sets `isGameComplete` and lets go of the controls. The result dialog opens later.
-  bool Decide(RunOutcome outcome);
+  bool Decide(RunOutcome outcome, LossReason reason = LossReason::Unsaid);
 
  private:
   double startedAt_ = 0.0;

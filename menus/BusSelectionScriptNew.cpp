@@ -1,12 +1,16 @@
 #include "menus/BusSelectionScriptNew.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "ads/AdmobScript.h"
 #include "ads/AdsController.h"
 #include "ads/VexloAdsHelper.h"
 #include "menus/ClickSound.h"
+#include "platform/vehicle/VehicleController.h"
+#include "state/GameSettings.h"
 #include "state/PrefKeys.h"
 #include "state/SceneCatalogue.h"
 
@@ -32,6 +36,26 @@ void SetText(Text* label, const std::string& text) {
   if (label != nullptr) label->text = text;
 }
 
+// The bars' full lengths: a steady 120 km/h, and a turning circle of 10 m (none is empty below
+// 40 m).
+constexpr float kFullBarSpeed = 120.0f / 3.6f;
+constexpr float kTightestCircle = 10.0f;
+constexpr float kWidestCircle = 40.0f;
+constexpr float kKilometresPerHourPerMetrePerSecond = 3.6f;
+constexpr float kMilesPerKilometre = 0.621371f;
+constexpr float kFeetPerMetre = 3.28084f;
+
+Text* PanelText(GameObject* panel, const char* name) {
+  GameObject* child = panel->FindChild(name);
+  return child != nullptr ? child->GetComponent<Text>() : nullptr;
+}
+
+void SetBar(GameObject* panel, const char* name, float share) {
+  GameObject* child = panel->FindChild(name);
+  if (auto* bar = child != nullptr ? child->GetComponent<Image>() : nullptr)
+    bar->SetFillAmount(std::clamp(share, 0.05f, 1.0f));
+}
+
 bool IsOwned(int busNumber) {
   return busNumber == 1 || Preferences::GetInt(keys::BusStatus(busNumber), 0) == 1;
 }
@@ -54,6 +78,7 @@ void BusSelectionScriptNew::Start() {
     Log::Error("BusSelectionScriptNew: busPrices holds " + std::to_string(busPrices.size()) +
                " prices; buses without a price show as free");
   }
+  for (int bus = 1; bus <= kBusCount; ++bus) ShowFigures(bus);
   HideAllBuses();
   HideAllInfo();
   SetActive(Bus5, true);
@@ -82,6 +107,28 @@ int BusSelectionScriptNew::GetPrice(int busNumber) const {
   const int index = busNumber - 2;
   if (index < 0 || index >= static_cast<int>(busPrices.size())) return 0;
   return busPrices[static_cast<size_t>(index)];
+}
+
+void BusSelectionScriptNew::ShowFigures(int busNumber) {
+  GameObject* panel = GetBusInfo(busNumber);
+  GameObject* model = GetBusModel(busNumber);
+  const auto* handling = model != nullptr ? model->GetComponent<VehicleController>() : nullptr;
+  if (panel == nullptr || handling == nullptr) {
+    Log::ErrorOnce("BusSelectionScriptNew: bus " + std::to_string(busNumber) +
+                   " has no display model with a VehicleController or no information panel; its figures stay as drawn");
+    return;
+  }
+  const bool miles = GameSettings::Get(Setting::SpeedUnits) >= 0.5f;
+  const float top = handling->SteadyTopSpeed();
+  const float circle = handling->TurningCircle();
+  const float speedShown = top * kKilometresPerHourPerMetrePerSecond * (miles ? kMilesPerKilometre : 1.0f);
+  const float circleShown = circle * (miles ? kFeetPerMetre : 1.0f);
+  SetText(PanelText(panel, "Speed"),
+          "Top speed " + std::to_string(std::lround(speedShown)) + (miles ? " mph" : " km/h"));
+  SetText(PanelText(panel, "Turn"),
+          "Turning circle " + std::to_string(std::lround(circleShown)) + (miles ? " ft" : " m"));
+  SetBar(panel, "SpeedBar", top / kFullBarSpeed);
+  SetBar(panel, "TurnBar", (kWidestCircle - circle) / (kWidestCircle - kTightestCircle));
 }
 
 void BusSelectionScriptNew::ShowBus(int busNumber) {

@@ -108,6 +108,9 @@ class BusSelectionScriptNew : public LoadingOverlay {
   /// The display model and the information panel of bus `busNumber` (1..16); null outside.
   GameObject* GetBusModel(int busNumber) const;
   GameObject* GetBusInfo(int busNumber) const;
+  /// Writes bus `busNumber`'s figures on its information panel ("Speed", "Turn" and their
+  /// bars), worked out from its display model's handling in the speed units chosen.
+  void ShowFigures(int busNumber);
   /// The price of bus `busNumber` (2..16); 0 for bus 1 or a bus without a price.
   int GetPrice(int busNumber) const;
 

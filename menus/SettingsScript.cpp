@@ -12,12 +12,6 @@
 namespace game {
 namespace {
 
-constexpr engine::InputAction kKeyRows[SettingsScript::kKeyRowCount] = {
-    engine::InputAction::Accelerate, engine::InputAction::Brake,      engine::InputAction::SteerLeft,
-    engine::InputAction::SteerRight, engine::InputAction::Nitro,      engine::InputAction::Pause,
-    engine::InputAction::Horn,       engine::InputAction::CameraView,
-};
-
 constexpr const char* kDefaultHint = "TAP A KEY TO CHANGE IT";
 
 std::string KeyLabel(engine::Key key) {
@@ -42,7 +36,7 @@ bool ValidSetting(int setting) {
 }  // namespace
 
 int SettingsScript::KeyRowAction(int row) {
-  return row >= 0 && row < kKeyRowCount ? static_cast<int>(kKeyRows[row]) : -1;
+  return row >= 0 && row < kKeyRowCount ? static_cast<int>(kRebindableActions[row]) : -1;
 }
 
 void SettingsScript::Start() {
@@ -66,7 +60,7 @@ void SettingsScript::Update() {
     if (!Input::GetKeyDown(key) || engine::InputBindings::IsReservedKey(key)) continue;
     const int row = waitingFor_ / 2, slot = waitingFor_ % 2;
     waitingFor_ = -1;
-    if (engine::InputBindings::Rebind(kKeyRows[row], slot, key)) {
+    if (engine::InputBindings::Rebind(kRebindableActions[row], slot, key)) {
       GameSettings::SaveKeyBindings();
       Refresh();
     } else if (hintText != nullptr) {
@@ -136,7 +130,8 @@ void SettingsScript::Refresh() {
   for (int i = 0; i < static_cast<int>(keyTexts.size()) && i < kKeyRowCount * engine::kKeySlots; ++i) {
     Text* text = keyTexts[static_cast<size_t>(i)];
     if (text == nullptr) continue;
-    text->text = i == waitingFor_ ? "..." : KeyLabel(engine::InputBindings::GetBoundKey(kKeyRows[i / 2], i % 2));
+    text->text =
+        i == waitingFor_ ? "..." : KeyLabel(engine::InputBindings::GetBoundKey(kRebindableActions[i / 2], i % 2));
   }
   if (hintText != nullptr) {
     hintText->text = waitingFor_ >= 0 ? "PRESS THE NEW KEY (ESCAPE CANCELS)" : kDefaultHint;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "state/Game.h"
+#include "state/GameSettings.h"
 
 namespace game {
 
@@ -46,7 +47,7 @@ class SettingsScript : public Component {
   bool IsWaitingForKey() const { return waitingFor_ >= 0; }
   /// The action of key row `row` (0..kKeyRowCount-1).
   static int KeyRowAction(int row);
-  static constexpr int kKeyRowCount = 8;
+  static constexpr int kKeyRowCount = kRebindableCount;
 
   static void Reflect(ClassBuilder<SettingsScript>& c);
 

@@ -7,8 +7,10 @@ shell, bands and window glass laid on its flat sides, the windscreen and its fra
 head, tail and indicator lamps, mirrors on arms, wheel wells, doors with glass that slide open at
 a stop, plates, wipers and a tyre, rim and hub on every wheel.
 
-What code, tests and the other generators rely on is read from the prefab and kept exactly as it
-is: the components of the bus (colliders, mass, handling, camera view), the wheels' places and
+How each bus drives is written here too, from the HANDLING table: its pull, its governed speed,
+its brakes and how far and how fast its front wheels turn (the garage works its figures out from
+these). What code, tests and the other generators rely on is read from the prefab and kept
+exactly as it is: the other components of the bus (colliders, mass, camera view), the wheels' places and
 VehicleWheel settings, "ParkingPivot", "sitcar", the halting zone scripts/city_traffic.py writes,
 "BackLightFlare" (the brake lights), the places and sizes of "Door1".. (the passengers' walks
 start at Door1) and of "HeadlightL"/"HeadlightR" (lit at night). Running it again gives the same
@@ -96,6 +98,40 @@ BUSES = {
              bands=[(1.16, 1.22, "#d4af37"), (3.27, 3.3, "#d4af37")],
              swoosh=[("#d4af37", -6.6, -2.0, 0.8, 1.15, 0.05)], extras=["luggage", "coachmirrors"]),
 }
+
+# How each bus drives (VehicleController): "pull" the acceleration from rest at full throttle
+# (m/s²), "governed" the speed the engine is held to (m/s; drag keeps the steady top speed a
+# little below), "brake" the full-brake deceleration (m/s²), "lock" the front wheels' turn at a
+# crawl and "fast_lock" at top speed (degrees), "steer_rate" how fast they turn (°/s).
+# Each kind drives as it looks: the minibus pulls hard and turns tight and quick, the articulated
+# bus turns its long wheelbase slowly, the coaches run fastest on the straight. Dearer buses do
+# better on the whole: more pull and speed for the same kind of body. Every bus keeps at least the
+# pull and lock the routes' timing and turns were laid out with (1.4 m/s², 33°).
+HANDLING = {
+    1: dict(pull=1.65, governed=24.0, brake=4.1, lock=38, fast_lock=8, steer_rate=90),
+    2: dict(pull=1.55, governed=29.0, brake=4.0, lock=34, fast_lock=6, steer_rate=75),
+    3: dict(pull=1.45, governed=23.5, brake=3.9, lock=40, fast_lock=7, steer_rate=80),
+    4: dict(pull=1.4, governed=23.0, brake=3.8, lock=52, fast_lock=5, steer_rate=60),
+    5: dict(pull=1.7, governed=24.5, brake=4.2, lock=38, fast_lock=8, steer_rate=90),
+    6: dict(pull=2.4, governed=25.0, brake=4.8, lock=42, fast_lock=12, steer_rate=140),
+    7: dict(pull=2.0, governed=25.5, brake=4.2, lock=38, fast_lock=8, steer_rate=95),
+    8: dict(pull=1.6, governed=24.5, brake=4.0, lock=44, fast_lock=8, steer_rate=90),
+    9: dict(pull=1.9, governed=25.5, brake=4.2, lock=39, fast_lock=8, steer_rate=95),
+    10: dict(pull=1.85, governed=26.5, brake=4.2, lock=38, fast_lock=8, steer_rate=95),
+    11: dict(pull=1.9, governed=25.0, brake=4.0, lock=42, fast_lock=10, steer_rate=110),
+    12: dict(pull=1.65, governed=30.0, brake=4.1, lock=34, fast_lock=6, steer_rate=80),
+    13: dict(pull=1.9, governed=26.0, brake=4.2, lock=41, fast_lock=8, steer_rate=100),
+    14: dict(pull=2.2, governed=30.0, brake=4.6, lock=39, fast_lock=8, steer_rate=110),
+    15: dict(pull=2.1, governed=28.0, brake=4.5, lock=41, fast_lock=9, steer_rate=110),
+    16: dict(pull=2.25, governed=32.0, brake=4.7, lock=36, fast_lock=7, steer_rate=105),
+}
+
+
+def apply_handling(bus, n):
+    h = HANDLING[n]
+    controller = next(c for c in bus["components"] if c["type"] == "VehicleController")
+    controller.update(acceleration=h["pull"], topSpeed=h["governed"], brakeDeceleration=h["brake"],
+                      maxSteerAngle=h["lock"], highSpeedSteerAngle=h["fast_lock"], steerSpeed=h["steer_rate"])
 
 
 def r3(v):
@@ -555,6 +591,7 @@ def build(bus, n):
     for wheel in bus["children"]:
         if any(c["type"] == "VehicleWheel" for c in wheel.get("components", [])):
             wheel["children"] = wheel_parts(wheel, spec)
+    apply_handling(bus, n)
     bus["//"] = "Bus %d: %s, %.1f m long, %d kg." % (
         n, spec["kind"], f.length, next(c for c in bus["components"] if c["type"] == "Rigidbody")["mass"])
     return bus

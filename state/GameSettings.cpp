@@ -63,12 +63,6 @@ float Read(const SettingInfo& info, bool report) {
   return info.defaultValue;
 }
 
-constexpr engine::InputAction kRebindable[] = {
-    engine::InputAction::Accelerate, engine::InputAction::Brake,      engine::InputAction::SteerLeft,
-    engine::InputAction::SteerRight, engine::InputAction::Nitro,      engine::InputAction::Pause,
-    engine::InputAction::Horn,       engine::InputAction::CameraView,
-};
-
 /// The key in slot `slot` of `action` in the default table; Key::Count when it has none.
 engine::Key DefaultKey(engine::InputAction action, int slot) {
   int seen = 0;
@@ -84,7 +78,7 @@ void LoadKeyBindings() {
   engine::InputBindings::ResetKeys();
   std::vector<engine::KeyBinding> table;
   bool anySaved = false;
-  for (engine::InputAction action : kRebindable) {
+  for (engine::InputAction action : kRebindableActions) {
     for (int slot = 0; slot < engine::kKeySlots; ++slot) {
       const std::string key = keys::KeyBinding(engine::InputBindings::ActionName(action), slot);
       engine::Key bound = DefaultKey(action, slot);
@@ -198,7 +192,7 @@ void GameSettings::Load() {
 }
 
 void GameSettings::SaveKeyBindings() {
-  for (engine::InputAction action : kRebindable) {
+  for (engine::InputAction action : kRebindableActions) {
     for (int slot = 0; slot < engine::kKeySlots; ++slot) {
       const engine::Key key = engine::InputBindings::GetBoundKey(action, slot);
       Preferences::SetInt(keys::KeyBinding(engine::InputBindings::ActionName(action), slot),

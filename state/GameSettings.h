@@ -1,7 +1,9 @@
 #pragma once
 
+#include <iterator>
 #include <string>
 
+#include "platform/input/InputBindings.h"
 #include "state/Game.h"
 
 namespace game {
@@ -51,6 +53,15 @@ inline constexpr int kKilometresPerHour = 0;
 inline constexpr int kMilesPerHour = 1;
 /// Largest "HudScale": the HUD's buttons still leave room between them on a 16:9 screen.
 inline constexpr float kMaxHudScale = 1.25f;
+
+/// The actions the player may give other keys, in the order the settings screen lists them;
+/// their keys are saved with the progress.
+inline constexpr engine::InputAction kRebindableActions[] = {
+    engine::InputAction::Accelerate, engine::InputAction::Brake,      engine::InputAction::SteerLeft,
+    engine::InputAction::SteerRight, engine::InputAction::Nitro,      engine::InputAction::Pause,
+    engine::InputAction::Horn,       engine::InputAction::CameraView,
+};
+inline constexpr int kRebindableCount = static_cast<int>(std::size(kRebindableActions));
 
 /// The settings as saved with the progress, and their effect on the engine layer. A missing,
 /// unknown or out-of-range saved value reads as the setting's default; Load logs each one it

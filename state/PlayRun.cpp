@@ -34,10 +34,24 @@ RunValues& PlayRun::Values() {
   return current != nullptr ? current->values_ : Between();
 }
 
-bool PlayRun::Decide(RunOutcome outcome) {
+bool PlayRun::Decide(RunOutcome outcome, LossReason reason) {
   if (outcome == RunOutcome::None) return false;
   if (outcome_ == RunOutcome::None) outcome_ = outcome;
-  return outcome_ == outcome;
+  if (outcome_ != outcome) return false;
+  if (outcome == RunOutcome::Lost && lossReason_ == LossReason::Unsaid) lossReason_ = reason;
+  return true;
+}
+
+const char* PlayRun::Describe(LossReason reason) {
+  switch (reason) {
+    case LossReason::TimeUp:
+      return "Time ran out before you finished.";
+    case LossReason::Fell:
+      return "The bus fell off the course.";
+    case LossReason::Unsaid:
+      break;
+  }
+  return "Better luck next time!";
 }
 
 bool PlayRun::OpenResult() {

@@ -9,6 +9,10 @@ namespace game {
 /// How a run ended; the first decision stands.
 enum class RunOutcome { None, Won, Lost };
 
+/// Why a run was lost, as the lost dialog tells the player; `Unsaid` when the loss came without
+/// a cause (a won run, or a loss asked for by name).
+enum class LossReason { Unsaid, TimeUp, Fell };
+
 /// What the player is doing, as the HUD and the keys follow it.
 enum class PlayerActivity { Driving, OnFoot, InDialog, Paused, Finished };
 
@@ -44,9 +48,14 @@ class PlayRun {
   static RunValues& Values();
 
   /// Decides the run as `outcome`: true when this is the first decision or repeats it,
-  /// false when the run already went the other way (nothing changes then).
-  bool Decide(RunOutcome outcome);
+  /// false when the run already went the other way (nothing changes then). A loss keeps the
+  /// first reason given with it: a repeat with another reason, or with none, keeps it.
+  bool Decide(RunOutcome outcome, LossReason reason = LossReason::Unsaid);
   RunOutcome GetOutcome() const { return outcome_; }
+  /// Why the run was lost; `Unsaid` while it is not lost or lost without a cause.
+  LossReason GetLossReason() const { return lossReason_; }
+  /// The lost dialog's line for `reason`.
+  static const char* Describe(LossReason reason);
   bool IsDecided() const { return outcome_ != RunOutcome::None; }
   /// Marks the result dialog of the decided outcome as open; true only the first time, so a
   /// result is shown and paid once.
@@ -79,6 +88,7 @@ class PlayRun {
  private:
   RunValues values_;
   RunOutcome outcome_ = RunOutcome::None;
+  LossReason lossReason_ = LossReason::Unsaid;
   bool resultOpen_ = false;
   float timeLeft_ = 0.0f;
   bool onFoot_ = false;

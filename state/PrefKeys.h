@@ -37,6 +37,8 @@ inline constexpr const char* kNoCameraShake = "NoCameraShake";
 inline constexpr const char* kNoSlowMotionZoom = "NoSlowMotionZoom";
 inline constexpr const char* kLatchPedals = "LatchPedals";
 inline constexpr const char* kSubtitles = "Subtitles";
+/// 1 once the first level's driving hints were taken to the end: they never show again.
+inline constexpr const char* kFirstDriveHintsDone = "FirstDriveHintsDone";
 // Per-frame mailbox values between components: held in the store, but a change alone is no
 // reason to save (see PrefKeys.cpp).
 inline constexpr const char* kBusSpeed = "BusSpeed";

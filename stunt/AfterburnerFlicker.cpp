@@ -22,7 +22,7 @@ void AfterburnerFlicker::Update() {
 }
 
 void AfterburnerFlicker::Reflect(ClassBuilder<AfterburnerFlicker>& c) {
-  c.Field("lengthJitter", &AfterburnerFlicker::lengthJitter).Field("widthJitter", &AfterburnerFlicker::widthJitter);
+  c.COACHLINE_FIELD(AfterburnerFlicker, lengthJitter).COACHLINE_FIELD(AfterburnerFlicker, widthJitter);
 }
 
 COACHLINE_COMPONENT(AfterburnerFlicker);

@@ -29,12 +29,12 @@ Routine FlameAnimation::Animate() {
 }
 
 void FlameAnimation::Reflect(ClassBuilder<FlameAnimation>& c) {
-  c.Field("flame1", &FlameAnimation::flame1)
-      .Field("flame2", &FlameAnimation::flame2)
-      .Field("flame3", &FlameAnimation::flame3)
-      .Field("flame4", &FlameAnimation::flame4)
-      .Field("Flame", &FlameAnimation::Flame)
-      .Field("time", &FlameAnimation::time);
+  c.COACHLINE_FIELD(FlameAnimation, flame1)
+      .COACHLINE_FIELD(FlameAnimation, flame2)
+      .COACHLINE_FIELD(FlameAnimation, flame3)
+      .COACHLINE_FIELD(FlameAnimation, flame4)
+      .COACHLINE_FIELD(FlameAnimation, Flame)
+      .COACHLINE_FIELD(FlameAnimation, time);
 }
 
 COACHLINE_COMPONENT(FlameAnimation);

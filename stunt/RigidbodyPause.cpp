@@ -79,13 +79,13 @@ void RigidbodyPause::stuntbreak() {
 }
 
 void RigidbodyPause::Reflect(ClassBuilder<RigidbodyPause>& c) {
-  c.Field("car1com", &RigidbodyPause::car1com)
-      .Field("startingdistance", &RigidbodyPause::startingdistance)
-      .Field("enddistance", &RigidbodyPause::enddistance)
-      .Field("istimescale", &RigidbodyPause::istimescale)
-      .Field("iscommove", &RigidbodyPause::iscommove)
-      .Field("isdistance", &RigidbodyPause::isdistance)
-      .Field("isdistancefar", &RigidbodyPause::isdistancefar)
+  c.COACHLINE_FIELD(RigidbodyPause, car1com)
+      .COACHLINE_FIELD(RigidbodyPause, startingdistance)
+      .COACHLINE_FIELD(RigidbodyPause, enddistance)
+      .COACHLINE_FIELD(RigidbodyPause, istimescale)
+      .COACHLINE_FIELD(RigidbodyPause, iscommove)
+      .COACHLINE_FIELD(RigidbodyPause, isdistance)
+      .COACHLINE_FIELD(RigidbodyPause, isdistancefar)
       .Op("comMoveStunt", &RigidbodyPause::comMoveStunt)
       .Op("timescalehalf", &RigidbodyPause::timescalehalf)
       .Op("DistanceHandler", &RigidbodyPause::DistanceHandler)

@@ -23,7 +23,7 @@ void StuntFailScript::OnTriggerEnter(Collider& other) {
   // A run already decided (the finish crossed) is not lost by what follows it: no slow motion,
   // no banner, no lost dialog over the won one.
   if (GameplayScript::instance != nullptr) {
-    if (!GameplayScript::instance->Decide(RunOutcome::Lost)) return;
+    if (!GameplayScript::instance->Decide(RunOutcome::Lost, LossReason::Fell)) return;
     GameplayScript::instance->check = false;
   }
   Log::Info("coming here");
@@ -41,8 +41,8 @@ void StuntFailScript::Gameovershow() {
 }
 
 void StuntFailScript::Reflect(ClassBuilder<StuntFailScript>& c) {
-  c.Field("failedimage", &StuntFailScript::failedimage)
-      .Field("isgamefail", &StuntFailScript::isgamefail)
+  c.COACHLINE_FIELD(StuntFailScript, failedimage)
+      .COACHLINE_FIELD(StuntFailScript, isgamefail)
       .Op("Gameovershow", &StuntFailScript::Gameovershow);
 }
 

@@ -43,8 +43,8 @@ void StuntFinalPosition::GameComplete() {
 }
 
 void StuntFinalPosition::Reflect(ClassBuilder<StuntFinalPosition>& c) {
-  c.StaticField("isOver", &StuntFinalPosition::isOver)
-      .Field("completeText", &StuntFinalPosition::completeText)
+  c.COACHLINE_STATIC_FIELD(StuntFinalPosition, isOver)
+      .COACHLINE_FIELD(StuntFinalPosition, completeText)
       .Op("GameComplete", &StuntFinalPosition::GameComplete);
 }
 

@@ -132,17 +132,17 @@ void VehicleNitro::NitroButtonClickedUp1() {
 
 void VehicleNitro::Reflect(ClassBuilder<VehicleNitro>& c) {
   c.Property("mode", &VehicleNitro::GetModeValue, &VehicleNitro::SetModeValue)
-      .Field("value", &VehicleNitro::value)
-      .Field("maxVelocity", &VehicleNitro::maxVelocity)
-      .Field("startLook", &VehicleNitro::startLook)
-      .Field("EndLook", &VehicleNitro::EndLook)
-      .Field("nitrobar", &VehicleNitro::nitrobar)
-      .Field("Car1AfterBurner1", &VehicleNitro::Car1AfterBurner1)
-      .Field("Car1AfterBurner2", &VehicleNitro::Car1AfterBurner2)
-      .Field("NitroClicked", &VehicleNitro::NitroClicked)
-      .Field("nitrobarimage", &VehicleNitro::nitrobarimage)
-      .Field("isNitro", &VehicleNitro::isNitro)
-      .Field("Selectedmode", &VehicleNitro::Selectedmode)
+      .COACHLINE_FIELD(VehicleNitro, value)
+      .COACHLINE_FIELD(VehicleNitro, maxVelocity)
+      .COACHLINE_FIELD(VehicleNitro, startLook)
+      .COACHLINE_FIELD(VehicleNitro, EndLook)
+      .COACHLINE_FIELD(VehicleNitro, nitrobar)
+      .COACHLINE_FIELD(VehicleNitro, Car1AfterBurner1)
+      .COACHLINE_FIELD(VehicleNitro, Car1AfterBurner2)
+      .COACHLINE_FIELD(VehicleNitro, NitroClicked)
+      .COACHLINE_FIELD(VehicleNitro, nitrobarimage)
+      .COACHLINE_FIELD(VehicleNitro, isNitro)
+      .COACHLINE_FIELD(VehicleNitro, Selectedmode)
       .Op("NitroButtonClickedDown1", &VehicleNitro::NitroButtonClickedDown1)
       .Op("NitroButtonClickedUp1", &VehicleNitro::NitroButtonClickedUp1);
 }

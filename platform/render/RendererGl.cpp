@@ -207,49 +207,43 @@ void GlBackend::Release() {
 
 // ---- Uploads ---------------------------------------------------------------------------------
 
-void GlBackend::UploadMesh(MeshId id, const MeshData& data) {
-  if (meshes_.size() <= id) meshes_.resize(id + 1);
-  GpuMesh& m = meshes_[id];
+/// Makes `m` a vertex array over new buffers holding `vertices` and `indices`, with the position,
+/// normal and uv of each vertex as attributes 0..2; the array stays bound for the caller's own
+/// attributes.
+template <class Vertex, class Index>
+void UploadGeometry(GpuMesh& m, const std::vector<Vertex>& vertices, const std::vector<Index>& indices) {
   glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
   glGenBuffers(1, &m.ibo);
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-               data.vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-               data.indices.data(), GL_STATIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  FloatAttribute(0, 3, stride, offsetof(MeshVertex, position));
-  FloatAttribute(1, 3, stride, offsetof(MeshVertex, normal));
-  FloatAttribute(2, 2, stride, offsetof(MeshVertex, uv));
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(Index)), indices.data(),
+               GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  FloatAttribute(0, 3, stride, offsetof(Vertex, position));
+  FloatAttribute(1, 3, stride, offsetof(Vertex, normal));
+  FloatAttribute(2, 2, stride, offsetof(Vertex, uv));
+  m.indexCount = static_cast<GLsizei>(indices.size());
+}
+
+void GlBackend::UploadMesh(MeshId id, const MeshData& data) {
+  if (meshes_.size() <= id) meshes_.resize(id + 1);
+  UploadGeometry(meshes_[id], data.vertices, data.indices);
+  // The instances come per draw, from the instance buffer bound then.
   for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + 6; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
   glBindVertexArray(0);
-  m.indexCount = static_cast<GLsizei>(data.indices.size());
 }
 
 void GlBackend::UploadBatch(BatchId id, const BatchMesh& mesh) {
   if (batches_.size() <= id) batches_.resize(id + 1);
-  GpuMesh& m = batches_[id];
-  glGenVertexArrays(1, &m.vao);
-  glGenBuffers(1, &m.vbo);
-  glGenBuffers(1, &m.ibo);
-  glBindVertexArray(m.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(BatchVertex)),
-               mesh.vertices.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-               mesh.indices.data(), GL_STATIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
-  FloatAttribute(0, 3, stride, offsetof(BatchVertex, position));
-  FloatAttribute(1, 3, stride, offsetof(BatchVertex, normal));
-  FloatAttribute(2, 2, stride, offsetof(BatchVertex, uv));
-  FloatAttribute(kVertexColorAttribute, 4, stride, offsetof(BatchVertex, color));
+  UploadGeometry(batches_[id], mesh.vertices, mesh.indices);
+  FloatAttribute(kVertexColorAttribute, 4, static_cast<GLsizei>(sizeof(BatchVertex)), offsetof(BatchVertex, color));
   // Already in the world: every vertex reads the one plain instance.
   glBindBuffer(GL_ARRAY_BUFFER, plainInstanceVbo_);
   const auto instanceStride = static_cast<GLsizei>(sizeof(DrawInstance));
@@ -260,7 +254,6 @@ void GlBackend::UploadBatch(BatchId id, const BatchMesh& mesh) {
   FloatAttribute(kFirstInstanceAttribute + 5, 4, instanceStride, offsetof(DrawInstance, texST));
   for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + 6; ++a) glVertexAttribDivisor(a, 1);
   glBindVertexArray(0);
-  m.indexCount = static_cast<GLsizei>(mesh.indices.size());
 }
 
 void GlBackend::FreeBatch(BatchId id) {

@@ -1,11 +1,10 @@
 #include "platform/vehicle/VehicleCameraController.h"
 
-#include <cmath>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/ChaseFollow.h"
 
 namespace engine {
 
@@ -19,20 +18,7 @@ const Rigidbody* BodyOf(const Transform& t) {
   return nullptr;
 }
 
-// Walking slower than this (m/s) does not turn the camera; nor does walking other than straight
-// away from it (facing within this many degrees of it), so a diagonal stick walks a straight line.
-constexpr float kWalkerTurnSpeed = 0.5f;
-constexpr float kWalkerAwayDegrees = 10.0f;
-
 }  // namespace
-
-float VehicleCameraController::WalkerHeading(Vec3 measuredVelocity, float facing) const {
-  // His facing, not his motion: sliding along a car he may move sideways, but he faces the way
-  // the stick sends him, so following it never changes what the stick means.
-  if (glm::length(Vec3{measuredVelocity.x, 0.0f, measuredVelocity.z}) < kWalkerTurnSpeed) return freeHeading_;
-  const float off = std::abs(DeltaAngle(freeHeading_, facing));
-  return off <= kWalkerAwayDegrees ? facing : freeHeading_;
-}
 
 Vec3 VehicleCameraController::KeepClear(Vec3 look, Vec3 place) const {
   if (target == nullptr || GetGameObject()->GetScene() == nullptr) return place;
@@ -48,48 +34,24 @@ void VehicleCameraController::LateUpdate() {
   }
   if (target != tracked_) {
     tracked_ = target;
-    reset_ = true;
+    track_.reset = true;
   }
+  ChaseSettings settings;
+  settings.distance = distance;
+  settings.height = height;
+  settings.heightDamping = heightDamping;
+  settings.rotationDamping = rotationDamping;
+  settings.velocityDamping = velocityDamping;
+  settings.followVelocity = followVelocity;
+  settings.behindWhenReversing = behindWhenReversing;
+  settings.followWalker = followWalker;
+  settings.walkerTurnRate = walkerTurnRate;
+  // The smoothing runs on where the camera would stand with nothing in the way, so that pulling
+  // in past an obstacle does not disturb it.
+  free_ = StepChase(*target, settings, track_, free_, Time::DeltaTime());
+  const Vec3 look = ChaseLookPoint(*target, height * viewHeightRatio);
   Transform& camera = GetTransform();
-  const float dt = Time::DeltaTime();
-  const Vec3 position = target->GetPosition();
-  const float targetHeading = target->GetEulerAngles().y;
-  const bool snap = reset_;
-  if (reset_) {
-    lastPosition_ = position;
-    wantedHeading_ = targetHeading;
-    velocity_ = target->GetForward() * 2.0f;
-    freeHeading_ = targetHeading;
-    freeHeight_ = position.y + height;
-    reset_ = false;
-  }
-  Vec3 measured{0.0f};
-  if (dt > 0.0f) {
-    measured = (position - lastPosition_) / dt;
-    if (glm::length(measured) > 1.0f) {
-      velocity_ = glm::mix(velocity_, measured, Clamp01(velocityDamping * dt));
-      wantedHeading_ = glm::degrees(std::atan2(velocity_.x, velocity_.z));
-    }
-  }
-  lastPosition_ = position;
-  if (!followVelocity) wantedHeading_ = targetHeading;
-
-  // A reset puts the camera straight behind the target; afterwards it catches up smoothly.
-  const float wantedHeight = position.y + height;
-  if (followWalker) {
-    if (!snap)
-      freeHeading_ = LerpAngle(freeHeading_, WalkerHeading(measured, targetHeading), Clamp01(walkerTurnRate * dt));
-  } else if (!snap) {
-    freeHeading_ = LerpAngle(freeHeading_, wantedHeading_, rotationDamping * dt);
-  }
-  freeHeight_ = snap ? wantedHeight : Lerp(freeHeight_, wantedHeight, heightDamping * dt);
-  Vec3 place = position - (glm::angleAxis(glm::radians(freeHeading_), kUp) * kForward) * distance;
-  place.y = freeHeight_;
-
-  Vec3 look = position;
-  if (const auto* rb = target->GetGameObject().GetComponent<Rigidbody>()) look = rb->GetWorldCenterOfMass();
-  look += kUp * (height * viewHeightRatio);
-  camera.SetPosition(KeepClear(look, place));
+  camera.SetPosition(KeepClear(look, ChasePlace(target->GetPosition(), free_, distance)));
   camera.LookAt(look);
 }
 
@@ -106,6 +68,7 @@ void VehicleCameraController::Reflect(ClassBuilder<VehicleCameraController>& c) 
       .COACHLINE_FIELD(VehicleCameraController, rotationDamping)
       .COACHLINE_FIELD(VehicleCameraController, velocityDamping)
       .COACHLINE_FIELD(VehicleCameraController, followVelocity)
+      .COACHLINE_FIELD(VehicleCameraController, behindWhenReversing)
       .COACHLINE_FIELD(VehicleCameraController, followWalker)
       .COACHLINE_FIELD(VehicleCameraController, walkerTurnRate)
       .COACHLINE_FIELD(VehicleCameraController, obstacleRadius)

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/vehicle/ChaseFollow.h"
 
 namespace engine {
 
@@ -20,7 +21,7 @@ class VehicleViewConfig : public Component {
 
 /// The vehicle kit's chase camera: after every frame's updates its object moves behind and
 /// above `target`, turning smoothly to the target's heading, or (with `followVelocity`) to its
-/// direction of travel, and looks at a point above the target's centre of mass. An empty target
+/// direction of travel, and looks at a point above the target's centre of mass (StepChase). An empty target
 /// leaves the camera where it is. A new target, or ResetCamera, starts the tracking afresh.
 ///
 /// The camera never goes inside something solid: a sphere is swept from the point it looks at
@@ -43,6 +44,9 @@ class VehicleCameraController : public Component {
   float rotationDamping = 3.0f;
   float velocityDamping = 5.0f;
   bool followVelocity = true;
+  /// Reversing keeps the camera behind the vehicle instead of turning it round to the way it
+  /// travels.
+  bool behindWhenReversing = true;
   /// Follows a person on foot (see above) instead of a vehicle's heading.
   bool followWalker = false;
   /// How fast the camera swings behind a walker walking away from it, per second.
@@ -51,25 +55,17 @@ class VehicleCameraController : public Component {
   float obstacleRadius = 0.35f;
 
   /// Restarts the tracking at the next update (after a teleport or a change of vehicle).
-  void ResetCamera() { reset_ = true; }
+  void ResetCamera() { track_.reset = true; }
   void LateUpdate() override;
 
   static void Reflect(ClassBuilder<VehicleCameraController>& c);
 
  private:
   Ref<Transform> tracked_;
-  bool reset_ = true;
-  Vec3 lastPosition_{0.0f};
-  Vec3 velocity_{0.0f};
-  float wantedHeading_ = 0.0f;
-  // Where the camera would stand with nothing in the way: the smoothing runs on these, so that
-  // pulling in past an obstacle does not disturb it.
-  float freeHeading_ = 0.0f;
-  float freeHeight_ = 0.0f;
+  ChaseTrack track_;
+  // Where the camera would stand with nothing in the way.
+  ChasePose free_;
 
-  /// The heading to turn to behind a walker facing `facing` degrees, or the current one while he
-  /// does not walk away from the camera.
-  float WalkerHeading(Vec3 measuredVelocity, float facing) const;
   /// `place` pulled in towards `look` to where the first solid thing in between begins.
   Vec3 KeepClear(Vec3 look, Vec3 place) const;
 };

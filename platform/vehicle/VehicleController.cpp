@@ -404,6 +404,51 @@ float VehicleController::GetSpeed() const {
   return glm::dot(rb->GetVelocity(), GetTransform().GetForward());
 }
 
+float VehicleController::SteadyTopSpeed() const {
+  const auto* rb = GetGameObject()->GetComponent<Rigidbody>();
+  if (rb == nullptr) return 0.0f;
+  const float mass = rb->GetMass();
+  // The same forces PreStep applies at full throttle, straight ahead on the flat.
+  const auto surplus = [&](float v) {
+    const float governor = std::clamp((topSpeed - v) / kGovernorBand, 0.0f, 1.0f);
+    const float pull = mass * acceleration * governor / (1.0f + v / kPowerKneeSpeed);
+    const float resist = std::max(dragCoefficient, 0.0f) * v * v + std::max(rollingResistance, 0.0f) * mass * kGravity +
+                         rb->GetDrag() * mass * v;
+    return pull - resist;
+  };
+  float low = 0.0f, high = std::max(topSpeed, 0.0f);
+  if (surplus(low) <= 0.0f) return 0.0f;
+  for (int i = 0; i < 40; ++i) {
+    const float mid = 0.5f * (low + high);
+    (surplus(mid) > 0.0f ? low : high) = mid;
+  }
+  return 0.5f * (low + high);
+}
+
+float VehicleController::TurningCircle() const {
+  const Transform& vt = GetTransform();
+  const Quat toVehicle = glm::inverse(vt.GetRotation());
+  float steered = 0.0f, fixed = 0.0f, track = 0.0f;
+  int steeredCount = 0, fixedCount = 0;
+  // Inactive too: the garage reads the figures of the buses it does not show.
+  for (const VehicleWheel* w : GetGameObject()->GetComponentsInChildren<VehicleWheel>(true)) {
+    const Vec3 at = w->hasRest_ ? w->restPosition_ : toVehicle * (w->GetTransform().GetPosition() - vt.GetPosition());
+    if (w->steer) {
+      steered += at.z;
+      track = std::max(track, 2.0f * std::abs(at.x));
+      ++steeredCount;
+    } else {
+      fixed += at.z;
+      ++fixedCount;
+    }
+  }
+  const float lock = glm::radians(std::clamp(maxSteerAngle, 1.0f, 89.0f));
+  if (steeredCount == 0 || fixedCount == 0) return 0.0f;
+  const float wheelbase = std::abs(steered / static_cast<float>(steeredCount) - fixed / static_cast<float>(fixedCount));
+  // The outer front wheel runs on the wheelbase over the sine of its lock, plus half the track.
+  return 2.0f * (wheelbase / std::sin(lock) + 0.5f * track);
+}
+
 bool VehicleController::IsNearGround() const {
   // A ray rather than the wheels' contacts: those are the last step's, stale after a teleport.
   const auto* rb = GetGameObject()->GetComponent<Rigidbody>();

@@ -29,6 +29,7 @@ class VehicleWheel : public Component {
 
  private:
   friend struct VehicleKitBackend;
+  friend class VehicleController;
   // Where the wheel sits with the spring at rest, in the vehicle object's frame (taken once).
   bool hasRest_ = false;
   Vec3 restPosition_{0.0f};
@@ -86,6 +87,13 @@ class VehicleController : public Component {
   float GetSpeed() const;
   /// Current angle of the steered wheels in degrees, positive to the right.
   float GetSteerAngle() const { return steerAngle_; }
+  /// The steady speed at full throttle on the flat, m/s: where the engine's pull (governed to
+  /// `topSpeed`) meets air drag, rolling resistance and the body's linear drag. Worked out from
+  /// the settings and the Rigidbody's mass, without driving; 0 without a Rigidbody.
+  float SteadyTopSpeed() const;
+  /// Across the circle the outer front wheel traces at full lock at a crawl, m: from the
+  /// wheelbase (steered to fixed axle) and `maxSteerAngle`. 0 without both kinds of wheel.
+  float TurningCircle() const;
   /// Wheels touching the ground after the last physics step.
   int GetGroundedWheelCount() const { return groundedWheels_; }
   /// True when the body's centre of mass is within `kNearGround` metres of something solid below

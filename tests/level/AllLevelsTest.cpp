@@ -99,6 +99,7 @@ TEST_P(AllLevelsTest, ATimedLevelIsLostWhenNothingIsDriven) {
   EXPECT_FALSE(IsActive("HUD/GameCompleteDialog"));
   EXPECT_LE(Field("@GameplayScript", "GameplayScript", "currentTime").get<float>(), 0.0f);
   EXPECT_EQ(PlayCount("LevelFailsound"), 1);
+  EXPECT_EQ(TextOf("HUD/GameFailDialog/Panel/Message"), "Time ran out before you finished.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Manifest, AllLevelsTest, testing::ValuesIn(ManifestOrPlaceholder()), LevelName);

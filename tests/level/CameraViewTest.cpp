@@ -1,5 +1,8 @@
 // The driving views: the camera button and C cycle chase, close chase, cockpit and the view
 // from above on the real level, and the choice is kept in the saved progress.
+#include <algorithm>
+#include <cmath>
+
 #include "TestSupport.h"
 #include "level/CameraViewScript.h"
 #include "platform/vehicle/VehicleCameraController.h"
@@ -20,6 +23,13 @@ class CameraViewTest : public testing_support::GameFixture {
   int View() { return Ok("field @CameraViewScript CameraViewScript view")["value"].get<int>(); }
   engine::Transform& Camera() { return Object("@CameraViewScript")->GetTransform(); }
   engine::Transform& Bus() { return *FindObjectOfType<CameraViewScript>()->bus; }
+  /// The bus's forward direction on the ground.
+  Vec3 BusForward() {
+    const Vec3 f = Bus().GetForward();
+    return glm::normalize(Vec3{f.x, 0.0f, f.z});
+  }
+  /// The camera's heading, degrees, as seen on the ground.
+  float CameraHeadingTo(float heading) { return engine::DeltaAngle(heading, Camera().GetEulerAngles().y); }
 
   testing_support::TempDir dir_;
 };
@@ -67,6 +77,52 @@ TEST_F(CameraViewTest, TheChosenViewIsKeptAcrossRunsAndABadSavedValueKeepsTheCha
   Load("Level1");
   Frames(2);
   EXPECT_EQ(View(), 0);
+}
+
+TEST_F(CameraViewTest, TheChaseStaysBehindTheBusWhileItReverses) {
+  Ok("tap HUD/ObjectiveDialog/Panel/OkButton");
+  const Vec3 start = Bus().GetPosition();
+  // From rest, through the slow start (where the camera used to turn sideways), to full reverse.
+  Ok("key down Down");
+  float worstDegrees = 0.0f;
+  for (int frame = 0; frame < 360; ++frame) {
+    Frames(1);
+    Vec3 toCamera = Camera().GetPosition() - Bus().GetPosition();
+    toCamera.y = 0.0f;
+    const float behind = glm::dot(glm::normalize(toCamera), -BusForward());
+    worstDegrees = std::max(worstDegrees, glm::degrees(std::acos(std::clamp(behind, -1.0f, 1.0f))));
+  }
+  Ok("key up Down");
+  const float backed = glm::dot(Bus().GetPosition() - start, -BusForward());
+  ASSERT_GT(backed, 8.0f) << "the bus reversed";
+  EXPECT_LT(worstDegrees, 20.0f) << "the camera left its place behind the bus";
+  EXPECT_GT(glm::dot(Camera().GetForward(), BusForward()), 0.8f) << "looking the way the bus faces";
+}
+
+TEST_F(CameraViewTest, TheViewFromAboveLooksAheadAndTurnsSmoothly) {
+  Ok("call @CameraViewScript CameraViewScript SetView 3");
+  Frames(2);
+  const float fieldOfView = Object("@CameraViewScript")->GetComponent<engine::Camera>()->fieldOfView;
+  const float halfSpan = (Camera().GetPosition().y - Bus().GetPosition().y) * std::tan(glm::radians(fieldOfView) / 2);
+  const float centreAhead = glm::dot(Camera().GetPosition() - Bus().GetPosition(), BusForward());
+  EXPECT_GE(centreAhead + halfSpan, 45.0f) << "metres of road shown ahead of the bus";
+  EXPECT_GE(halfSpan - centreAhead, 8.0f) << "the bus itself stays in view";
+  const float heading = Bus().GetEulerAngles().y;
+  EXPECT_NEAR(CameraHeadingTo(heading), 0.0f, 0.5f) << "the view starts with the bus's heading up";
+
+  // The bus swings round a quarter turn at once: the view follows over a second or two.
+  Bus().SetEulerAngles({0.0f, heading + 90.0f, 0.0f});
+  Frames(1);
+  ASSERT_NEAR(engine::DeltaAngle(heading, Bus().GetEulerAngles().y), 90.0f, 1.0f);
+  EXPECT_LT(std::abs(CameraHeadingTo(heading)), 5.0f) << "no jump in one frame";
+  float last = CameraHeadingTo(heading);
+  for (int frame = 0; frame < 180; ++frame) {
+    Frames(1);
+    const float now = CameraHeadingTo(heading);
+    EXPECT_LT(std::abs(now - last), 3.0f) << "frame " << frame;
+    last = now;
+  }
+  EXPECT_NEAR(last, 90.0f, 3.0f) << "settled on the bus's new heading";
 }
 
 }  // namespace

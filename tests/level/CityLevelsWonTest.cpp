@@ -79,7 +79,8 @@ TEST_F(CityLevelsWonTest, TheTestDriverWinsEveryLevelInTimeServingTheStopsInOrde
     EXPECT_TRUE(Field("#Stop" + std::to_string(stops), "FinalPositionScript", "isPassengerIsInTheBus").get<bool>());
     EXPECT_EQ(engine::Preferences::GetInt("UserCash"), 500 * c.level);
     EXPECT_EQ(engine::Preferences::GetInt("totalLevels"), c.level + 1);
-    EXPECT_EQ(TextOf("HUD/GameCompleteDialog/Panel/RewardText"), std::to_string(100 * c.level));
+    // The won dialog shows the cash paid.
+    EXPECT_EQ(TextOf("HUD/GameCompleteDialog/Panel/RewardText"), std::to_string(500 * c.level));
     const float left = Field("@GameplayScript", "GameplayScript", "currentTime").get<float>();
     if (c.timed) {
       EXPECT_GT(left, 0.0f);

@@ -263,12 +263,12 @@ struct WonCase {
 
 TEST_F(PlayTestLevel, LevelWonPaysTheRewardAndOpensTheNextLevel) {
   const WonCase cases[] = {
-      {"first run", std::nullopt, std::nullopt, std::nullopt, 1, 500, 2, "100"},
-      {"highest open level", 4, 4, 0, 1, 2000, 5, "400"},
-      {"an earlier level opens nothing", 5, 2, 700, 1, 1700, 5, "200"},
-      {"a second completion pays nothing more", 3, 3, 1000, 2, 2500, 4, "300"},
-      {"the last level of the list", 45, 45, 10, 1, 22510, 46, "4500"},
-      {"cash near the int limit saturates instead of wrapping", 1, 10, 2147483000, 1, 2147483647, 1, "1000"},
+      {"first run", std::nullopt, std::nullopt, std::nullopt, 1, 500, 2, "500"},
+      {"highest open level", 4, 4, 0, 1, 2000, 5, "2000"},
+      {"an earlier level opens nothing", 5, 2, 700, 1, 1700, 5, "1000"},
+      {"a second completion pays nothing more", 3, 3, 1000, 2, 2500, 4, "1500"},
+      {"the last level of the list", 45, 45, 10, 1, 22510, 46, "22500"},
+      {"cash near the int limit saturates instead of wrapping", 1, 10, 2147483000, 1, 2147483647, 1, "5000"},
   };
   for (const WonCase& c : cases) {
     SCOPED_TRACE(c.what);

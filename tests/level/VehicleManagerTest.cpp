@@ -118,6 +118,13 @@ TEST_F(VehicleManagerTest, FollowCameraTakesBusHeadingAtRestAndTravelDirectionWh
   ASSERT_NE(follow->target, nullptr);
   EXPECT_NEAR(follow->wantedRotationAngle, 40.0f, 0.5f);
   EXPECT_FALSE(follow->reset);
+  // The first update puts the camera straight behind the bus at its height, not on its way there.
+  const Vec3 pivot = follow->target->GetPosition();
+  const Vec3 behindPivot =
+      pivot - glm::angleAxis(glm::radians(40.0f), engine::kUp) * engine::kForward * follow->distance;
+  const Vec3 first = Object("ParkingCamera")->GetTransform().GetPosition();
+  EXPECT_NEAR(glm::distance(Vec3(first.x, 0.0f, first.z), Vec3(behindPivot.x, 0.0f, behindPivot.z)), 0.0f, 0.05f);
+  EXPECT_NEAR(first.y, pivot.y + follow->height, 0.05f);
   Seconds(3);
   Transform& camera = Object("ParkingCamera")->GetTransform();
   EXPECT_NEAR(HeadingOf(camera), 40.0f, 2.0f) << "turned towards the bus's heading";

@@ -64,6 +64,7 @@ TEST_F(StuntOutcomeTest, AFailZoneLosesOnceInHalfSpeedWithTheLossScreenTwoAndAHa
   EXPECT_NEAR(GameTime() - touched, 1.0, 0.05);
   Ok("until HUD/GameFailDialog active 10");
   EXPECT_NEAR(GameTime() - touched, 2.5, 0.05);
+  EXPECT_EQ(Ok("get HUD/GameFailDialog/Panel/Message")["text"], "The bus fell off the course.");
   EXPECT_NEAR(Ok("state")["unscaledTime"].get<double>() - touchedReal, 5.0, 0.1);
   EXPECT_FLOAT_EQ(TimeScale(), 0.5f);
   Seconds(3.0f);

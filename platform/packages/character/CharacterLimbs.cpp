@@ -101,21 +101,21 @@ void CharacterLimbs::Update() {
 }
 
 void CharacterLimbs::Reflect(ClassBuilder<CharacterLimbs>& c) {
-  c.Field("animator", &CharacterLimbs::animator)
-      .Field("legL", &CharacterLimbs::legL)
-      .Field("legR", &CharacterLimbs::legR)
-      .Field("armL", &CharacterLimbs::armL)
-      .Field("armR", &CharacterLimbs::armR)
-      .Field("body", &CharacterLimbs::body)
-      .Field("state", &CharacterLimbs::state)
-      .Field("walkRate", &CharacterLimbs::walkRate)
-      .Field("runRate", &CharacterLimbs::runRate)
-      .Field("danceRate", &CharacterLimbs::danceRate)
-      .Field("walkSwing", &CharacterLimbs::walkSwing)
-      .Field("runSwing", &CharacterLimbs::runSwing)
-      .Field("followMotion", &CharacterLimbs::followMotion)
-      .Field("standSpeed", &CharacterLimbs::standSpeed)
-      .Field("faceMotion", &CharacterLimbs::faceMotion)
+  c.COACHLINE_FIELD(CharacterLimbs, animator)
+      .COACHLINE_FIELD(CharacterLimbs, legL)
+      .COACHLINE_FIELD(CharacterLimbs, legR)
+      .COACHLINE_FIELD(CharacterLimbs, armL)
+      .COACHLINE_FIELD(CharacterLimbs, armR)
+      .COACHLINE_FIELD(CharacterLimbs, body)
+      .COACHLINE_FIELD(CharacterLimbs, state)
+      .COACHLINE_FIELD(CharacterLimbs, walkRate)
+      .COACHLINE_FIELD(CharacterLimbs, runRate)
+      .COACHLINE_FIELD(CharacterLimbs, danceRate)
+      .COACHLINE_FIELD(CharacterLimbs, walkSwing)
+      .COACHLINE_FIELD(CharacterLimbs, runSwing)
+      .COACHLINE_FIELD(CharacterLimbs, followMotion)
+      .COACHLINE_FIELD(CharacterLimbs, standSpeed)
+      .COACHLINE_FIELD(CharacterLimbs, faceMotion)
       .Field("legAngle", &CharacterLimbs::legAngle_);
 }
 

@@ -130,13 +130,13 @@ void WalkingCharacter::OnDisable() {
 }
 
 void WalkingCharacter::Reflect(ClassBuilder<WalkingCharacter>& c) {
-  c.Field("walkSpeed", &WalkingCharacter::walkSpeed)
-      .Field("runSpeed", &WalkingCharacter::runSpeed)
-      .Field("runThreshold", &WalkingCharacter::runThreshold)
-      .Field("crouchSpeedFactor", &WalkingCharacter::crouchSpeedFactor)
-      .Field("turnSpeed", &WalkingCharacter::turnSpeed)
-      .Field("jumpSpeed", &WalkingCharacter::jumpSpeed)
-      .Field("animator", &WalkingCharacter::animator);
+  c.COACHLINE_FIELD(WalkingCharacter, walkSpeed)
+      .COACHLINE_FIELD(WalkingCharacter, runSpeed)
+      .COACHLINE_FIELD(WalkingCharacter, runThreshold)
+      .COACHLINE_FIELD(WalkingCharacter, crouchSpeedFactor)
+      .COACHLINE_FIELD(WalkingCharacter, turnSpeed)
+      .COACHLINE_FIELD(WalkingCharacter, jumpSpeed)
+      .COACHLINE_FIELD(WalkingCharacter, animator);
 }
 
 COACHLINE_COMPONENT(WalkingCharacter);

@@ -37,8 +37,8 @@ void WalkingCharacterControl::FixedUpdate() {
 }
 
 void WalkingCharacterControl::Reflect(ClassBuilder<WalkingCharacterControl>& c) {
-  c.Field("horizontalKey", &WalkingCharacterControl::horizontalKey)
-      .Field("verticalKey", &WalkingCharacterControl::verticalKey)
+  c.COACHLINE_FIELD(WalkingCharacterControl, horizontalKey)
+      .COACHLINE_FIELD(WalkingCharacterControl, verticalKey)
       .Field("lastMovement", &WalkingCharacterControl::lastMovement_)
       .Op("Jump", &WalkingCharacterControl::Jump);
 }

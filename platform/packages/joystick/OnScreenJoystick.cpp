@@ -80,11 +80,11 @@ void OnScreenJoystick::OnPointerUp(const PointerEvent& /*event*/) {
 }
 
 void OnScreenJoystick::Reflect(ClassBuilder<OnScreenJoystick>& c) {
-  c.Field("knob", &OnScreenJoystick::knob)
-      .Field("dragRadius", &OnScreenJoystick::dragRadius)
-      .Field("horizontalKey", &OnScreenJoystick::horizontalKey)
-      .Field("verticalKey", &OnScreenJoystick::verticalKey)
-      .Field("useKeys", &OnScreenJoystick::useKeys)
+  c.COACHLINE_FIELD(OnScreenJoystick, knob)
+      .COACHLINE_FIELD(OnScreenJoystick, dragRadius)
+      .COACHLINE_FIELD(OnScreenJoystick, horizontalKey)
+      .COACHLINE_FIELD(OnScreenJoystick, verticalKey)
+      .COACHLINE_FIELD(OnScreenJoystick, useKeys)
       .Field("axis", &OnScreenJoystick::axis_);
 }
 

@@ -69,6 +69,34 @@ void StartLoad(const std::shared_ptr<Ad>& ad, const std::shared_ptr<Core>& core,
   });
 }
 
+/// The screen a full-screen ad may open on now: null without a live SDK or screen, while another
+/// ad covers it, or when the ad has not loaded.
+adscreen::AdScreen* FreeScreen(const std::shared_ptr<Core>& core, bool loaded) {
+  adscreen::AdScreen* screen = adscreen::AdScreen::Get();
+  if (core == nullptr || screen == nullptr || screen->GetCovering() || !loaded) return nullptr;
+  return screen;
+}
+
+/// Opens `ad` for `owner` (an interstitial or a rewarded video, whose state is `life`): it is
+/// showing until the player closes it, then used, and raises OnAdClosed on the next tick;
+/// `opened` raises the owner's opening events on the next tick.
+template <class Owner>
+void OpenFullScreen(adscreen::AdScreen& screen, const std::shared_ptr<Core>& core, const std::shared_ptr<Owner>& owner,
+                    detail::AdLifecycle& life, adscreen::FullScreenAd ad, void (*opened)(Owner&)) {
+  life.Set(AdState::Showing);
+  std::weak_ptr<Owner> weak = owner;
+  ad.onClosed = [weak, core, &life](bool) {
+    auto self = weak.lock();
+    if (self == nullptr) return;
+    life.Set(AdState::Used);
+    core->Schedule(0.0, [self] { self->OnAdClosed.Raise(); });
+  };
+  screen.Open(std::move(ad));
+  core->Schedule(0.0, [weak, opened] {
+    if (auto self = weak.lock()) opened(*self);
+  });
+}
+
 /// The live engine's SDK: made with the engine, fed its real time at the start of every frame.
 class MobileAdsService : public engine::EngineService {
  public:
@@ -234,27 +262,16 @@ bool Interstitial::IsLoaded() const {
 
 bool Interstitial::Show() {
   auto core = core_.lock();
-  adscreen::AdScreen* screen = adscreen::AdScreen::Get();
-  if (core == nullptr || screen == nullptr || screen->GetCovering() || !IsLoaded()) return false;
-  if (!core->TakeInterstitialSlot()) return false;
-  life_.Set(AdState::Showing);
+  adscreen::AdScreen* screen = FreeScreen(core, IsLoaded());
+  if (screen == nullptr || !core->TakeInterstitialSlot()) return false;
   const adscreen::AdSettings settings = core->GetSettings();
-  std::weak_ptr<Interstitial> weak = weak_from_this();
   adscreen::FullScreenAd ad;
   ad.kind = "interstitial";
   ad.title = "Interstitial";
   ad.seconds = settings.interstitialSeconds;
   ad.closableAfter = settings.interstitialCloseAfterSeconds;
-  ad.onClosed = [weak, core](bool) {
-    auto self = weak.lock();
-    if (self == nullptr) return;
-    self->life_.Set(AdState::Used);
-    core->Schedule(0.0, [self] { self->OnAdClosed.Raise(); });
-  };
-  screen->Open(std::move(ad));
-  core->Schedule(0.0, [weak] {
-    if (auto self = weak.lock()) self->OnAdOpening.Raise();
-  });
+  OpenFullScreen<Interstitial>(*screen, core, shared_from_this(), life_, std::move(ad),
+                               [](Interstitial& self) { self.OnAdOpening.Raise(); });
   return true;
 }
 
@@ -279,9 +296,8 @@ bool RewardedVideo::IsLoaded() const {
 
 bool RewardedVideo::Show() {
   auto core = core_.lock();
-  adscreen::AdScreen* screen = adscreen::AdScreen::Get();
-  if (core == nullptr || screen == nullptr || screen->GetCovering() || !IsLoaded()) return false;
-  life_.Set(AdState::Showing);
+  adscreen::AdScreen* screen = FreeScreen(core, IsLoaded());
+  if (screen == nullptr) return false;
   const adscreen::AdSettings settings = core->GetSettings();
   const Reward reward{settings.rewardType, settings.rewardAmount};
   std::weak_ptr<RewardedVideo> weak = weak_from_this();
@@ -296,18 +312,9 @@ bool RewardedVideo::Show() {
       if (auto self = weak.lock()) self->OnAdRewarded.Raise(reward);
     });
   };
-  ad.onClosed = [weak, core](bool) {
-    auto self = weak.lock();
-    if (self == nullptr) return;
-    self->life_.Set(AdState::Used);
-    core->Schedule(0.0, [self] { self->OnAdClosed.Raise(); });
-  };
-  screen->Open(std::move(ad));
-  core->Schedule(0.0, [weak] {
-    if (auto self = weak.lock()) {
-      self->OnAdOpening.Raise();
-      self->OnAdStarted.Raise();
-    }
+  OpenFullScreen<RewardedVideo>(*screen, core, shared_from_this(), life_, std::move(ad), [](RewardedVideo& self) {
+    self.OnAdOpening.Raise();
+    self.OnAdStarted.Raise();
   });
   return true;
 }

@@ -46,9 +46,9 @@ class Recorder : public Component {
   }
 
   static void Reflect(ClassBuilder<Recorder>& c) {
-    c.Field("counter", &Recorder::counter)
-        .Field("other", &Recorder::other)
-        .Field("list", &Recorder::list)
+    c.COACHLINE_FIELD(Recorder, counter)
+        .COACHLINE_FIELD(Recorder, other)
+        .COACHLINE_FIELD(Recorder, list)
         .Op("Bump", &Recorder::Bump)
         .Op("Take", &Recorder::Take);
   }

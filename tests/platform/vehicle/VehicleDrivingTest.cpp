@@ -1,12 +1,16 @@
 // How the buses drive, measured in the real physics on the DrivingTest ground: pulling away,
 // top speed on the flat, braking from 50 km/h, a city corner at 20 km/h, reversing, and
-// staying settled at rest. Every bus of the garage is measured; the numbers are printed.
+// staying settled at rest. Every bus of the garage is measured; the numbers are printed. Each
+// kind drives as it looks, and the garage's figures are what the bus does.
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "TestSupport.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace {
@@ -124,7 +128,15 @@ TEST_F(VehicleDrivingTest, BusWithANonFiniteStateIsPutBackOnItsWheels) {
   }
 }
 
+/// Bus numbers of the kinds the handling sets apart.
+constexpr int kCityBus = 1;
+constexpr int kCoach = 2;
+constexpr int kArticulated = 4;
+constexpr int kMinibus = 6;
+constexpr int kLuxuryCoach = 16;
+
 TEST_F(VehicleDrivingTest, EveryBusDrivesLikeAHeavyBus) {
+  std::array<float, 17> tops{}, pulls{}, radii{};
   std::printf(
       "bus | 0-50 km/h s | top km/h | 50-0 m | corner at 20 km/h: s, radius m, roll deg | reverse km/h | "
       "rest drift m\n");
@@ -153,8 +165,9 @@ TEST_F(VehicleDrivingTest, EveryBusDrivesLikeAHeavyBus) {
     // Top speed on the flat: hold full throttle until it stops rising.
     bus.AccelerateTo(200.0f, 45.0f);
     const float top = bus.Speed() * kKmh;
-    EXPECT_GT(top, 82.0f);
-    EXPECT_LT(top, 98.0f);
+    EXPECT_GT(top, 75.0f);
+    EXPECT_LT(top, 120.0f);
+    EXPECT_NEAR(top, bus.Vehicle().SteadyTopSpeed() * kKmh, 2.0f) << "the figure the garage shows";
     EXPECT_LT(bus.MaxPitch(), 3.0f);
 
     // Full brake from 50 km/h.
@@ -208,6 +221,74 @@ TEST_F(VehicleDrivingTest, EveryBusDrivesLikeAHeavyBus) {
 
     std::printf("%2d | %5.1f | %5.1f | %5.1f | %4.1f, %4.1f, %3.1f | %5.1f | %.4f\n", n, to50, top, stop,
                 static_cast<float>(cornerSteps) * kStep, cornerRadius, cornerRoll, reverse, drift);
+    tops[n] = top;
+    pulls[n] = to50;
+    radii[n] = cornerRadius;
+  }
+  // Each kind as it looks: the minibus pulls away first and turns tightest, the articulated bus
+  // needs the widest corner, the coaches run fastest; and the dearest bus beats the free one.
+  EXPECT_LT(radii[kMinibus] + 1.0f, radii[kCityBus]);
+  EXPECT_LT(radii[kCityBus] + 1.0f, radii[kArticulated]);
+  EXPECT_LT(pulls[kMinibus] + 1.0f, pulls[kCityBus]);
+  EXPECT_GT(tops[kCoach], tops[kCityBus] + 10.0f);
+  EXPECT_GT(tops[kLuxuryCoach], tops[kCityBus] + 10.0f);
+  EXPECT_LT(pulls[kLuxuryCoach] + 1.0f, pulls[kCityBus]);
+}
+
+/// A figure's number from a garage line such as "Top speed 93 km/h".
+float NumberIn(const std::string& line) {
+  const size_t digit = line.find_first_of("0123456789");
+  return digit == std::string::npos ? -1.0f : std::stof(line.substr(digit));
+}
+
+// The garage's top speed and turning circle, read off its panels in both units, against what
+// the bus does flat out and at full lock on the test ground.
+TEST_F(VehicleDrivingTest, TheGarageShowsWhatEachBusDoes) {
+  struct Shown {
+    float kmh = 0.0f, mph = 0.0f, metres = 0.0f, feet = 0.0f;
+  };
+  for (int n : {kCityBus, kCoach, kArticulated, kMinibus, kLuxuryCoach}) {
+    SCOPED_TRACE("bus " + std::to_string(n));
+    Shown shown;
+    for (int miles : {0, 1}) {
+      Preferences::SetInt("SpeedUnits", miles);
+      ASSERT_FALSE(GetEngine().LoadSceneNow("BusSelection").has_value());
+      GetEngine().Frame(kStep);
+      const std::string panel = "Canvas/Infos/busInfo" + std::to_string(n + 4) + "/";
+      const auto line = [&](const char* row) {
+        GameObject* object = GetEngine().GetActiveScene()->FindPath(panel + row);
+        return object != nullptr ? object->GetComponent<Text>()->text : std::string();
+      };
+      const std::string speed = line("Speed"), turn = line("Turn");
+      EXPECT_NE(speed.find(miles ? " mph" : " km/h"), std::string::npos) << speed;
+      EXPECT_NE(turn.find(miles ? " ft" : " m"), std::string::npos) << turn;
+      (miles ? shown.mph : shown.kmh) = NumberIn(speed);
+      (miles ? shown.feet : shown.metres) = NumberIn(turn);
+    }
+    Preferences::SetInt("SpeedUnits", 0);
+
+    BusOnGround bus(GetEngine(), n);
+    bus.Place({4.5f, 0.0f, -600.0f});
+    bus.AccelerateTo(200.0f, 45.0f);
+    const float top = bus.Speed();
+    EXPECT_NEAR(shown.kmh, top * kKmh, 3.0f);
+    EXPECT_NEAR(shown.mph, top * kKmh * 0.621371f, 2.0f);
+
+    // Full lock at a crawl: the front wheels trace the circle the garage names.
+    bus.Place({4.5f, 0.0f, -600.0f});
+    bus.AccelerateTo(2.0f, 20.0f);
+    float lowX = 1e9f, highX = -1e9f;
+    for (int i = 0; i < 3000; ++i) {
+      bus.Drive(bus.Speed() < 2.0f ? 0.3f : 0.0f, 0.0f, 1.0f);
+      bus.Steps(1);
+      lowX = std::min(lowX, bus.Position().x);
+      highX = std::max(highX, bus.Position().x);
+    }
+    // The body's origin runs inside the front wheels' circle: between the rear axle's and it.
+    const float across = highX - lowX;
+    EXPECT_LT(across, shown.metres + 1.0f);
+    EXPECT_GT(across, 0.6f * shown.metres);
+    EXPECT_NEAR(shown.feet, shown.metres * 3.28084f, 3.5f);
   }
 }
 
