@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ads/AdsController.h"
-#include "menus/ClickSound.h"
+#include "state/ClickSound.h"
 #include "state/LevelList.h"
 #include "state/PrefKeys.h"
 #include "state/SceneCatalogue.h"

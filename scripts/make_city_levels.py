@@ -78,31 +78,46 @@ def building_prefab():
     }
 
 
+def breakaway(mass, fall_angle, reach, round_reach=False):
+    """What lets a prop give way to a bus faster than a walk: the BreakawayProp and its trigger
+    volume, `reach` (x, y, z full extents, standing on the ground) round the prop's foot; a prop
+    turned any way (a tree) has an upright capsule of that width, which reaches as far whatever
+    its turn."""
+    zone = {"type": "BoxCollider", "isTrigger": True, "size": vec(*reach), "center": vec(0, reach[1] / 2, 0)}
+    if round_reach:
+        zone = {"type": "CapsuleCollider", "isTrigger": True, "radius": reach[0] / 2, "height": reach[1],
+                "direction": 1, "center": vec(0, reach[1] / 2, 0)}
+    return [{"type": "BreakawayProp", "mass": mass, "fallAngle": fall_angle}, zone]
+
+
 def tree_prefab():
     return {
-        "//": "A street tree; its trunk stops the bus, its crown the chase camera.",
+        "//": "A street tree; its trunk stops the bus at a crawl, its crown the chase camera; a faster bus knocks it over.",
         "name": "Tree",
-        "components": [{"type": "BoxCollider", "size": [0.5, 3, 0.5], "center": [0, 1.5, 0]}],
+        # The crown's collider is the tree's own, so that a bus hitting it knocks the tree over.
+        "components": [{"type": "BoxCollider", "size": [0.5, 3, 0.5], "center": [0, 1.5, 0]},
+                       {"type": "SphereCollider", "radius": 1.5, "center": [0, 4.2, 0]}]
+                      + breakaway(300, 76, (2.2, 5.0, 2.2), round_reach=True),
         "children": [
             {"name": "Trunk", "components": [mesh("cylinder", (0.4, 3.2, 0.4), "#6b4a2f", texture="wood",
                                                   center=(0, 1.6, 0))]},
             # Above any bus on the road beside it, solid so that the camera stays out of it.
             {"name": "Crown", "position": [0, 4.2, 0],
-             "components": [{"type": "SphereCollider", "radius": 1.5},
-                            mesh("sphere", (3.4, 3.0, 3.4), "#3f8a3a", texture="grass")]},
+             "components": [mesh("sphere", (3.4, 3.0, 3.4), "#3f8a3a", texture="grass")]},
         ],
     }
 
 
 def lamp_post_prefab():
     return {
-        "//": "A street lamp at the kerb, its arm over the road; the glow lights at night (LevelLighting).",
+        "//": ("A street lamp at the kerb, its arm over the road; the glow lights at night (LevelLighting). "
+               "It stops a bus at a crawl; a faster one knocks it over."),
         "name": "LampPost",
-        "components": [{"type": "BoxCollider", "size": [0.3, 6, 0.3], "center": [0, 3, 0]}],
+        "components": [{"type": "BoxCollider", "size": [0.3, 6, 0.3], "center": [0, 3, 0]},
+                       box_collider((0.2, 0.2, 1.6), (0, 5.9, 0.7))] + breakaway(150, 88, (1.2, 4.5, 1.2)),
         "children": [
             {"name": "Pole", "components": [mesh("cylinder", (0.18, 6.0, 0.18), "#4a5058", center=(0, 3.0, 0))]},
-            {"name": "Arm", "components": [box_collider((0.2, 0.2, 1.6), (0, 5.9, 0.7)),
-                                           mesh("box", (0.1, 0.1, 1.5), "#4a5058", center=(0, 5.9, 0.7))]},
+            {"name": "Arm", "components": [mesh("box", (0.1, 0.1, 1.5), "#4a5058", center=(0, 5.9, 0.7))]},
             {"name": "Head", "components": [mesh("box", (0.34, 0.14, 0.6), "#fff2c8", center=(0, 5.82, 1.35),
                                                  unlit=True, shadows=False)]},
             {"name": "LampGlow", "position": [0, 5.62, 1.35],
@@ -156,6 +171,7 @@ def traffic_light(name, x, z, yaw):
         return {"name": part, "position": [0, y, -0.16],
                 "components": [mesh("box", (0.2, 0.2, 0.04), color, unlit=True, shadows=False)]}
     return {"name": name, "position": vec(x, 0.12, z), "rotation": [0, yaw, 0],
+            "components": [box_collider((0.34, 4.0, 0.34), (0, 2.0, 0))] + breakaway(120, 88, (1.2, 4.0, 1.2)),
             "children": [
         {"name": "Pole", "components": [mesh("cylinder", (0.14, 3.2, 0.14), FURNITURE_POLE, center=(0, 1.6, 0))]},
         {"name": "Head", "position": [0, 3.55, 0], "components": [mesh("box", (0.34, 0.9, 0.28), FURNITURE_DARK)],
@@ -169,7 +185,8 @@ def box_collider(size, center):
 
 def bench(name, x, z, yaw):
     return {"name": name, "position": vec(x, 0.12, z), "rotation": [0, yaw, 0],
-            "components": [box_collider((1.8, 0.95, 0.5), (0, 0.475, 0.05))], "children": [
+            "components": [box_collider((1.8, 0.95, 0.5), (0, 0.475, 0.05))] + breakaway(60, 85, (2.6, 1.6, 1.4)),
+            "children": [
         {"name": "Seat", "components": [mesh("box", (1.8, 0.08, 0.45), "#7a5230", center=(0, 0.45, 0))]},
         {"name": "Back", "components": [mesh("box", (1.8, 0.4, 0.06), "#7a5230", center=(0, 0.75, 0.2))]},
         {"name": "Legs", "components": [mesh("box", (1.6, 0.42, 0.36), FURNITURE_DARK, center=(0, 0.21, 0))]},
@@ -177,7 +194,8 @@ def bench(name, x, z, yaw):
 
 
 def litter_bin(name, x, z):
-    return {"name": name, "position": vec(x, 0.12, z), "components": [box_collider((0.54, 0.86, 0.54), (0, 0.43, 0))],
+    return {"name": name, "position": vec(x, 0.12, z),
+            "components": [box_collider((0.54, 0.86, 0.54), (0, 0.43, 0))] + breakaway(25, 90, (1.3, 1.4, 1.3)),
             "children": [
         {"name": "Can", "components": [mesh("cylinder", (0.5, 0.8, 0.5), "#2f6b3a", center=(0, 0.4, 0))]},
         {"name": "Lid", "components": [mesh("cylinder", (0.54, 0.06, 0.54), FURNITURE_DARK, center=(0, 0.83, 0))]},
@@ -822,9 +840,12 @@ def city_prefab(stop_spots):
             {"name": "Roads", "children": road_pieces()},
             {"name": "Pavements", "children": pavements()},
             {"name": "Buildings", "children": buildings},
-            {"name": "Trees", "children": trees},
-            {"name": "Lamps", "children": street_lamps(stop_spots)},
-            {"name": "StreetFurniture", "children": street_furniture(stop_spots)},
+            # The props that fall over are merged apart from the rest, so that one falling has
+            # only its own group merged again.
+            {"name": "Trees", "components": [{"type": "StaticScenery"}], "children": trees},
+            {"name": "Lamps", "components": [{"type": "StaticScenery"}], "children": street_lamps(stop_spots)},
+            {"name": "StreetFurniture", "components": [{"type": "StaticScenery"}],
+             "children": street_furniture(stop_spots)},
             {"name": "Shopfronts", "children": shop_fronts(FACINGS)},
             {"name": "Roofs", "children": roofs(FOOTPRINTS)},
             town_edge(),
@@ -941,10 +962,8 @@ def level_scene(name, route, level_time, timed, objective):
          "rotation": [12, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 600},
                         {"type": "VehicleCameraController", "distance": 12, "height": 4.5, "followVelocity": True}]},
-        # The inset sits below the top-left banner the level asks for as it starts (320x50).
-        {"name": "FollowCamera", "position": vec(start[0], 12, start[2] - 30), "rotation": [30, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 55, "depth": 1, "viewport": [0.01, 0.62, 0.24, 0.28]},
-                        {"type": "CamSmoothFollow", "distance": 14, "height": 9}]},
+        route_map(city_road_ends()),
+        turn_arrows(),
         {"name": "BusMarker", "position": vec(start[0], 7.5, start[2] - 12), "rotation": [0, 0, 90],
          "components": [{"type": "CarPointerScript"}],
          "children": [{"name": "Ball", "components": [mesh("sphere", (0.9, 0.9, 0.9), "#ffd400", unlit=True)]},
@@ -1572,6 +1591,163 @@ def valet_objects():
     ]
 
 
+# ---- The route map ---------------------------------------------------------------------------
+# A map in the top-left corner drawn from the road pieces (north up, the player at its centre),
+# and arrows on the road before each turn of the way to the next target (RouteGuide).
+
+MAP_SCALE = 1.0  # reference units per metre
+MAP_LINE_PIECES = 16
+MAP_TURN_ARROWS = 2
+MAP_ROAD_WIDTH = 10.0
+# What the map shows as targets, by object name: the driver's and the walker's, with their labels
+# and icon colours. The route's stops come first ("Stop1"...).
+MAP_DRIVING_TARGETS = [("PoliceCheck", "POLICE CHECK", "#3b6fd9"), ("HotelBay", "HOTEL", "#d9a13b"),
+                       ("FinalBay", "VALET BAY", "#d9a13b"), ("#FinishGate", "FINISH", "#ffffff")]
+MAP_WALKING_TARGETS = [("ChallanPosition", "OFFICER", "#3b6fd9"), ("ParkingBoy", "ATTENDANT", "#d9a13b")]
+MAP_STOP_COLOR = "#2eb872"
+
+
+def city_road_ends():
+    """The city's roads as straight pieces from junction to junction (and to the road ends)."""
+    ends = []
+    for x in NS_ROADS:
+        cuts = [Z_RANGE[0]] + sorted(z for z in EW_ROADS if Z_RANGE[0] < z < Z_RANGE[1]) + [Z_RANGE[1]]
+        for a, b in zip(cuts, cuts[1:]):
+            ends += [(x, 0.0, a), (x, 0.0, b)]
+    for z in EW_ROADS:
+        cuts = [X_RANGE[0]] + sorted(x for x in NS_ROADS if X_RANGE[0] < x < X_RANGE[1]) + [X_RANGE[1]]
+        for a, b in zip(cuts, cuts[1:]):
+            ends += [(a, 0.0, z), (b, 0.0, z)]
+    return ends
+
+
+def map_image(name, pos, size, color, sprite=None, rotation=0.0, radius=0.0, active=True):
+    image = {"type": "Image", "color": color, "raycastTarget": False}
+    if sprite:
+        image["sprite"] = sprite
+    if radius:
+        image["cornerRadius"] = radius
+    entry = {"name": name, "components": [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), vec(*pos), vec(*size)), image]}
+    if rotation:
+        entry["rotation"] = [0, 0, r(rotation, 2)]
+    if not active:
+        entry["active"] = False
+    return entry
+
+
+def map_roads(ends):
+    out = []
+    for i in range(0, len(ends) - 1, 2):
+        (x0, _, z0), (x1, _, z1) = ends[i], ends[i + 1]
+        length = math.hypot(x1 - x0, z1 - z0) * MAP_SCALE
+        mid = ((x0 + x1) / 2 * MAP_SCALE, (z0 + z1) / 2 * MAP_SCALE)
+        if abs(x1 - x0) < 0.01 or abs(z1 - z0) < 0.01:
+            size = (abs(x1 - x0) * MAP_SCALE + MAP_ROAD_WIDTH, abs(z1 - z0) * MAP_SCALE + MAP_ROAD_WIDTH)
+            out.append(map_image("MapRoad%d" % (i // 2 + 1), mid, size, "#8d939c"))
+        else:
+            angle = math.degrees(math.atan2(z1 - z0, x1 - x0))
+            out.append(map_image("MapRoad%d" % (i // 2 + 1), mid, (length + MAP_ROAD_WIDTH, MAP_ROAD_WIDTH), "#8d939c",
+                                 rotation=angle))
+    return out
+
+
+def route_map(road_ends):
+    """The map's canvas; add_map_targets fills in what it points to once the scene is whole."""
+    window = (300, 200)
+    return {
+        "name": "Map",
+        "components": [
+            # Under the HUD's canvas, so that its dialogs cover the map.
+            {"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1, "followsHudScale": True},
+            {"type": "RectTransform"},
+            {"type": "RouteGuide", "roads": [vec(*p) for p in road_ends], "scale": MAP_SCALE,
+             "panel": "Map/MapWindow", "content": "Map/MapWindow/MapRoads", "playerArrow": "Map/MapWindow/MapArrow",
+             "targetMarker": "Map/MapWindow/MapRoads/MapTarget", "distanceText": "Map/MapWindow/MapLabel/Text",
+             "routeLine": ["Map/MapWindow/MapRoads/MapLine%d" % (k + 1) for k in range(MAP_LINE_PIECES)],
+             "lineWidth": 5,
+             "turnArrows": ["TurnArrows/TurnArrow%d" % (k + 1) for k in range(MAP_TURN_ARROWS)],
+             "arrowBeyond": ROAD_HALF + 3, "arrowHeight": 3.0},
+        ],
+        "children": [{
+            # Below the top-left banner the level asks for as it starts (320x50).
+            "name": "MapWindow",
+            "components": [rect((0, 1), (0, 1), (0, 1), (13, -72), window),
+                           {"type": "Image", "color": "#2b3a2e", "cornerRadius": 10, "raycastTarget": False},
+                           {"type": "RectMask"}],
+            "children": [
+                {"name": "MapRoads", "components": [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (0, 0))],
+                 "children": map_roads(road_ends)
+                 + [map_image("MapLine%d" % (k + 1), (0, 0), (5, 5), "#3aa0ff", active=False)
+                    for k in range(MAP_LINE_PIECES)]
+                 + [map_image("MapTarget", (0, 0), (30, 30), "#ffd400", sprite="ring", active=False)]},
+                map_image("MapArrow", (0, 0), (26, 26), "#ffd400", sprite="arrow_up"),
+                {"name": "MapNorth", "components": [rect((1, 1), (1, 1), (1, 1), (-8, -4), (30, 28)),
+                                                 {"type": "Text", "text": "N", "fontSize": 22, "color": "#ffffff",
+                                                  "bold": True, "raycastTarget": False}]},
+                {"name": "MapLabel", "components": [rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 30)),
+                                                 {"type": "Image", "color": "#000000a0", "raycastTarget": False}],
+                 "children": [{"name": "Text", "components": [
+                     rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-12, 0)),
+                     {"type": "Text", "text": "", "fontSize": 20, "color": "#ffffff", "bold": True,
+                      "raycastTarget": False}]}]},
+            ]}],
+    }
+
+
+def turn_arrows():
+    """Chevron boards standing at the route's turns, facing the bus (placed by RouteGuide): the
+    quad faces back along its object's heading, its chevrons pointing up until the object is
+    rolled to the side of the turn."""
+    arrows = []
+    for k in range(MAP_TURN_ARROWS):
+        arrows.append({"name": "TurnArrow%d" % (k + 1), "active": False, "children": [
+            {"name": "Board", "components": [mesh("quad", (4, 8, 1), "#ffffff", texture="arrow", scale=(1, 2),
+                                                  unlit=True, shadows=False)]}]})
+    return {"name": "TurnArrows", "children": arrows}
+
+
+def add_map_targets(scene):
+    """Points the map at the scene's targets: the stops in order, then the other places the bus
+    or the walker is sent to, each with an icon on the map."""
+    route_map_entry = find_object(scene, "Map")
+    if route_map_entry is None:
+        return
+    guide = route_map_entry["components"][2]
+    roads = next(c for c in route_map_entry["children"][0]["children"] if c["name"] == "MapRoads")
+    names = {o.get("name") for o in scene["objects"]}
+    stops = sorted((o for o in scene["objects"] if str(o.get("name", "")).startswith("Stop")
+                    and o["name"][4:].isdigit()), key=lambda o: int(o["name"][4:]))
+    driving = [(o["name"], "STOP %s" % o["name"][4:], MAP_STOP_COLOR, o["position"]) for o in stops]
+    walking = []
+
+    def position_of(name):
+        if name.startswith("#"):
+            for group in scene["objects"]:
+                for child in group.get("children", []):
+                    if child.get("name") == name[1:]:
+                        return child.get("position")
+            return None
+        return find_object(scene, name).get("position")
+
+    for table, out in ((MAP_DRIVING_TARGETS, driving), (MAP_WALKING_TARGETS, walking)):
+        for name, label, color in table:
+            if name in names or (name.startswith("#") and position_of(name) is not None):
+                out.append((name, label, color, position_of(name)))
+    guide["drivingTargets"] = [t[0] for t in driving]
+    guide["drivingLabels"] = [t[1] for t in driving]
+    guide["walkingTargets"] = [t[0] for t in walking]
+    guide["walkingLabels"] = [t[1] for t in walking]
+    if "Player" in names:
+        guide["walker"] = "Player"
+    icons = []
+    for k, (name, _, color, p) in enumerate(driving + walking):
+        icons.append(map_image("MapIcon%d" % (k + 1), (p[0] * MAP_SCALE, p[2] * MAP_SCALE), (14, 14), color,
+                               sprite="circle"))
+    guide["icons"] = ["Map/MapWindow/MapRoads/MapIcon%d" % (k + 1) for k in range(len(icons))]
+    # Under the route line and the marker.
+    roads["children"][len(roads["children"]) - MAP_LINE_PIECES - 1:len(roads["children"]) - MAP_LINE_PIECES - 1] = icons
+
+
 # ---- What every play scene keeps to -----------------------------------------------------------
 
 
@@ -1601,6 +1777,7 @@ def play_scene_rules(scene):
     final_bay = find_object(scene, "FinalBay")
     if final_bay is not None:
         final_bay["active"] = False
+    add_map_targets(scene)
     return scene
 
 

@@ -489,6 +489,13 @@ def stunt_scene(name, course, level_time, objective, prefabs):
                                       "nitroPoints": [i + 1 for i in course.nitro]})
         if key == "WorldBounds":
             obj = course_bounds(course)
+        if key == "Map":
+            # The map shows the course as one road along the test driver's line, to the finish.
+            line = [(0.0, DECK_Y, BUS_Z)] + [(p[0], DECK_Y, p[2]) for p, _ in route.points]
+            obj = city.route_map([e for a, b in zip(line, line[1:]) for e in (a, b)])
+            obj["components"][2]["turnArrows"] = []
+        if key == "TurnArrows":
+            continue
         if obj.get("prefab") == "HUD":
             obj["children"] = [failed_image()]
             # The nitro runs on what the bus collects: the bar starts empty.
