@@ -6,8 +6,8 @@
 #include <thread>
 #include <utility>
 
-#include "level/GameplayScript.h"
-#include "menus/BusSelectionScriptNew.h"
+#include "state/AdReward.h"
+#include "state/PlayRun.h"
 
 namespace game {
 namespace {
@@ -247,8 +247,7 @@ void AdmobScript::ShowInterstital() {
   if (ad == nullptr || !ad->IsLoaded()) return;
   // A player who has just started a level plays it before seeing an ad.
   const double grace = mobileads::MobileAds::GetSettings().interstitialLevelStartSeconds;
-  if (GameplayScript* level = GameplayScript::instance;
-      level != nullptr && Time::UnscaledTime() - level->GetStartedAt() < grace) {
+  if (const PlayRun* run = PlayRun::Current(); run != nullptr && Time::UnscaledTime() - run->StartedAt() < grace) {
     Log::Info("AdmobScript: no interstitial this soon after the level's start");
     return;
   }
@@ -304,17 +303,13 @@ void AdmobScript::ShowVideo() {
     payingShow_ = true;
     return;
   }
-  BusSelectionScriptNew* garage = BusSelectionScriptNew::instance;
-  if (garage != nullptr && garage->RewardFailed != nullptr) garage->RewardFailed->SetActive(true);
+  AdReward::Report(AdReward::Outcome::NotShown);
 }
 
 void AdmobScript::PayEarnedReward() {
   if (!payingShow_) return;  // a video no FREE COINS press asked for
   payingShow_ = false;
-  BusSelectionScriptNew* garage = BusSelectionScriptNew::instance;
-  if (garage == nullptr) return;
-  garage->GiveReward();
-  if (garage->RewardSuccess != nullptr) garage->RewardSuccess->SetActive(true);
+  AdReward::Report(AdReward::Outcome::Earned);
 }
 
 std::shared_ptr<mobileads::Banner> AdmobScript::GetBannerView() const {

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "ads/AdmobScript.h"
-#include "menus/BusSelectionScriptNew.h"
 #include "platform/packages/videoads/VideoAds.h"
+#include "state/AdReward.h"
 
 namespace game {
 
@@ -44,8 +44,7 @@ void VexloAdsHelper::ShowAd() {
 
 void VexloAdsHelper::ShowRewardedAd() {
   if (!VideoAds::IsReady(rewardedPlacementId)) {
-    BusSelectionScriptNew* garage = BusSelectionScriptNew::instance;
-    if (garage != nullptr && garage->RewardFailed != nullptr) garage->RewardFailed->SetActive(true);
+    AdReward::Report(AdReward::Outcome::NotShown);
     return;
   }
   VexloAdsHelper* self = this;
@@ -71,11 +70,7 @@ void VexloAdsHelper::HandleShowResult(int result) {
       break;
     case Finished: {
       Log::Info("The ad was successfully shown.");
-      BusSelectionScriptNew* garage = BusSelectionScriptNew::instance;
-      if (garage != nullptr) {
-        garage->GiveReward();
-        if (garage->RewardSuccess != nullptr) garage->RewardSuccess->SetActive(true);
-      }
+      AdReward::Report(AdReward::Outcome::Earned);
       break;
     }
     default:

@@ -1,11 +1,11 @@
 #include "controls/DesktopControls.h"
 
 #include "controls/SteeringWheel.h"
-#include "level/PauseMenuScript.h"
 #include "menus/SettingsScript.h"
 #include "platform/input/InputBindings.h"
 #include "state/GameSettings.h"
 #include "state/PlayRun.h"
+#include "state/RunPauseMenu.h"
 
 namespace game {
 namespace {
@@ -65,9 +65,9 @@ void DesktopControls::PauseOrResume() {
     return;
   }
   // The same key closes the pause menu again, unless the settings panel lies over it.
-  auto* menu = GetGameObject()->GetComponent<PauseMenuScript>();
+  auto* menu = GetGameObject()->GetComponent<RunPauseMenu>();
   const bool settingsOpen = FindObjectOfType<SettingsScript>() != nullptr;
-  if (menu != nullptr && menu->PauseDialog != nullptr && menu->PauseDialog->IsActiveInHierarchy() && !settingsOpen) {
+  if (menu != nullptr && menu->IsPauseDialogShown() && !settingsOpen) {
     menu->ResumeButtonClicked();
   }
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "level/WorldBounds.h"
 #include "state/GameSettings.h"
 #include "state/PlayRun.h"
+#include "state/RunBounds.h"
 
 namespace game {
 namespace {
@@ -85,7 +85,7 @@ void VehicleStandardInput::FixedUpdate() {
   if (m_doReset) {
     // In a play scene the bus goes back to its last safe place on the road; either way a reset
     // acts only on or near the ground, never as a lift in the air.
-    if (WorldBounds* bounds = WorldBounds::InScene()) {
+    if (RunBounds* bounds = RunBounds::InScene()) {
       bounds->RequestReset(*target);
     } else {
       target->ResetVehicle();

@@ -2,7 +2,7 @@
 
 #include "ads/AdmobScript.h"
 #include "ads/AdsController.h"
-#include "menus/ClickSound.h"
+#include "state/ClickSound.h"
 #include "state/SceneCatalogue.h"
 
 namespace game {

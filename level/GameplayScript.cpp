@@ -13,11 +13,10 @@
 #include "controls/VehicleStandardInput.h"
 #include "level/PauseMenuScript.h"
 #include "level/Subtitles.h"
-#include "menus/ClickSound.h"
+#include "state/ClickSound.h"
 #include "state/LevelRecord.h"
 #include "state/PrefKeys.h"
-#include "stunt/StuntFinalPosition.h"
-#include "stunt/VehicleNitro.h"
+#include "state/RunNitro.h"
 
 namespace game {
 
@@ -43,8 +42,8 @@ int32_t Saturate(int64_t value) {
 }
 
 /// The nitro boost of the bus in play; null, said once, when the scene has none.
-VehicleNitro* SceneNitro() {
-  auto* nitro = FindObjectOfType<VehicleNitro>();
+RunNitro* SceneNitro() {
+  auto* nitro = FindObjectOfType<RunNitro>();
   if (nitro == nullptr) Log::ErrorOnce("GameplayScript: no active component VehicleNitro in the scene");
   return nitro;
 }
@@ -68,7 +67,6 @@ void GameplayScript::Awake() {
   instance = this;
   // The scene's run begins with the controller: every shared value of the last run is left behind.
   run_ = std::make_unique<PlayRun>(LevelTime);
-  startedAt_ = Time::UnscaledTime();
   if (AdsController::instance != nullptr) AdsController::instance->ShowBannerTL();
 }
 
@@ -88,7 +86,7 @@ void GameplayScript::Start() {
   isGameStarted = false;
   isGameComplete = false;
   // A finished stunt course must not hold the bus of the next level, stunt course or not.
-  StuntFinalPosition::isOver = false;
+  PlayRun::Values().stuntFinished = false;
   HideGameButtons();
   SetCurrentTime(LevelTime);
 }
@@ -165,11 +163,11 @@ void GameplayScript::ReleaseControls() {
   if (auto* keys = FindObjectOfType<DesktopControls>()) keys->ReleaseAll();
   if (auto* input = FindObjectOfType<VehicleStandardInput>()) {
     input->SetRaceInput(0.0f);
-    if (!StuntFinalPosition::isOver) input->SetSteerInput(0.0f);
+    if (!PlayRun::Values().stuntFinished) input->SetSteerInput(0.0f);
     input->myhandbrakeinput = 0.0f;
   }
   if (auto* wheel = FindObjectOfType<SteeringWheel>()) wheel->wheelBeingHeld = false;
-  if (auto* nitro = FindObjectOfType<VehicleNitro>()) nitro->NitroButtonClickedUp1();
+  if (auto* nitro = FindObjectOfType<RunNitro>()) nitro->NitroButtonClickedUp1();
   if (nitrobuttonsound != nullptr) nitrobuttonsound->Stop();
 }
 
@@ -246,12 +244,12 @@ void GameplayScript::ShowAd() {
 }
 
 void GameplayScript::NitroButtonClickedDown() {
-  if (VehicleNitro* nitro = SceneNitro()) nitro->NitroButtonClickedDown1();
+  if (RunNitro* nitro = SceneNitro()) nitro->NitroButtonClickedDown1();
   if (nitrobuttonsound != nullptr) nitrobuttonsound->Play();
 }
 
 void GameplayScript::NitroButtonClickedUp() {
-  if (VehicleNitro* nitro = SceneNitro()) nitro->NitroButtonClickedUp1();
+  if (RunNitro* nitro = SceneNitro()) nitro->NitroButtonClickedUp1();
   if (nitrobuttonsound != nullptr) nitrobuttonsound->Stop();
 }
 

@@ -92,9 +92,6 @@ class GameplayScript : public Component {
   void NitroButtonClickedDown();
   void NitroButtonClickedUp();
 
-  /// Real time (Time::UnscaledTime, seconds) at which this level's scene started.
-  double GetStartedAt() const { return startedAt_; }
-
   /// Seconds as "m : ss": whole seconds (fraction cut off), minutes without a leading zero.
   /// Time below zero shows as "0 : 00".
   static std::string ToMinuteSeconds(float time);
@@ -106,7 +103,6 @@ class GameplayScript : public Component {
   bool Decide(RunOutcome outcome, LossReason reason = LossReason::Unsaid);
 
  private:
-  double startedAt_ = 0.0;
   void SetGameButtonActive(size_t index, bool active);
   /// Lets go of every pedal, the steering and the nitro: nothing drives the bus behind a result.
   void ReleaseControls();

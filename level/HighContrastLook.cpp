@@ -2,6 +2,7 @@
 
 #include "level/Arrow.h"
 #include "level/CarPointerScript.h"
+#include "level/RouteGuide.h"
 #include "state/GameSettings.h"
 
 namespace game {
@@ -25,6 +26,7 @@ void HighContrastLook::AfterSceneUnload() {
   applied_ = false;
   parts_.clear();
   insets_.clear();
+  maps_.clear();
   frames_.clear();
 }
 
@@ -46,6 +48,8 @@ void HighContrastLook::Collect(Scene& scene) {
       }
     } else if (auto* camera = dynamic_cast<Camera*>(c); camera != nullptr && IsInset(*camera)) {
       insets_.emplace_back(camera);
+    } else if (auto* guide = dynamic_cast<RouteGuide*>(c); guide != nullptr && guide->panel != nullptr) {
+      maps_.emplace_back(guide->panel.Get());
     }
   }
 }
@@ -79,34 +83,48 @@ void HighContrastLook::ShowInsetFrames(bool on) {
   }
   for (Camera* camera : insets_) {
     if (camera == nullptr) continue;
-    const Vec4 v = camera->viewport;
     GameObject* frame = scene_->CreateObject("InsetFrame");
     auto* canvas = frame->AddComponent<Canvas>();
     canvas->sortingOrder = -2;  // under the HUD's buttons and dialogs
     frame->AddComponent<RectTransform>();
-    // Four bars along the inset's edges, black outside and white inside, placed by the same
-    // fractions of the screen as the inset itself.
-    const struct {
-      Vec2 anchorMin, anchorMax, size;
-    } kBars[] = {
-        {{v.x, v.y}, {v.x + v.z, v.y}, {2.0f * kFrameWidth, kFrameWidth}},
-        {{v.x, v.y + v.w}, {v.x + v.z, v.y + v.w}, {2.0f * kFrameWidth, kFrameWidth}},
-        {{v.x, v.y}, {v.x, v.y + v.w}, {kFrameWidth, 2.0f * kFrameWidth}},
-        {{v.x + v.z, v.y}, {v.x + v.z, v.y + v.w}, {kFrameWidth, 2.0f * kFrameWidth}},
-    };
-    for (const auto& bar : kBars) {
-      for (int layer = 0; layer < 2; ++layer) {
-        GameObject* piece = frame->CreateChild(layer == 0 ? "Outer" : "Inner");
-        auto* rect = piece->AddComponent<RectTransform>();
-        rect->anchorMin = bar.anchorMin;
-        rect->anchorMax = bar.anchorMax;
-        rect->sizeDelta = layer == 0 ? bar.size : bar.size * 0.4f;
-        auto* image = piece->AddComponent<Image>();
-        image->color = layer == 0 ? Color(0.0f, 0.0f, 0.0f, 1.0f) : Color(1.0f, 1.0f, 1.0f, 1.0f);
-        image->raycastTarget = false;
-      }
-    }
+    AddFrameBars(*frame, camera->viewport);
     frames_.emplace_back(frame);
+  }
+  // A map window is framed from inside, so that the frame moves with it.
+  for (RectTransform* map : maps_) {
+    if (map == nullptr) continue;
+    GameObject* frame = map->GetGameObject()->CreateChild("InsetFrame");
+    auto* area = frame->AddComponent<RectTransform>();
+    area->anchorMin = Vec2(0.0f);
+    area->anchorMax = Vec2(1.0f);
+    area->sizeDelta = Vec2(0.0f);
+    AddFrameBars(*frame, Vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    frames_.emplace_back(frame);
+  }
+}
+
+void HighContrastLook::AddFrameBars(GameObject& frame, Vec4 v) {
+  // Four bars along the area's edges (fractions of the parent's rectangle), black outside
+  // and white inside.
+  const struct {
+    Vec2 anchorMin, anchorMax, size;
+  } kBars[] = {
+      {{v.x, v.y}, {v.x + v.z, v.y}, {2.0f * kFrameWidth, kFrameWidth}},
+      {{v.x, v.y + v.w}, {v.x + v.z, v.y + v.w}, {2.0f * kFrameWidth, kFrameWidth}},
+      {{v.x, v.y}, {v.x, v.y + v.w}, {kFrameWidth, 2.0f * kFrameWidth}},
+      {{v.x + v.z, v.y}, {v.x + v.z, v.y + v.w}, {kFrameWidth, 2.0f * kFrameWidth}},
+  };
+  for (const auto& bar : kBars) {
+    for (int layer = 0; layer < 2; ++layer) {
+      GameObject* piece = frame.CreateChild(layer == 0 ? "Outer" : "Inner");
+      auto* rect = piece->AddComponent<RectTransform>();
+      rect->anchorMin = bar.anchorMin;
+      rect->anchorMax = bar.anchorMax;
+      rect->sizeDelta = layer == 0 ? bar.size : bar.size * 0.4f;
+      auto* image = piece->AddComponent<Image>();
+      image->color = layer == 0 ? Color(0.0f, 0.0f, 0.0f, 1.0f) : Color(1.0f, 1.0f, 1.0f, 1.0f);
+      image->raycastTarget = false;
+    }
   }
 }
 

@@ -39,12 +39,14 @@ class HighContrastLook : public EngineService {
   void Collect(Scene& scene);
   void Apply(bool on);
   void ShowInsetFrames(bool on);
+  static void AddFrameBars(GameObject& frame, Vec4 area);
 
   Engine& engine_;
   Scene* scene_ = nullptr;
   bool applied_ = false;
   std::vector<Recoloured> parts_;
   std::vector<Ref<Camera>> insets_;
+  std::vector<Ref<RectTransform>> maps_;  // the route maps' windows
   std::vector<Ref<GameObject>> frames_;
 };
 

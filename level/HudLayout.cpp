@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "level/RouteGuide.h"
+
 namespace game {
 namespace {
 
@@ -24,10 +26,14 @@ float PixelsPerUnit(const RectTransform& rect) {
 
 void HudLayout::Start() {
   insets_.clear();
+  maps_.clear();
   if (Scene* scene = GetGameObject()->GetScene()) {
     for (Component* c : scene->GetComponents()) {
       auto* camera = dynamic_cast<Camera*>(c);
       if (camera != nullptr && camera->viewport.z < 0.5f && camera->viewport.w < 0.5f) insets_.emplace_back(camera);
+      if (auto* guide = dynamic_cast<RouteGuide*>(c); guide != nullptr && guide->panel != nullptr) {
+        maps_.emplace_back(guide->panel.Get());
+      }
     }
   }
   designed_.clear();
@@ -57,6 +63,9 @@ void HudLayout::Place(RectTransform& display, Vec2 designed) {
     if (inset == nullptr || !inset->IsActiveAndEnabled()) continue;
     const Vec4 v = inset->viewport;
     others.push_back({v.x * screen.x, v.y * screen.y, v.z * screen.x, v.w * screen.y});
+  }
+  for (RectTransform* map : maps_) {
+    if (map != nullptr && map->GetGameObject()->IsActiveInHierarchy()) others.push_back(map->GetScreenRect());
   }
   ScreenRect own = display.GetScreenRect();
   if (std::none_of(others.begin(), others.end(), [&](const ScreenRect& o) { return Overlap(own, o); })) return;

@@ -10,8 +10,8 @@ namespace game {
 /// clear of the buttons at the screen's sides when the HUD grows with the player's size setting
 /// or the screen is narrow: a display that would overlap one is centred in the room between its
 /// neighbours, or, when that is too narrow, moved away from its screen edge past them. At the
-/// designed size on a wide screen nothing moves. The map inset (a camera drawn into a corner) is
-/// kept clear too.
+/// designed size on a wide screen nothing moves. The map (a camera's inset or the route map's
+/// window) is kept clear too.
 class HudLayout : public Component {
  public:
   /// The displays that give way, in order.
@@ -28,8 +28,9 @@ class HudLayout : public Component {
 
  private:
   void Place(RectTransform& display, Vec2 designed);
-  std::vector<Vec2> designed_;       // each display's own anchored position
-  std::vector<Ref<Camera>> insets_;  // the small camera views drawn over the scene (the map)
+  std::vector<Vec2> designed_;            // each display's own anchored position
+  std::vector<Ref<Camera>> insets_;       // the small camera views drawn over the scene
+  std::vector<Ref<RectTransform>> maps_;  // the route maps' windows
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "level/ObjectiveDialogScript.h"
 
 #include "level/GameplayScript.h"
-#include "menus/ClickSound.h"
+#include "state/ClickSound.h"
 
 namespace game {
 

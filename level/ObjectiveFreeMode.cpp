@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "level/GameplayScript.h"
-#include "menus/ClickSound.h"
+#include "state/ClickSound.h"
 
 namespace game {
 

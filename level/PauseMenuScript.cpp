@@ -6,8 +6,8 @@
 #include "ads/AdmobScript.h"
 #include "ads/AdsController.h"
 #include "level/GameplayScript.h"
-#include "menus/ClickSound.h"
 #include "menus/SettingsScript.h"
+#include "state/ClickSound.h"
 #include "state/PrefKeys.h"
 #include "state/SceneCatalogue.h"
 
@@ -83,6 +83,10 @@ void PauseMenuScript::SteeringOptionClicked() {
   SetActiveIfAny(LeftButton, false);
   SetActiveIfAny(RightButton, false);
   Preferences::SetInt(keys::kControls, keys::kSteeringWheel);
+}
+
+bool PauseMenuScript::IsPauseDialogShown() const {
+  return PauseDialog != nullptr && PauseDialog->IsActiveInHierarchy();
 }
 
 void PauseMenuScript::ResumeButtonClicked() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/Game.h"
 #include "state/PlayRun.h"
+#include "state/RunPauseMenu.h"
 
 namespace game {
 
@@ -9,7 +9,7 @@ namespace game {
 /// the player choose the on-screen steering (the wheel, or the left and right buttons), which is
 /// saved for every later level. It owns the class-wide pause flag that holds the countdown while
 /// the menu's own pause is open.
-class PauseMenuScript : public Component {
+class PauseMenuScript : public RunPauseMenu {
  public:
   Ref<GameObject> PauseDialog;
   /// Check mark of the left and right buttons option.
@@ -32,7 +32,8 @@ class PauseMenuScript : public Component {
   void HidePauseDialog();
   void ButtonsOptionClicked();
   void SteeringOptionClicked();
-  void ResumeButtonClicked();
+  void ResumeButtonClicked() override;
+  bool IsPauseDialogShown() const override;
   void RestartButtonClicked();
   void HomeButtonClicked();
   /// Lays the settings panel over the paused level (once); its Back closes it again.

@@ -15,8 +15,6 @@
 namespace game {
 namespace {
 
-// The scene's bounds; a Ref reads null once they are gone with their scene.
-Ref<WorldBounds> current;
 // Components found once when the bounds start: the driving input and the player's walkers.
 Ref<VehicleStandardInput> drivingInput;
 std::vector<Ref<WalkingCharacterControl>> walkers;
@@ -38,7 +36,8 @@ Vec3 Flat(Vec3 v) {
 }  // namespace
 
 WorldBounds* WorldBounds::InScene() {
-  return current;
+  // WorldBounds are the only bounds a scene has.
+  return static_cast<WorldBounds*>(RunBounds::InScene());
 }
 
 bool WorldBounds::IsInside(Vec3 position) const {
@@ -46,7 +45,7 @@ bool WorldBounds::IsInside(Vec3 position) const {
 }
 
 void WorldBounds::Start() {
-  current = this;
+  BecomeInScene();
   drivingInput = nullptr;
   walkers.clear();
   for (Component* c : GetGameObject()->GetScene()->GetComponents()) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "state/Game.h"
+#include "state/RunBounds.h"
 
 namespace engine {
 class Rigidbody;
@@ -20,7 +20,7 @@ namespace game {
 ///
 /// Watches the bus the driving input steers (while it moves under physics) and every walker the
 /// player's stick moves. Does nothing once the run has ended.
-class WorldBounds : public Component {
+class WorldBounds : public RunBounds {
  public:
   /// The playable area, world x and z in metres; past it is out.
   float minX = -1e4f;
@@ -49,7 +49,7 @@ class WorldBounds : public Component {
   /// Starts the bring-back of the bus as the RESET button asks: only when the bus stands on or
   /// near the ground, moves under physics and is not already being brought back. Returns
   /// whether it started.
-  bool RequestReset(VehicleController& bus);
+  bool RequestReset(VehicleController& bus) override;
   /// True while `body` (the bus's or walker's object) is in the playable space.
   bool IsInside(Vec3 position) const;
   /// True while a bring-back runs (fading out, moving, fading in).

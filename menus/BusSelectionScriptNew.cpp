@@ -8,8 +8,9 @@
 #include "ads/AdmobScript.h"
 #include "ads/AdsController.h"
 #include "ads/VexloAdsHelper.h"
-#include "menus/ClickSound.h"
 #include "platform/vehicle/VehicleController.h"
+#include "state/AdReward.h"
+#include "state/ClickSound.h"
 #include "state/GameSettings.h"
 #include "state/PrefKeys.h"
 #include "state/SceneCatalogue.h"
@@ -63,13 +64,27 @@ bool IsOwned(int busNumber) {
 }  // namespace
 
 BusSelectionScriptNew::~BusSelectionScriptNew() {
-  // The ad managers pay through `instance`; it must never point at a garage that is gone.
+  // Neither `instance` nor the ad reward may reach a garage that is gone.
   if (instance == this) instance = nullptr;
+  AdReward::Unsubscribe(this);
 }
 
 void BusSelectionScriptNew::Awake() {
   instance = this;
   currentBus = 1;
+  // The FREE COINS video pays this garage, or says that none could be shown.
+  AdReward::Subscribe(this, [self = Ref<BusSelectionScriptNew>(this)](AdReward::Outcome outcome) {
+    if (self != nullptr) self->OnAdReward(outcome);
+  });
+}
+
+void BusSelectionScriptNew::OnAdReward(AdReward::Outcome outcome) {
+  if (outcome == AdReward::Outcome::NotShown) {
+    if (RewardFailed != nullptr) RewardFailed->SetActive(true);
+    return;
+  }
+  GiveReward();
+  if (RewardSuccess != nullptr) RewardSuccess->SetActive(true);
 }
 
 void BusSelectionScriptNew::Start() {

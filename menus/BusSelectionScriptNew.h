@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "menus/LoadingOverlay.h"
+#include "state/AdReward.h"
 
 namespace game {
 
@@ -95,7 +96,7 @@ class BusSelectionScriptNew : public LoadingOverlay {
   void VideoButtonClicked();
   void nextButtonClicked();
   void ShowAd();
-  /// Pays the rewarded video's cash; the ad managers call it on `instance`.
+  /// Pays the rewarded video's cash (as a video played to its end does).
   void GiveReward();
   void BusStatus(int busNumber);
   void ShowOwnedBus();
@@ -117,6 +118,8 @@ class BusSelectionScriptNew : public LoadingOverlay {
   static void Reflect(ClassBuilder<BusSelectionScriptNew>& c);
 
  private:
+  /// The FREE COINS video's outcome: the reward paid and its panel, or the failure panel.
+  void OnAdReward(AdReward::Outcome outcome);
   void ShowBus(int busNumber);
   Routine Waitforloadlevel();
   Routine WaitforLoadScene();

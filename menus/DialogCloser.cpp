@@ -1,6 +1,6 @@
 #include "menus/DialogCloser.h"
 
-#include "menus/ClickSound.h"
+#include "state/ClickSound.h"
 
 namespace game {
 

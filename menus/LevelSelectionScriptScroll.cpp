@@ -1,6 +1,6 @@
 #include "menus/LevelSelectionScriptScroll.h"
 
-#include "menus/ClickSound.h"
+#include "state/ClickSound.h"
 #include "state/PrefKeys.h"
 #include "state/SceneCatalogue.h"
 

@@ -1,6 +1,6 @@
 #include "menus/ModeSelectionScript.h"
 
-#include "menus/ClickSound.h"
+#include "state/ClickSound.h"
 #include "state/PrefKeys.h"
 #include "state/SceneCatalogue.h"
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "menus/ClickSound.h"
 #include "platform/input/InputBindings.h"
+#include "state/ClickSound.h"
 #include "state/GameSettings.h"
 
 namespace game {

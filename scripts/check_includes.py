@@ -3,10 +3,13 @@
 
 - A room of platform/ includes only the rooms it may use (ALLOWED below; packages/<kit> counts
   as the room "packages").
+- A game folder includes only the game folders below it that it may use (GAME_MAY_INCLUDE below,
+  the "may include" column of the README's folder table, which must say the same).
 - Only render, audio, input and app include SDL or GL headers; only physics and vehicle include
   Bullet's. The game folders include platform/ and each other, never SDL, GL or Bullet, and
   never the front ends in platform/app.
 - No include cycle between rooms.
+- No import circle among the Python scripts in scripts/ (check_imports.py).
 - tests/platform/ holds one folder per room and nothing else.
 
 Usage: check_includes.py [SOURCE_ROOT]; prints each broken rule and exits 1 when there is one.
@@ -15,6 +18,8 @@ Usage: check_includes.py [SOURCE_ROOT]; prints each broken rule and exits 1 when
 import os
 import re
 import sys
+
+import check_imports
 
 ALLOWED = {
     "core": set(),
@@ -30,10 +35,24 @@ ALLOWED = {
 }
 MAY_USE_SDL_OR_GL = {"render", "audio", "input", "app"}
 MAY_USE_BULLET = {"physics", "vehicle"}
-GAME_FOLDERS = ["state", "menus", "level", "controls", "city", "stunt", "ads", "effects"]
+# The game folders from the bottom up and the game folders each may include (besides itself and
+# platform/): every arrow points down, so the folders depend one way.
+GAME_MAY_INCLUDE = {
+    "state": set(),
+    "effects": {"state"},
+    "ads": {"state"},
+    "menus": {"state", "ads"},
+    "controls": {"state", "menus"},
+    "level": {"state", "effects", "ads", "menus", "controls"},
+    "city": {"state", "effects", "ads", "menus", "controls", "level"},
+    "stunt": {"state", "effects", "ads", "menus", "controls", "level"},
+    "autopilot": {"state", "effects", "ads", "menus", "controls", "level", "city", "stunt"},
+}
+GAME_FOLDERS = list(GAME_MAY_INCLUDE)
 GAME_MAY_USE = ALLOWED["app"] - {"app"}
+README_ROW = re.compile(r"^\|\s*`(\w+)/`\s*\|[^|]*\|([^|]*)\|\s*$")
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include\s*([<"])([^>"]+)[>"]', re.M)
 SDL_OR_GL = re.compile(r"^(SDL2?/|SDL[_.]|epoxy/|GL/|GLES\d?/|EGL/|KHR/)")
 BULLET = re.compile(r"^(bullet/|btBullet|BulletCollision/|BulletDynamics/|LinearMath/|BulletSoftBody/)")
 
@@ -52,6 +71,11 @@ def includes(path):
     for match in INCLUDE.finditer(text):
         line = text.count("\n", 0, match.start()) + 1
         yield line, match.group(2)
+
+
+def folder_of_header(header):
+    first = header.split("/")[0]
+    return first if "/" in header and first in GAME_MAY_INCLUDE else None
 
 
 def room_of_header(header):
@@ -102,6 +126,13 @@ def check(root):
                     errors.append(f"{where}: game code may not include {header}")
                 elif SDL_OR_GL.match(header) or BULLET.match(header):
                     errors.append(f"{where}: game code includes platform/ only, not {header}")
+                else:
+                    used = folder_of_header(header)
+                    if used not in (None, folder) and used not in GAME_MAY_INCLUDE[folder]:
+                        errors.append(f"{where}: {folder}/ may not include {header} ({folder}/ lies below {used}/)")
+
+    errors += game_table_errors()
+    errors += readme_table_errors(root)
 
     errors += cycles(graph)
 
@@ -112,6 +143,38 @@ def check(root):
                 errors.append(f"tests/platform/{entry}: tests belong in the folder of their room")
             elif entry not in ALLOWED:
                 errors.append(f"tests/platform/{entry}: no room of that name")
+    return errors
+
+
+def game_table_errors():
+    """The table itself must be an order: each folder uses only folders listed before it."""
+    errors = []
+    seen = set()
+    for folder, used in GAME_MAY_INCLUDE.items():
+        for other in sorted(used - seen):
+            errors.append(f"check_includes.py: {folder} may include {other}, which is not below it")
+        seen.add(folder)
+    return errors
+
+
+def readme_table_errors(root):
+    """The README's folder table says what GAME_MAY_INCLUDE says."""
+    path = os.path.join(root, "README.md")
+    if not os.path.isfile(path):
+        return []
+    said = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            match = README_ROW.match(line)
+            if match and match.group(1) in GAME_MAY_INCLUDE:
+                said[match.group(1)] = set(re.findall(r"`(\w+)/`", match.group(2)))
+    errors = []
+    for folder, used in GAME_MAY_INCLUDE.items():
+        if folder not in said:
+            errors.append(f"README.md: the folder table has no row with a may-include column for {folder}/")
+        elif said[folder] != used:
+            errors.append(f"README.md: {folder}/ may include {', '.join(sorted(said[folder])) or 'no game folder'}"
+                          f" by the folder table, {', '.join(sorted(used)) or 'no game folder'} by check_includes.py")
     return errors
 
 
@@ -139,7 +202,7 @@ def cycles(graph):
 
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
-    errors = check(root)
+    errors = check(root) + check_imports.check(root)
     for error in errors:
         print(error)
     if errors:

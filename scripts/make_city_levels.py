@@ -1,5 +1,4 @@
-#!/usr/bin/env python3
-"""Writes the city play scenes and the prefabs they are built from.
+"""The city's pieces: the prefabs the city levels are built from and the parts of a city play scene.
 
 The city (roads, junctions, pavements, buildings, trees) is one prefab, "City", that every city
 scene places; the bus stops ("BusStop", "FinalStop"), the people waiting at them ("Person"), the
@@ -7,11 +6,11 @@ buildings and the trees are prefabs too. Each level scene adds its route: the st
 order (each ordinary stop's FinalPosition is the next one, inactive until then), the driving
 route for the test driver, the time limit and the objective text.
 
-Run it from anywhere after changing a layout:  python3 scripts/make_city_levels.py
-The files it writes are the game's content; it rewrites them whole.
+scripts/make_levels.py builds every level from its description with these pieces and writes
+the files: run it after changing a layout.
 """
 
-import argparse
+import contextlib
 import json
 import math
 import os
@@ -21,8 +20,6 @@ import city_traffic
 from scene_json import mesh, r, vec, write  # noqa: F401 (the other scripts take them from here)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
-PREFABS = os.path.join(ROOT, "prefabs")
-SCENES = os.path.join(ROOT, "scenes")
 
 ROAD_HALF = 6.0  # two lanes of 6 m
 LANE = 3.0  # lane centre from the road's centre line
@@ -34,6 +31,19 @@ NS_ROADS = [0.0, 200.0]
 EW_ROADS = [0.0, 200.0, 400.0]
 X_RANGE = (-80.0, 280.0)
 Z_RANGE = (-80.0, 480.0)
+
+
+@contextlib.contextmanager
+def road_network(ns_roads, x_range):
+    """Builds with other north-south roads and a wider town while the block runs (the city
+    mode's larger town); the levels' city is back afterwards."""
+    global NS_ROADS, X_RANGE
+    saved = NS_ROADS, X_RANGE
+    NS_ROADS, X_RANGE = list(ns_roads), x_range
+    try:
+        yield
+    finally:
+        NS_ROADS, X_RANGE = saved
 
 
 def rect(anchor_min, anchor_max, pivot, pos, size):
@@ -68,31 +78,46 @@ def building_prefab():
     }
 
 
+def breakaway(mass, fall_angle, reach, round_reach=False):
+    """What lets a prop give way to a bus faster than a walk: the BreakawayProp and its trigger
+    volume, `reach` (x, y, z full extents, standing on the ground) round the prop's foot; a prop
+    turned any way (a tree) has an upright capsule of that width, which reaches as far whatever
+    its turn."""
+    zone = {"type": "BoxCollider", "isTrigger": True, "size": vec(*reach), "center": vec(0, reach[1] / 2, 0)}
+    if round_reach:
+        zone = {"type": "CapsuleCollider", "isTrigger": True, "radius": reach[0] / 2, "height": reach[1],
+                "direction": 1, "center": vec(0, reach[1] / 2, 0)}
+    return [{"type": "BreakawayProp", "mass": mass, "fallAngle": fall_angle}, zone]
+
+
 def tree_prefab():
     return {
-        "//": "A street tree; its trunk stops the bus, its crown the chase camera.",
+        "//": "A street tree; its trunk stops the bus at a crawl, its crown the chase camera; a faster bus knocks it over.",
         "name": "Tree",
-        "components": [{"type": "BoxCollider", "size": [0.5, 3, 0.5], "center": [0, 1.5, 0]}],
+        # The crown's collider is the tree's own, so that a bus hitting it knocks the tree over.
+        "components": [{"type": "BoxCollider", "size": [0.5, 3, 0.5], "center": [0, 1.5, 0]},
+                       {"type": "SphereCollider", "radius": 1.5, "center": [0, 4.2, 0]}]
+                      + breakaway(300, 76, (2.2, 5.0, 2.2), round_reach=True),
         "children": [
             {"name": "Trunk", "components": [mesh("cylinder", (0.4, 3.2, 0.4), "#6b4a2f", texture="wood",
                                                   center=(0, 1.6, 0))]},
             # Above any bus on the road beside it, solid so that the camera stays out of it.
             {"name": "Crown", "position": [0, 4.2, 0],
-             "components": [{"type": "SphereCollider", "radius": 1.5},
-                            mesh("sphere", (3.4, 3.0, 3.4), "#3f8a3a", texture="grass")]},
+             "components": [mesh("sphere", (3.4, 3.0, 3.4), "#3f8a3a", texture="grass")]},
         ],
     }
 
 
 def lamp_post_prefab():
     return {
-        "//": "A street lamp at the kerb, its arm over the road; the glow lights at night (LevelLighting).",
+        "//": ("A street lamp at the kerb, its arm over the road; the glow lights at night (LevelLighting). "
+               "It stops a bus at a crawl; a faster one knocks it over."),
         "name": "LampPost",
-        "components": [{"type": "BoxCollider", "size": [0.3, 6, 0.3], "center": [0, 3, 0]}],
+        "components": [{"type": "BoxCollider", "size": [0.3, 6, 0.3], "center": [0, 3, 0]},
+                       box_collider((0.2, 0.2, 1.6), (0, 5.9, 0.7))] + breakaway(150, 88, (1.2, 4.5, 1.2)),
         "children": [
             {"name": "Pole", "components": [mesh("cylinder", (0.18, 6.0, 0.18), "#4a5058", center=(0, 3.0, 0))]},
-            {"name": "Arm", "components": [box_collider((0.2, 0.2, 1.6), (0, 5.9, 0.7)),
-                                           mesh("box", (0.1, 0.1, 1.5), "#4a5058", center=(0, 5.9, 0.7))]},
+            {"name": "Arm", "components": [mesh("box", (0.1, 0.1, 1.5), "#4a5058", center=(0, 5.9, 0.7))]},
             {"name": "Head", "components": [mesh("box", (0.34, 0.14, 0.6), "#fff2c8", center=(0, 5.82, 1.35),
                                                  unlit=True, shadows=False)]},
             {"name": "LampGlow", "position": [0, 5.62, 1.35],
@@ -146,6 +171,7 @@ def traffic_light(name, x, z, yaw):
         return {"name": part, "position": [0, y, -0.16],
                 "components": [mesh("box", (0.2, 0.2, 0.04), color, unlit=True, shadows=False)]}
     return {"name": name, "position": vec(x, 0.12, z), "rotation": [0, yaw, 0],
+            "components": [box_collider((0.34, 4.0, 0.34), (0, 2.0, 0))] + breakaway(120, 88, (1.2, 4.0, 1.2)),
             "children": [
         {"name": "Pole", "components": [mesh("cylinder", (0.14, 3.2, 0.14), FURNITURE_POLE, center=(0, 1.6, 0))]},
         {"name": "Head", "position": [0, 3.55, 0], "components": [mesh("box", (0.34, 0.9, 0.28), FURNITURE_DARK)],
@@ -159,7 +185,8 @@ def box_collider(size, center):
 
 def bench(name, x, z, yaw):
     return {"name": name, "position": vec(x, 0.12, z), "rotation": [0, yaw, 0],
-            "components": [box_collider((1.8, 0.95, 0.5), (0, 0.475, 0.05))], "children": [
+            "components": [box_collider((1.8, 0.95, 0.5), (0, 0.475, 0.05))] + breakaway(60, 85, (2.6, 1.6, 1.4)),
+            "children": [
         {"name": "Seat", "components": [mesh("box", (1.8, 0.08, 0.45), "#7a5230", center=(0, 0.45, 0))]},
         {"name": "Back", "components": [mesh("box", (1.8, 0.4, 0.06), "#7a5230", center=(0, 0.75, 0.2))]},
         {"name": "Legs", "components": [mesh("box", (1.6, 0.42, 0.36), FURNITURE_DARK, center=(0, 0.21, 0))]},
@@ -167,7 +194,8 @@ def bench(name, x, z, yaw):
 
 
 def litter_bin(name, x, z):
-    return {"name": name, "position": vec(x, 0.12, z), "components": [box_collider((0.54, 0.86, 0.54), (0, 0.43, 0))],
+    return {"name": name, "position": vec(x, 0.12, z),
+            "components": [box_collider((0.54, 0.86, 0.54), (0, 0.43, 0))] + breakaway(25, 90, (1.3, 1.4, 1.3)),
             "children": [
         {"name": "Can", "components": [mesh("cylinder", (0.5, 0.8, 0.5), "#2f6b3a", center=(0, 0.4, 0))]},
         {"name": "Lid", "components": [mesh("cylinder", (0.54, 0.06, 0.54), FURNITURE_DARK, center=(0, 0.83, 0))]},
@@ -842,9 +870,12 @@ def city_prefab(stop_spots):
             {"name": "Roads", "children": road_pieces()},
             {"name": "Pavements", "children": pavements()},
             {"name": "Buildings", "children": buildings},
-            {"name": "Trees", "children": trees},
-            {"name": "Lamps", "children": street_lamps(stop_spots)},
-            {"name": "StreetFurniture", "children": street_furniture(stop_spots)},
+            # The props that fall over are merged apart from the rest, so that one falling has
+            # only its own group merged again.
+            {"name": "Trees", "components": [{"type": "StaticScenery"}], "children": trees},
+            {"name": "Lamps", "components": [{"type": "StaticScenery"}], "children": street_lamps(stop_spots)},
+            {"name": "StreetFurniture", "components": [{"type": "StaticScenery"}],
+             "children": street_furniture(stop_spots)},
             {"name": "Shopfronts", "children": shop_fronts(FACINGS)},
             {"name": "Roofs", "children": roofs(FOOTPRINTS)},
             town_edge(),
@@ -898,54 +929,6 @@ class Route:
         self.points.extend(turn_points(corner, d_in, d_out, radius, speed))
 
 
-def level1_route():
-    rt = Route()
-    rt.go(lane_point("ns", 0, "N", 24), 9)
-    rt.stop(lane_point("ns", 0, "N", 110), "N")
-    rt.go(lane_point("ns", 0, "N", 170), 9)
-    rt.turn((LANE, 200 - LANE), "N", "E", 9)
-    rt.go(lane_point("ew", 200, "E", 40), 9)
-    rt.stop(lane_point("ew", 200, "E", 110), "E")
-    return rt
-
-
-def level2_route():
-    rt = Route()
-    rt.go(lane_point("ns", 0, "N", 24), 9)
-    rt.stop(lane_point("ns", 0, "N", 100), "N")
-    rt.go(lane_point("ns", 0, "N", 170), 10)
-    rt.turn((LANE, 200 - LANE), "N", "E", 9)
-    rt.go(lane_point("ew", 200, "E", 30), 10)
-    rt.stop(lane_point("ew", 200, "E", 100), "E")
-    rt.go(lane_point("ew", 200, "E", 160), 10)
-    rt.turn((200 + LANE, 200 - LANE), "E", "N", 12.5, 5)
-    rt.go(lane_point("ns", 200, "N", 240), 10)
-    rt.stop(lane_point("ns", 200, "N", 330), "N")
-    return rt
-
-
-def city_mode_route():
-    rt = Route()
-    rt.go(lane_point("ns", 0, "N", 24), 9)
-    rt.stop(lane_point("ns", 0, "N", 110), "N")
-    rt.go(lane_point("ns", 0, "N", 170), 10)
-    rt.turn((LANE, 200 - LANE), "N", "E", 9)
-    rt.go(lane_point("ew", 200, "E", 30), 10)
-    rt.stop(lane_point("ew", 200, "E", 100), "E")
-    rt.go(lane_point("ew", 200, "E", 165), 10)
-    rt.turn((200 - LANE, 200 - LANE), "E", "S", 9)
-    rt.go(lane_point("ns", 200, "S", 170), 10)
-    rt.stop(lane_point("ns", 200, "S", 100), "S")
-    rt.go(lane_point("ns", 200, "S", 35), 10)
-    rt.turn((200 - LANE, LANE), "S", "W", 9)
-    rt.go(lane_point("ew", 0, "W", 165), 10)
-    rt.stop(lane_point("ew", 0, "W", 100), "W")
-    return rt
-
-
-ROUTES = {"Level1": level1_route, "Level2": level2_route, "CityStuntMode": city_mode_route}
-
-
 # ---- Scenes --------------------------------------------------------------------------------
 
 
@@ -958,15 +941,22 @@ def bus_prefab_instances(start, yaw):
              "position": vec(*start), "rotation": [0, yaw, 0]} for n in range(1, BUS_COUNT + 1)]
 
 
-# The time of day of a level (LevelLighting: 1 late afternoon, 2 night); the others play by day.
-LOOKS = {"Level2": 2}
-
-
 # The test driver's measured time on each level (written by make_levels.py --measure).
 LEVEL_TIMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "level_times.json")
 LIMIT_FACTOR = 1.6
-MEASURING = False  # set while measuring: every level then gives the driver all the time it needs
 MEASURING_LIMIT = 900
+_measuring = False
+
+
+@contextlib.contextmanager
+def measuring():
+    """While the block runs every timed level gives the driver all the time it needs."""
+    global _measuring
+    _measuring = True
+    try:
+        yield
+    finally:
+        _measuring = False
 
 
 def fair_limit(name, level_time, timed=True):
@@ -974,7 +964,7 @@ def fair_limit(name, level_time, timed=True):
     5 s; `level_time` for an untimed level or one not measured yet."""
     if not timed:
         return level_time
-    if MEASURING:
+    if _measuring:
         return MEASURING_LIMIT
     times = {}
     if os.path.exists(LEVEL_TIMES):
@@ -1002,10 +992,8 @@ def level_scene(name, route, level_time, timed, objective):
          "rotation": [12, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 600},
                         {"type": "VehicleCameraController", "distance": 12, "height": 4.5, "followVelocity": True}]},
-        # The inset sits below the top-left banner the level asks for as it starts (320x50).
-        {"name": "FollowCamera", "position": vec(start[0], 12, start[2] - 30), "rotation": [30, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 55, "depth": 1, "viewport": [0.01, 0.62, 0.24, 0.28]},
-                        {"type": "CamSmoothFollow", "distance": 14, "height": 9}]},
+        route_map(city_road_ends()),
+        turn_arrows(),
         {"name": "BusMarker", "position": vec(start[0], 7.5, start[2] - 12), "rotation": [0, 0, 90],
          "components": [{"type": "CarPointerScript"}],
          "children": [{"name": "Ball", "components": [mesh("sphere", (0.9, 0.9, 0.9), "#ffd400", unlit=True)]},
@@ -1022,11 +1010,6 @@ def level_scene(name, route, level_time, timed, objective):
             entry["overrides"] = {"": {"ParkingPositionScript": {"FinalPosition": "Stop%d" % (i + 2)}}}
         dress_stop(entry, name + "/" + entry["name"])
         objects.append(entry)
-    if name == "CityStuntMode":
-        # The city mode's ramps and unlimited nitro are the stunt courses' pieces.
-        import make_stunt_levels
-        make_stunt_levels.add_kit(next(o for o in objects if o.get("name") == "Cars"), unlimited=True)
-        objects.append(make_stunt_levels.city_ramps())
     objects.append({"name": "Route", "components": [{
         "type": "AutopilotRoute",
         "points": [vec(*p) for p, _ in route.points],
@@ -1075,7 +1058,7 @@ def level_scene(name, route, level_time, timed, objective):
     ]
     if name == "Level1":
         objects.append(first_drive_hints(route))
-    return {"name": name, "//": "A city level: drive the route's bus stops in order; generated by scripts/make_city_levels.py.",
+    return {"name": name, "//": "A city level: drive the route's bus stops in order; generated by scripts/make_levels.py.",
             "objects": objects}
 
 
@@ -1123,10 +1106,6 @@ def first_drive_hints(route):
             "children": [line]}
 
 
-# Levels with traffic on the city's lanes (city_traffic.py), kept clear of where the bus starts:
-# the blocks whose roads carry it (counted from the south; None: all). The city mode keeps to
-# the first block, whose roads have no ramps on them.
-TRAFFIC_LEVELS = {"Level2": None, "CityStuntMode": [0]}
 TRAFFIC_CLEAR_OF_START = 50.0
 
 
@@ -1134,20 +1113,13 @@ def city_roads():
     return city_traffic.Roads(NS_ROADS, EW_ROADS, LANE)
 
 
-def add_traffic(scene, route, stop_button=False, blocks=None):
+def add_traffic(scene, route, stop_button=False, blocks=None, spacing=city_traffic.CAR_SPACING):
     """Adds the city's traffic to a level scene; `stop_button` for a level whose driver gets out."""
     start = route.points[0][0]
     clear = [(start[0], start[2] - 12, TRAFFIC_CLEAR_OF_START)]
     scene["objects"] += city_traffic.traffic_objects(city_roads(), keep_clear=clear, stop_button=stop_button,
-                                                     blocks=blocks)
+                                                     blocks=blocks, spacing=spacing)
     return scene
-
-
-LEVELS = [
-    ("Level1", 150, True, ("Pick up the passenger at the bus stop,", "then reach the last stop in time.")),
-    ("Level2", 240, True, ("Pick up a passenger at each of two stops,", "then reach the last stop in time.")),
-    ("CityStuntMode", 600, False, ("Drive round the city and serve every stop.", "No time limit: take it easy.")),
-]
 
 
 # ---- On foot: the fine scene (Level3) and the hotel valet (Level5) ---------------------------
@@ -1167,9 +1139,9 @@ ON_FOOT_CLEAR = [(8.0, 130.0, 10.0), (24.0, 160.0, 24.0)]
 SKIN = "#e0b58f"
 
 
-def bus_geometry(n):
-    """Half width and door position (bus frame) of bus `n`, read from its prefab."""
-    with open(os.path.join(PREFABS, "Bus%02d.json" % n)) as f:
+def bus_geometry(n, prefabs):
+    """Half width and door position (bus frame) of bus `n`, read from its prefab in `prefabs`."""
+    with open(os.path.join(prefabs, "Bus%02d.json" % n)) as f:
         bus = json.load(f)
     box = [c for c in bus["components"] if c["type"] == "BoxCollider"][0]
     body = [c for c in bus["children"] if c["name"] == "body"][0]
@@ -1177,10 +1149,10 @@ def bus_geometry(n):
     return box["size"][0] / 2, door["position"][2]
 
 
-def on_foot_bus_instances(start, yaw):
+def on_foot_bus_instances(start, yaw, prefabs):
     buses = bus_prefab_instances(start, yaw)
     for n, bus in enumerate(buses, start=1):
-        half, door_z = bus_geometry(n)
+        half, door_z = bus_geometry(n, prefabs)
         bus["children"] = [
             {"name": "DoorSpot", "position": vec(half + WALKER_GAP, 0, door_z)},
             {"name": "CameraPoint", "position": [0, 1.0, 0]},
@@ -1424,15 +1396,6 @@ def door_of(stop):
     return (stop[0] + 1.275 + WALKER_GAP, 0, stop[2] + 4.2)
 
 
-def fine_route():
-    rt = Route()
-    rt.go(lane_point("ns", 0, "N", 24), 9)
-    rt.go(lane_point("ns", 0, "N", 96), 8)
-    rt.go(lane_point("ns", 0, "N", 110), 3)
-    rt.go(FINE_STOP, 0.0)  # pull up beside the police check (not a bus stop)
-    return rt
-
-
 POLICE_CAR = {"length": 4.6, "width": 2.0, "height": 1.6, "wheel": 0.68, "axle": 0.85}
 
 
@@ -1517,17 +1480,6 @@ def fine_objects():
                       "tap ExitCarScript.OkButtonclicked", "tap ExitCarScript.DanceDialogYesButtonClicked"],
             "walks": [[vec(*p) for p in guide]]}]},
     ]
-
-
-def valet_route():
-    rt = Route()
-    rt.go(lane_point("ns", 0, "N", 24), 9)
-    rt.go(lane_point("ns", 0, "N", 120), 8)
-    rt.go(lane_point("ns", 0, "N", 140), 3)
-    rt.go(HOTEL_BAY, 0.0)  # the hotel's bay: stand in it until the attendant has the key
-    rt.go(lane_point("ns", 0, "N", 166), 4)
-    rt.go(FINAL_BAY, 0.0)  # the valet's bay
-    return rt
 
 
 def bay_object(name, position, components, children):
@@ -1669,28 +1621,161 @@ def valet_objects():
     ]
 
 
-# (name, route, objects, time limit, traffic with the stop-car button, objective)
-ON_FOOT_LEVELS = [
-    ("Level3", fine_route, fine_objects, 180, True, ("Pull up at the police check and get out,",
-                                               "then walk to the officer: you will be fined.")),
-    ("Level5", valet_route, valet_objects, 300, False, ("Park in the hotel's bay and hand your key to the",
-                                                 "attendant; he parks the bus in the valet bay.")),
-]
+# ---- The route map ---------------------------------------------------------------------------
+# A map in the top-left corner drawn from the road pieces (north up, the player at its centre),
+# and arrows on the road before each turn of the way to the next target (RouteGuide).
+
+MAP_SCALE = 1.0  # reference units per metre
+MAP_LINE_PIECES = 16
+MAP_TURN_ARROWS = 2
+MAP_ROAD_WIDTH = 10.0
+# What the map shows as targets, by object name: the driver's and the walker's, with their labels
+# and icon colours. The route's stops come first ("Stop1"...).
+MAP_DRIVING_TARGETS = [("PoliceCheck", "POLICE CHECK", "#3b6fd9"), ("HotelBay", "HOTEL", "#d9a13b"),
+                       ("FinalBay", "VALET BAY", "#d9a13b"), ("#FinishGate", "FINISH", "#ffffff")]
+MAP_WALKING_TARGETS = [("ChallanPosition", "OFFICER", "#3b6fd9"), ("ParkingBoy", "ATTENDANT", "#d9a13b")]
+MAP_STOP_COLOR = "#2eb872"
 
 
-def on_foot_scene(name, make_route, make_objects, level_time, traffic, objective):
-    route = make_route()
-    scene = level_scene(name, route, level_time, True, objective)
-    for entry in scene["objects"]:
-        if entry.get("name") == "Cars":
-            start = entry["children"][0]["position"]
-            entry["children"] = on_foot_bus_instances(start, 0)
-    scene["objects"] += make_objects()
-    if traffic:
-        # A car that stops behind the bus offers the stop-car button: another way out to the fine.
-        add_traffic(scene, route, stop_button=True)
-    scene["//"] = "A city level played partly on foot; generated by scripts/make_city_levels.py."
-    return scene
+def city_road_ends():
+    """The city's roads as straight pieces from junction to junction (and to the road ends)."""
+    ends = []
+    for x in NS_ROADS:
+        cuts = [Z_RANGE[0]] + sorted(z for z in EW_ROADS if Z_RANGE[0] < z < Z_RANGE[1]) + [Z_RANGE[1]]
+        for a, b in zip(cuts, cuts[1:]):
+            ends += [(x, 0.0, a), (x, 0.0, b)]
+    for z in EW_ROADS:
+        cuts = [X_RANGE[0]] + sorted(x for x in NS_ROADS if X_RANGE[0] < x < X_RANGE[1]) + [X_RANGE[1]]
+        for a, b in zip(cuts, cuts[1:]):
+            ends += [(a, 0.0, z), (b, 0.0, z)]
+    return ends
+
+
+def map_image(name, pos, size, color, sprite=None, rotation=0.0, radius=0.0, active=True):
+    image = {"type": "Image", "color": color, "raycastTarget": False}
+    if sprite:
+        image["sprite"] = sprite
+    if radius:
+        image["cornerRadius"] = radius
+    entry = {"name": name, "components": [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), vec(*pos), vec(*size)), image]}
+    if rotation:
+        entry["rotation"] = [0, 0, r(rotation, 2)]
+    if not active:
+        entry["active"] = False
+    return entry
+
+
+def map_roads(ends):
+    out = []
+    for i in range(0, len(ends) - 1, 2):
+        (x0, _, z0), (x1, _, z1) = ends[i], ends[i + 1]
+        length = math.hypot(x1 - x0, z1 - z0) * MAP_SCALE
+        mid = ((x0 + x1) / 2 * MAP_SCALE, (z0 + z1) / 2 * MAP_SCALE)
+        if abs(x1 - x0) < 0.01 or abs(z1 - z0) < 0.01:
+            size = (abs(x1 - x0) * MAP_SCALE + MAP_ROAD_WIDTH, abs(z1 - z0) * MAP_SCALE + MAP_ROAD_WIDTH)
+            out.append(map_image("MapRoad%d" % (i // 2 + 1), mid, size, "#8d939c"))
+        else:
+            angle = math.degrees(math.atan2(z1 - z0, x1 - x0))
+            out.append(map_image("MapRoad%d" % (i // 2 + 1), mid, (length + MAP_ROAD_WIDTH, MAP_ROAD_WIDTH), "#8d939c",
+                                 rotation=angle))
+    return out
+
+
+def route_map(road_ends):
+    """The map's canvas; add_map_targets fills in what it points to once the scene is whole."""
+    window = (300, 200)
+    return {
+        "name": "Map",
+        "components": [
+            # Under the HUD's canvas, so that its dialogs cover the map.
+            {"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1, "followsHudScale": True},
+            {"type": "RectTransform"},
+            {"type": "RouteGuide", "roads": [vec(*p) for p in road_ends], "scale": MAP_SCALE,
+             "panel": "Map/MapWindow", "content": "Map/MapWindow/MapRoads", "playerArrow": "Map/MapWindow/MapArrow",
+             "targetMarker": "Map/MapWindow/MapRoads/MapTarget", "distanceText": "Map/MapWindow/MapLabel/Text",
+             "routeLine": ["Map/MapWindow/MapRoads/MapLine%d" % (k + 1) for k in range(MAP_LINE_PIECES)],
+             "lineWidth": 5,
+             "turnArrows": ["TurnArrows/TurnArrow%d" % (k + 1) for k in range(MAP_TURN_ARROWS)],
+             "arrowBeyond": ROAD_HALF + 3, "arrowHeight": 3.0},
+        ],
+        "children": [{
+            # Below the top-left banner the level asks for as it starts (320x50).
+            "name": "MapWindow",
+            "components": [rect((0, 1), (0, 1), (0, 1), (13, -72), window),
+                           {"type": "Image", "color": "#2b3a2e", "cornerRadius": 10, "raycastTarget": False},
+                           {"type": "RectMask"}],
+            "children": [
+                {"name": "MapRoads", "components": [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (0, 0))],
+                 "children": map_roads(road_ends)
+                 + [map_image("MapLine%d" % (k + 1), (0, 0), (5, 5), "#3aa0ff", active=False)
+                    for k in range(MAP_LINE_PIECES)]
+                 + [map_image("MapTarget", (0, 0), (30, 30), "#ffd400", sprite="ring", active=False)]},
+                map_image("MapArrow", (0, 0), (26, 26), "#ffd400", sprite="arrow_up"),
+                {"name": "MapNorth", "components": [rect((1, 1), (1, 1), (1, 1), (-8, -4), (30, 28)),
+                                                 {"type": "Text", "text": "N", "fontSize": 22, "color": "#ffffff",
+                                                  "bold": True, "raycastTarget": False}]},
+                {"name": "MapLabel", "components": [rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 30)),
+                                                 {"type": "Image", "color": "#000000a0", "raycastTarget": False}],
+                 "children": [{"name": "Text", "components": [
+                     rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-12, 0)),
+                     {"type": "Text", "text": "", "fontSize": 20, "color": "#ffffff", "bold": True,
+                      "raycastTarget": False}]}]},
+            ]}],
+    }
+
+
+def turn_arrows():
+    """Chevron boards standing at the route's turns, facing the bus (placed by RouteGuide): the
+    quad faces back along its object's heading, its chevrons pointing up until the object is
+    rolled to the side of the turn."""
+    arrows = []
+    for k in range(MAP_TURN_ARROWS):
+        arrows.append({"name": "TurnArrow%d" % (k + 1), "active": False, "children": [
+            {"name": "Board", "components": [mesh("quad", (4, 8, 1), "#ffffff", texture="arrow", scale=(1, 2),
+                                                  unlit=True, shadows=False)]}]})
+    return {"name": "TurnArrows", "children": arrows}
+
+
+def add_map_targets(scene):
+    """Points the map at the scene's targets: the stops in order, then the other places the bus
+    or the walker is sent to, each with an icon on the map."""
+    route_map_entry = find_object(scene, "Map")
+    if route_map_entry is None:
+        return
+    guide = route_map_entry["components"][2]
+    roads = next(c for c in route_map_entry["children"][0]["children"] if c["name"] == "MapRoads")
+    names = {o.get("name") for o in scene["objects"]}
+    stops = sorted((o for o in scene["objects"] if str(o.get("name", "")).startswith("Stop")
+                    and o["name"][4:].isdigit()), key=lambda o: int(o["name"][4:]))
+    driving = [(o["name"], "STOP %s" % o["name"][4:], MAP_STOP_COLOR, o["position"]) for o in stops]
+    walking = []
+
+    def position_of(name):
+        if name.startswith("#"):
+            for group in scene["objects"]:
+                for child in group.get("children", []):
+                    if child.get("name") == name[1:]:
+                        return child.get("position")
+            return None
+        return find_object(scene, name).get("position")
+
+    for table, out in ((MAP_DRIVING_TARGETS, driving), (MAP_WALKING_TARGETS, walking)):
+        for name, label, color in table:
+            if name in names or (name.startswith("#") and position_of(name) is not None):
+                out.append((name, label, color, position_of(name)))
+    guide["drivingTargets"] = [t[0] for t in driving]
+    guide["drivingLabels"] = [t[1] for t in driving]
+    guide["walkingTargets"] = [t[0] for t in walking]
+    guide["walkingLabels"] = [t[1] for t in walking]
+    if "Player" in names:
+        guide["walker"] = "Player"
+    icons = []
+    for k, (name, _, color, p) in enumerate(driving + walking):
+        icons.append(map_image("MapIcon%d" % (k + 1), (p[0] * MAP_SCALE, p[2] * MAP_SCALE), (14, 14), color,
+                               sprite="circle"))
+    guide["icons"] = ["Map/MapWindow/MapRoads/MapIcon%d" % (k + 1) for k in range(len(icons))]
+    # Under the route line and the marker.
+    roads["children"][len(roads["children"]) - MAP_LINE_PIECES - 1:len(roads["children"]) - MAP_LINE_PIECES - 1] = icons
 
 
 # ---- What every play scene keeps to -----------------------------------------------------------
@@ -1722,6 +1807,7 @@ def play_scene_rules(scene):
     final_bay = find_object(scene, "FinalBay")
     if final_bay is not None:
         final_bay["active"] = False
+    add_map_targets(scene)
     return scene
 
 
@@ -1729,44 +1815,14 @@ def write_play_scene(path, scene):
     write(path, play_scene_rules(scene))
 
 
-def write_on_foot_levels():
-    for name, make_route, make_objects, level_time, traffic, objective in ON_FOOT_LEVELS:
-        write_play_scene(os.path.join(SCENES, name + ".json"),
-                         on_foot_scene(name, make_route, make_objects, level_time, traffic, objective))
-
-
-def main():
-    global PREFABS, SCENES
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--out", help="assets folder to write into (default: the game's)")
-    args = parser.parse_args()
-    if args.out:
-        PREFABS = os.path.join(args.out, "prefabs")
-        SCENES = os.path.join(args.out, "scenes")
-    routes = {name: make() for name, make in ROUTES.items()}
-    spots = []
-    for rt in routes.values():
-        for p, _ in rt.stops:
-            spots.append((p[0], p[2], 12.0))
-    spots += ON_FOOT_CLEAR
-    write(os.path.join(PREFABS, "Building.json"), building_prefab())
-    write(os.path.join(PREFABS, "Tree.json"), tree_prefab())
-    write(os.path.join(PREFABS, "LampPost.json"), lamp_post_prefab())
-    write(os.path.join(PREFABS, "Person.json"), person_prefab())
-    write(os.path.join(PREFABS, "Figure.json"), figure_prefab())
-    write(os.path.join(PREFABS, "BusStop.json"), bus_stop_prefab())
-    write(os.path.join(PREFABS, "FinalStop.json"), final_stop_prefab())
-    write(os.path.join(PREFABS, "City.json"), city_prefab(spots))
-    city_traffic.write_prefabs(PREFABS, write)
-    for name, level_time, timed, objective in LEVELS:
-        scene = level_scene(name, routes[name], level_time, timed, objective)
-        if name in LOOKS:
-            scene["objects"].insert(1, {"name": "Lighting", "components": [{"type": "LevelLighting", "look": LOOKS[name]}]})
-        if name in TRAFFIC_LEVELS:
-            add_traffic(scene, routes[name], blocks=TRAFFIC_LEVELS[name])
-        write_play_scene(os.path.join(SCENES, name + ".json"), scene)
-    write_on_foot_levels()
-
-
-if __name__ == "__main__":
-    main()
+def write_prefabs(prefabs, stop_spots):
+    """The city's prefabs; the city keeps clear round `stop_spots` (x, z, radius) itself."""
+    write(os.path.join(prefabs, "Building.json"), building_prefab())
+    write(os.path.join(prefabs, "Tree.json"), tree_prefab())
+    write(os.path.join(prefabs, "LampPost.json"), lamp_post_prefab())
+    write(os.path.join(prefabs, "Person.json"), person_prefab())
+    write(os.path.join(prefabs, "Figure.json"), figure_prefab())
+    write(os.path.join(prefabs, "BusStop.json"), bus_stop_prefab())
+    write(os.path.join(prefabs, "FinalStop.json"), final_stop_prefab())
+    write(os.path.join(prefabs, "City.json"), city_prefab(list(stop_spots) + ON_FOOT_CLEAR))
+    city_traffic.write_prefabs(prefabs, write)

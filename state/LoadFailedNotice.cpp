@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <set>
 
-#include "menus/ClickSound.h"
+#include "state/ClickSound.h"
 #include "state/PrefKeys.h"
 #include "state/SceneCatalogue.h"
 

@@ -14,7 +14,7 @@ RunValues& Between() {
 
 }  // namespace
 
-PlayRun::PlayRun(float timeLimit) : timeLeft_(timeLimit) {
+PlayRun::PlayRun(float timeLimit) : timeLeft_(timeLimit), startedAt_(Time::UnscaledTime()) {
   current = this;
 }
 

@@ -36,7 +36,8 @@ struct RunValues {
 /// through `RunValue`.
 class PlayRun {
  public:
-  /// Becomes the current run, with fresh values; `timeLimit` seconds on the clock.
+  /// Becomes the current run, with fresh values; `timeLimit` seconds on the clock. The run
+  /// starts now (`StartedAt`).
   explicit PlayRun(float timeLimit);
   /// Stops being current (when it still is); its values stay readable until the next run.
   ~PlayRun();
@@ -53,6 +54,8 @@ class PlayRun {
   /// first reason given with it: a repeat with another reason, or with none, keeps it.
   bool Decide(RunOutcome outcome, LossReason reason = LossReason::Unsaid);
   RunOutcome GetOutcome() const { return outcome_; }
+  /// Real time (Time::UnscaledTime, seconds) at which the run began, with its scene.
+  double StartedAt() const { return startedAt_; }
   /// Why the run was lost; `Unsaid` while it is not lost or lost without a cause.
   LossReason GetLossReason() const { return lossReason_; }
   /// The lost dialog's line for `reason`.
@@ -97,6 +100,7 @@ class PlayRun {
   LossReason lossReason_ = LossReason::Unsaid;
   bool resultOpen_ = false;
   float timeLeft_ = 0.0f;
+  double startedAt_ = 0.0;
   bool onFoot_ = false;
   bool paused_ = false;
   std::vector<Ref<GameObject>> dialogs_;

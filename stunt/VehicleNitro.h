@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/Game.h"
+#include "state/RunNitro.h"
 
 namespace engine {
 class Rigidbody;
@@ -13,7 +13,7 @@ namespace game {
 /// the main camera's view widens from `startLook` to `EndLook`. In the stunt mode the push
 /// burns the fuel of `nitrobar`, refilled by driving through pickups (tag "nitro"), and the
 /// button is only offered while there is fuel; in the city mode the boost never runs out.
-class VehicleNitro : public Component {
+class VehicleNitro : public RunNitro {
  public:
   enum class Mode { Acceleration = 0, Impulse = 1 };
 
@@ -47,8 +47,8 @@ class VehicleNitro : public Component {
   void OnTriggerExit(Collider& other) override;
 
   /// The nitro button pressed and released.
-  void NitroButtonClickedDown1();
-  void NitroButtonClickedUp1();
+  void NitroButtonClickedDown1() override;
+  void NitroButtonClickedUp1() override;
 
   bool IsNitroClicked() const { return NitroClicked; }
 

@@ -273,6 +273,8 @@ void Renderer::DrawScenes(const std::vector<Scene*>& scenes, Vec2 pixelSize) {
   const std::vector<const SceneryBatch*>& batches = batches_->Update(view.sceneries, view.switchedOffSceneries);
   // Merged just now: drawn with their batches from this frame on.
   std::erase_if(view.meshes, [](const MeshItem& item) { return item.renderer->IsMerged(); });
+  // Let go of just now: drawn on their own from this frame on.
+  for (MeshRenderer* r : batches_->GetReleased()) view.meshes.push_back(MakeMeshItem(*r));
 
   // ---- The sun's shadow map, fitted to the main camera.
   ShadowPass& shadow = plan_.shadow;

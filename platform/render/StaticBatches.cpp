@@ -29,6 +29,15 @@ struct Building {
   bool empty = true;
 };
 
+// True when `renderer` belongs to a scenery of its own between it and `scenery`'s object.
+bool UnderNestedScenery(const MeshRenderer& renderer, const StaticScenery& scenery) {
+  const GameObject* top = scenery.GetGameObject();
+  for (const GameObject* at = renderer.GetGameObject(); at != nullptr && at != top; at = at->GetParent()) {
+    if (at->GetComponent<StaticScenery>() != nullptr) return true;
+  }
+  return false;
+}
+
 // Appends `data` moved into the world by `item`, coloured and with its texture scale applied.
 void Append(BatchMesh& out, const MeshData& data, const MeshItem& item, const Material& material) {
   const Mat4& m = item.model;
@@ -93,6 +102,7 @@ void StaticBatches::Free(const Entry& entry) {
 
 const std::vector<const SceneryBatch*>& StaticBatches::Update(const std::vector<const StaticScenery*>& sceneries,
                                                               const std::vector<uint64_t>& switchedOff) {
+  released_.clear();
   for (auto& [key, entry] : entries_) ++entry.undrawn;
   for (uint64_t serial : switchedOff) {
     auto it = entries_.find(serial);
@@ -102,6 +112,7 @@ const std::vector<const SceneryBatch*>& StaticBatches::Update(const std::vector<
   for (const StaticScenery* scenery : sceneries) {
     auto it = entries_.find(scenery->GetSerial());
     if (it != entries_.end() && it->second.version != scenery->GetVersion()) {
+      Release(it->second);
       Free(it->second);
       entries_.erase(it);
       it = entries_.end();
@@ -109,12 +120,13 @@ const std::vector<const SceneryBatch*>& StaticBatches::Update(const std::vector<
     if (it == entries_.end()) {
       Entry entry;
       entry.version = scenery->GetVersion();
-      entry.batches = Merge(*scenery);
+      entry.batches = Merge(*scenery, entry.merged);
       it = entries_.emplace(scenery->GetSerial(), std::move(entry)).first;
     }
     it->second.undrawn = 0;
     for (const SceneryBatch& b : it->second.batches) current_.push_back(&b);
   }
+  std::erase_if(released_, [](const MeshRenderer* r) { return r->IsMerged() || !r->IsActiveAndEnabled(); });
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.undrawn <= kKeepUndrawnFrames) {
       ++it;
@@ -126,7 +138,17 @@ const std::vector<const SceneryBatch*>& StaticBatches::Update(const std::vector<
   return current_;
 }
 
-std::vector<SceneryBatch> StaticBatches::Merge(const StaticScenery& scenery) {
+void StaticBatches::Release(Entry& entry) {
+  for (const Ref<MeshRenderer>& r : entry.merged) {
+    if (MeshRenderer* renderer = r.Get()) {
+      renderer->merged_ = false;
+      released_.push_back(renderer);
+    }
+  }
+  entry.merged.clear();
+}
+
+std::vector<SceneryBatch> StaticBatches::Merge(const StaticScenery& scenery, std::vector<Ref<MeshRenderer>>& merged) {
   std::map<BatchKey, Building> building;
   std::map<std::string, MeshData> shapes;  // by name and detail, made once per merge
   auto shape = [&](const MeshRenderer& r, const MeshItem& item, int detail) -> const MeshData& {
@@ -142,7 +164,7 @@ std::vector<SceneryBatch> StaticBatches::Merge(const StaticScenery& scenery) {
     return it->second;
   };
   for (MeshRenderer* r : scenery.GetGameObject()->GetComponentsInChildren<MeshRenderer>(false)) {
-    if (!r->IsActiveAndEnabled()) continue;
+    if (!r->IsActiveAndEnabled() || UnderNestedScenery(*r, scenery)) continue;
     const Material& m = r->material;
     // See-through meshes are sorted by distance every frame; they stay single.
     if (m.mainColor.w < 0.99f) continue;
@@ -177,6 +199,7 @@ std::vector<SceneryBatch> StaticBatches::Merge(const StaticScenery& scenery) {
     b.batch.boxMax = glm::max(b.batch.boxMax, item.centre + Vec3(item.radius));
     ++b.batch.meshCount;
     r->merged_ = true;
+    merged.emplace_back(r);
   }
   std::vector<SceneryBatch> batches;
   for (auto& [key, b] : building) {

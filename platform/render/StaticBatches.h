@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/render/RenderBackend.h"
 
 namespace engine {
 
+class MeshRenderer;
 class Renderer;
 class StaticScenery;
 
@@ -27,7 +29,10 @@ struct SceneryBatch {
 };
 
 /// The merged batches of the static sceneries being drawn: made when a scenery is first drawn
-/// (or rebuilt), uploaded once, freed when the scenery is no longer drawn.
+/// (or rebuilt), uploaded once, freed when the scenery is no longer drawn. A scenery below
+/// another is merged on its own, so that rebuilding it (a small group of street props) does not
+/// merge the whole town again; a mesh taken out of a scenery before its rebuild is drawn on its
+/// own from then on.
 class StaticBatches {
  public:
   /// Side of the squares the scenery is cut into, in world units: small enough to leave out
@@ -47,6 +52,9 @@ class StaticBatches {
   /// (serials) go at once; those of sceneries not named at all after kKeepUndrawnFrames frames.
   const std::vector<const SceneryBatch*>& Update(const std::vector<const StaticScenery*>& sceneries,
                                                  const std::vector<uint64_t>& switchedOff = {});
+  /// The meshes the last Update let go of that are drawn on their own now (taken out of a
+  /// scenery before its rebuild); the frame's meshes were gathered before, without them.
+  const std::vector<MeshRenderer*>& GetReleased() const { return released_; }
   /// Triangles of an uploaded batch; 0 for a number not in use.
   int TrianglesOf(BatchId id) const { return id < triangles_.size() ? triangles_[id] : 0; }
 
@@ -56,8 +64,12 @@ class StaticBatches {
     /// Frames since it was last drawn.
     int undrawn = 0;
     std::vector<SceneryBatch> batches;
+    /// The meshes merged into the batches, let go when the scenery is merged again.
+    std::vector<Ref<MeshRenderer>> merged;
   };
-  std::vector<SceneryBatch> Merge(const StaticScenery& scenery);
+  std::vector<SceneryBatch> Merge(const StaticScenery& scenery, std::vector<Ref<MeshRenderer>>& merged);
+  /// Lets the meshes of `entry` be drawn on their own again (before a new merge).
+  void Release(Entry& entry);
   BatchId Upload(const BatchMesh& mesh);
   void Free(const Entry& entry);
 
@@ -67,6 +79,7 @@ class StaticBatches {
   BatchId nextId_ = 0;
   std::vector<const SceneryBatch*> current_;
   std::vector<int> triangles_;
+  std::vector<MeshRenderer*> released_;
 };
 
 }  // namespace engine

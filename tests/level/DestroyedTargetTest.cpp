@@ -15,13 +15,12 @@ class DestroyedTargetTest : public GameFixture {
   std::string ActiveScene() { return Ok("state")["scene"].get<std::string>(); }
 };
 
-// The minimap camera follows the bus's "ParkingPivot"; when that goes, the camera stays where
+// The parking camera follows the bus's "ParkingPivot"; when that goes, the camera stays where
 // it was instead of reading the freed transform.
 TEST_F(DestroyedTargetTest, FollowCameraHoldsStillOnceItsTargetIsDestroyed) {
   Ok("pref int SelectedBus 1");
-  Load("Level1");
-  Ok("tap HUD/ObjectiveDialog/Panel/OkButton");
-  Ok("autopilot on");
+  Load("DrivingTest");
+  Ok("call @VehicleStandardInput VehicleStandardInput SetRaceInput 1");
   Seconds(3.0f);
   auto* follow = engine::FindObjectOfType<game::CamSmoothFollow>();
   ASSERT_NE(follow, nullptr);
@@ -38,7 +37,7 @@ TEST_F(DestroyedTargetTest, FollowCameraHoldsStillOnceItsTargetIsDestroyed) {
   const engine::Vec3 held = follow->GetTransform().GetPosition();
   Seconds(1.0f);
   EXPECT_EQ(follow->GetTransform().GetPosition(), held);
-  EXPECT_EQ(ActiveScene(), "Level1");
+  EXPECT_EQ(ActiveScene(), "DrivingTest");
 }
 
 // The could-not-open dialog keeps its message line across scene loads; with the line gone it

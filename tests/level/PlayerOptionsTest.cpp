@@ -100,7 +100,7 @@ TEST_F(PlayerOptionsTest, HighContrastRecoloursTheBaysGuidesAndMarkerAndFramesTh
   StartLevel1();
   const char* kBayPaint = "Stop1/Marker/Paint";
   const engine::Color own = Object(kBayPaint)->GetComponent<engine::MeshRenderer>()->material.mainColor;
-  EXPECT_EQ(GetEngine().GetActiveScene()->FindRoot("InsetFrame"), nullptr) << "off by default";
+  EXPECT_EQ(GetEngine().GetActiveScene()->FindByName("InsetFrame", true), nullptr) << "off by default";
 
   Ok("pref int HighContrast 1");  // as the in-level settings would
   Frames(1);
@@ -118,10 +118,10 @@ TEST_F(PlayerOptionsTest, HighContrastRecoloursTheBaysGuidesAndMarkerAndFramesTh
                 .GetComponent<engine::MeshRenderer>()
                 ->material.mainColor,
             HighContrastLook::kBayPaintColour);
-  engine::GameObject* frame = GetEngine().GetActiveScene()->FindRoot("InsetFrame");
+  engine::GameObject* frame = GetEngine().GetActiveScene()->FindByName("InsetFrame", true);
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(frame->IsActiveInHierarchy());
-  // The frame lies along the inset: the top-left corner view.
+  // The frame lies along the map's window in the top-left corner.
   const engine::ScreenRect top = frame->GetChild(2)->GetComponent<engine::RectTransform>()->GetScreenRect();
   EXPECT_NEAR(top.y, 0.90f * 720.0f - HighContrastLook::kFrameWidth / 2.0f, 1.0f);
 

@@ -23,6 +23,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEvents.h"
@@ -122,9 +123,9 @@ struct Element {
   ScreenRect rect;
   const GameObject* object = nullptr;  // null for a camera inset or the bus
   Kind kind = Kind::Picture;
-  float alpha = 1.0f;  // of its own picture
-  int layer = 0;       // 0: the play or menu screen; each full-screen backdrop opens one more
-  int order = 0;       // drawing order
+  float alpha = 1.0f;   // of its own picture
+  int layer = 0;        // 0: the play or menu screen; each full-screen backdrop opens one more
+  int order = 0;        // drawing order
   bool hidden = false;  // wholly under an opaque element drawn after it
   bool solid = false;   // its own picture is an opaque plain rectangle, drawn whole
 };
@@ -216,11 +217,16 @@ class ViewBuilder {
            r.y + r.height >= screen_.y - kTolerance;
   }
 
-  void Walk(GameObject* object) {
+  // The pictures inside a clipping rectangle (a map's roads and marks, a button's shine) are
+  // one drawing with it and overlap by design; texts there are still read.
+  void Walk(GameObject* object, bool clipped = false) {
     if (!object->IsActiveSelf()) return;
-    for (Graphic* g : object->GetComponents<Graphic>()) Add(*g);
+    for (Graphic* g : object->GetComponents<Graphic>()) {
+      if (!clipped || dynamic_cast<const Text*>(g) != nullptr) Add(*g);
+    }
+    const bool masks = object->GetComponent<RectMask>() != nullptr;
     for (const auto& child : object->GetChildren()) {
-      if (child->GetComponent<Canvas>() == nullptr) Walk(child.get());
+      if (child->GetComponent<Canvas>() == nullptr) Walk(child.get(), clipped || masks);
     }
   }
 
@@ -281,7 +287,6 @@ class ViewBuilder {
 };
 
 // ---- The rules ---------------------------------------------------------------------------------
-
 
 // The width of a line as the font measures it: advances and kerning, in pixels at `size`.
 float Measure(const Font& font, const std::u32string& line, float size) {
@@ -371,8 +376,8 @@ void CheckUnderDialogs(const View& view, bool playScene, std::vector<std::string
     // controls the player drives with may not (the game puts them away while a dialog is open),
     // nor anything of a dialog under another.
     if ((playScene && e.kind == Element::Kind::Control) || e.layer > 0) {
-      faults.push_back(e.name + " " + Describe(e.rect) + " shows through the backdrop " +
-                       view.backdrops.back().name + " (alpha " + std::to_string(view.backdrops.back().alpha) + ")");
+      faults.push_back(e.name + " " + Describe(e.rect) + " shows through the backdrop " + view.backdrops.back().name +
+                       " (alpha " + std::to_string(view.backdrops.back().alpha) + ")");
     }
   }
 }
@@ -393,14 +398,16 @@ void CheckGauges(Engine& engine, const View& view, std::vector<std::string>& fau
     bool gauge = false, labelled = false;
     std::function<void(const GameObject*)> look = [&](const GameObject* o) {
       if (!o->IsActiveInHierarchy()) return;
-      if (const auto* image = o->GetComponent<Image>(); image && image->IsEnabled() && image->fillMethod != 0) gauge = true;
+      if (const auto* image = o->GetComponent<Image>(); image && image->IsEnabled() && image->fillMethod != 0)
+        gauge = true;
       if (const auto* text = o->GetComponent<Text>(); text && text->IsEnabled() && !text->text.empty()) labelled = true;
       for (const auto& child : o->GetChildren()) look(child.get());
     };
     look(e.object);
     // A label just beside it counts too (a caption over a bar), unless the gauge sits on the
     // screen itself, where every text of the screen is its sibling.
-    if (const GameObject* parent = e.object->GetParent(); parent != nullptr && parent->GetComponent<Canvas>() == nullptr) {
+    if (const GameObject* parent = e.object->GetParent();
+        parent != nullptr && parent->GetComponent<Canvas>() == nullptr) {
       const float reach = std::max(e.rect.height, 24.0f);
       const ScreenRect near{e.rect.x - reach, e.rect.y - reach, e.rect.width + 2 * reach, e.rect.height + 2 * reach};
       for (const auto& sibling : parent->GetChildren()) {
@@ -549,18 +556,47 @@ struct ScreenCase {
 
 TEST_F(ScreenLayoutTest, EveryScreenAndDialogFitsAtEverySize) {
   const ScreenCase cases[] = {
-      {"splash", [this] { Load("Splash"); Frames(2); }, "#Canvas"},
-      {"main menu", [this] { Load("MainMenu"); Seconds(1.0f); }, "Canvas/MainMenuButtons/PlayButton"},
+      {"splash",
+       [this] {
+         Load("Splash");
+         Frames(2);
+       },
+       "#Canvas"},
+      {"main menu",
+       [this] {
+         Load("MainMenu");
+         Seconds(1.0f);
+       },
+       "Canvas/MainMenuButtons/PlayButton"},
       {"main menu, exit dialog",
        [this] {
          Load("MainMenu");
          Seconds(1.0f);
          Ok("tap Canvas/MainMenuButtons/QuitButton");
          Seconds(0.6f);
-       }, "Canvas/ExitDialog"},
-      {"settings", [this] { Load("MainMenu"); Seconds(1.0f); Load("Settings"); Frames(2); }, "Settings/Header"},
-      {"mode selection", [this] { Load("ModeSelection"); Frames(2); }, "Canvas/CityModeButton"},
-      {"garage", [this] { Ok("pref int UserCash 1500"); Load("BusSelection"); Seconds(0.5f); }, "Canvas/SelectButton"},
+       },
+       "Canvas/ExitDialog"},
+      {"settings",
+       [this] {
+         Load("MainMenu");
+         Seconds(1.0f);
+         Load("Settings");
+         Frames(2);
+       },
+       "Settings/Header"},
+      {"mode selection",
+       [this] {
+         Load("ModeSelection");
+         Frames(2);
+       },
+       "Canvas/CityModeButton"},
+      {"garage",
+       [this] {
+         Ok("pref int UserCash 1500");
+         Load("BusSelection");
+         Seconds(0.5f);
+       },
+       "Canvas/SelectButton"},
       {"garage, rewarded video",
        [this] {
          Ok("ads fill admob rewarded 1");
@@ -569,22 +605,30 @@ TEST_F(ScreenLayoutTest, EveryScreenAndDialogFitsAtEverySize) {
          Seconds(1.0f);
          Ok("tap op:BusSelectionScriptNew.WatchVideoClick");
          Seconds(1.0f);
-       }, "Canvas/WatchVideo"},
+       },
+       "Canvas/WatchVideo"},
       {"level list with locked levels",
        [this] {
          Ok("pref int totalLevels 3");
          Load("LevelSelection");
          Frames(2);
-       }, "Canvas/Locks/Lock4"},
+       },
+       "Canvas/Locks/Lock4"},
       {"Level1, objective", [this] { Play("Level1"); }, "HUD/ObjectiveDialog", true},
-      {"Level1, driving", [this] { Play("Level1"); Confirm(); }, "HUD/Controls", true, true},
+      {"Level1, driving",
+       [this] {
+         Play("Level1");
+         Confirm();
+       },
+       "HUD/Controls", true, true},
       {"Level1, pause",
        [this] {
          Play("Level1");
          Confirm();
          Ok("tap HUD/PauseButton");
          Seconds(0.6f);
-       }, "HUD/pausedialouge", true},
+       },
+       "HUD/pausedialouge", true},
       {"Level1, settings over pause",
        [this] {
          Play("Level1");
@@ -593,9 +637,22 @@ TEST_F(ScreenLayoutTest, EveryScreenAndDialogFitsAtEverySize) {
          Seconds(0.6f);
          Ok("tap HUD/pausedialouge/Panel/SettingsButton");
          Frames(2);
-       }, "SettingsPanel", true},
-      {"Level1, won", [this] { Play("Level1"); Confirm(); Call("ShowGameComplete"); }, "HUD/GameCompleteDialog", true},
-      {"Level1, lost", [this] { Play("Level1"); Confirm(); Call("ShowGameOver"); }, "HUD/GameFailDialog", true},
+       },
+       "SettingsPanel", true},
+      {"Level1, won",
+       [this] {
+         Play("Level1");
+         Confirm();
+         Call("ShowGameComplete");
+       },
+       "HUD/GameCompleteDialog", true},
+      {"Level1, lost",
+       [this] {
+         Play("Level1");
+         Confirm();
+         Call("ShowGameOver");
+       },
+       "HUD/GameFailDialog", true},
       {"Level1, interstitial ad",
        [this] {
          Ok("ads fill admob interstitial 1");
@@ -603,29 +660,43 @@ TEST_F(ScreenLayoutTest, EveryScreenAndDialogFitsAtEverySize) {
          Seconds(30.5f);  // no interstitial in a level's first 30 s
          Ok("call @AdsController AdsController ShowIntertestial");
          Seconds(1.0f);
-       }, "ad", true},
+       },
+       "ad", true},
       {"Level4, objective", [this] { Play("Level4"); }, "HUD/ObjectiveDialog", true},
-      {"Level4, driving", [this] { Play("Level4"); Confirm(); }, "HUD/Controls", true, true},
+      {"Level4, driving",
+       [this] {
+         Play("Level4");
+         Confirm();
+       },
+       "HUD/Controls", true, true},
       {"Level5, objective", [this] { Play("Level5"); }, "HUD/ObjectiveDialog", true},
       {"city mode, objective", [this] { Play("CityStuntMode", 1); }, "HUD/ObjectiveDialog", true},
-      {"city mode, driving", [this] { Play("CityStuntMode", 1); Confirm(); }, "HUD/nitrobutton", true, true},
+      {"city mode, driving",
+       [this] {
+         Play("CityStuntMode", 1);
+         Confirm();
+       },
+       "HUD/nitrobutton", true, true},
       {"Level3, on foot",
        [this] {
          GetOutAtTheCheckInLevel3();
          Seconds(0.5f);
-       }, "OnFootHUD/Joystick", true},
+       },
+       "OnFootHUD/Joystick", true},
       {"Level3, fine",
        [this] {
          WalkToTheOfficerInLevel3();
          Seconds(0.6f);
-       }, "OnFootHUD/challandialouge", true},
+       },
+       "OnFootHUD/challandialouge", true},
       {"Level3, dance offer",
        [this] {
          WalkToTheOfficerInLevel3();
          Ok("tap OnFootHUD/challandialouge/Panel/OkButton");
          Ok("until OnFootHUD/DanceDialog active 5");
          Seconds(0.6f);
-       }, "OnFootHUD/DanceDialog", true},
+       },
+       "OnFootHUD/DanceDialog", true},
   };
   std::vector<std::string> faults;
   for (const ScreenCase& c : cases) {

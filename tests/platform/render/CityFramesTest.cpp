@@ -1,5 +1,5 @@
 // The frames of the real city levels as the drawing front end plans them (headless, no GL): the
-// bus driving, the inset above it, the sun's shadow. What a frame costs is its triangles and
+// bus driving, the corner map above it, the sun's shadow. What a frame costs is its triangles and
 // draws, so these counts stand in for speed here (the times are the benchmarks').
 #include <cmath>
 
@@ -34,21 +34,16 @@ class CityFramesTest : public testing_support::GameFixture, public ::testing::Wi
   std::unique_ptr<Renderer> renderer_;
 };
 
-TEST_P(CityFramesTest, TheInsetCostsLittleAndShadowsAreLookedUpOnlyNearTheCamera) {
+TEST_P(CityFramesTest, TheMapIsNoSecondViewAndShadowsAreLookedUpOnlyNearTheCamera) {
   const FramePlan& plan = DrawDriving(GetParam());
   const RenderStats& stats = renderer_->GetStats();
-  ASSERT_EQ(plan.cameras.size(), 2u) << "the driving view and the inset";
+  // The corner map is drawn from the roads as UI: the town goes through one camera only.
+  ASSERT_EQ(plan.cameras.size(), 1u) << "the driving view alone";
   ASSERT_TRUE(plan.shadow.on);
   const CameraPass& main = plan.cameras[0];
-  const CameraPass& inset = plan.cameras[1];
   ASSERT_TRUE(main.camera.isMain);
-  EXPECT_LT(inset.camera.viewport[3], 360);
-
-  // The inset covers 7 % of the screen: a fraction of the main view's triangles, no shadows.
-  EXPECT_LT(stats.cameras[1].triangles, stats.cameras[0].triangles / 3)
-      << "inset " << stats.cameras[1].triangles << ", main " << stats.cameras[0].triangles;
-  for (const MeshRun& run : inset.opaque) EXPECT_TRUE(run.shading.beyondShadows);
-  for (const BatchRun& run : inset.batches) EXPECT_TRUE(run.shading.beyondShadows);
+  EXPECT_LT(stats.ui.triangles, stats.cameras[0].triangles / 10)
+      << "ui " << stats.ui.triangles << ", main " << stats.cameras[0].triangles;
 
   // The main view looks the shadow up only on what lies near it.
   int nearLookups = 0;

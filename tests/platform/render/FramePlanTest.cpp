@@ -122,6 +122,32 @@ TEST_F(FramePlanTest, StaticSceneryIsMergedOnceByMaterialAndPlaceIntoWorldSpaceB
   EXPECT_TRUE(log_.batches.empty());
 }
 
+// A street prop that falls leaves the group of props it was merged with, and only that group is
+// merged again: the town around it keeps its batches, the prop is drawn on its own where it
+// lies and the group no longer shows it standing.
+TEST_F(FramePlanTest, AMeshTakenOutOfANestedSceneryIsDrawnOnItsOwnOnceTheGroupIsRebuilt) {
+  GameObject* city = Create("City");
+  city->AddComponent<StaticScenery>();
+  Mesh("House", "box", {0, 0, 20}, city);
+  GameObject* props = Create("Props", city);
+  auto* group = props->AddComponent<StaticScenery>();
+  MeshRenderer* standing = Mesh("Post", "cylinder", {3, 0, 20}, props);
+  Mesh("Bench", "box", {6, 0, 20}, props);
+
+  Draw();
+  EXPECT_EQ(log_.batchUploads, 3) << "the town's box, and the group's box and cylinder, each merged once";
+  EXPECT_TRUE(standing->IsMerged());
+
+  standing->GetGameObject()->SetParent(nullptr, true);
+  group->Rebuild();
+  const FramePlan& plan = Draw();
+  EXPECT_EQ(log_.batchUploads, 4) << "only the group is merged again, now without the post";
+  EXPECT_EQ(log_.batchesFreed, 2);
+  EXPECT_FALSE(standing->IsMerged());
+  EXPECT_EQ(Instances(plan.cameras[0].opaque), 1) << "the post is drawn on its own";
+  EXPECT_EQ(renderer_->GetStats().meshesDrawn, 3);
+}
+
 TEST_F(FramePlanTest, SingleMeshesAreCulledOrDrawnCoarserByDistanceAndSize) {
   // The detail by the radius on the screen: full from 52 pixels, the middle one from 13.
   enum Detail { kNone, kFull, kMiddle, kCoarsest };

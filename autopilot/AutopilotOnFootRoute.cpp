@@ -1,4 +1,4 @@
-#include "level/AutopilotOnFootRoute.h"
+#include "autopilot/AutopilotOnFootRoute.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "level/AutopilotTraffic.h"
+#include "autopilot/AutopilotTraffic.h"
 
 #include <algorithm>
 #include <cmath>

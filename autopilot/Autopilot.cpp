@@ -1,14 +1,14 @@
-#include "level/Autopilot.h"
+#include "autopilot/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "level/AutopilotOnFoot.h"
-#include "level/AutopilotOnFootRoute.h"
-#include "level/AutopilotRoute.h"
-#include "level/AutopilotStunt.h"
-#include "level/AutopilotTraffic.h"
+#include "autopilot/AutopilotOnFoot.h"
+#include "autopilot/AutopilotOnFootRoute.h"
+#include "autopilot/AutopilotRoute.h"
+#include "autopilot/AutopilotStunt.h"
+#include "autopilot/AutopilotTraffic.h"
 #include "level/GameplayScript.h"
 #include "platform/core/OpBinding.h"
 #include "platform/physics/Rigidbody.h"

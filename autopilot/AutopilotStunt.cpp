@@ -1,8 +1,8 @@
-#include "level/AutopilotStunt.h"
+#include "autopilot/AutopilotStunt.h"
 
 #include <algorithm>
 
-#include "level/AutopilotRoute.h"
+#include "autopilot/AutopilotRoute.h"
 #include "level/GameplayScript.h"
 #include "platform/ui/UiEvents.h"
 #include "stunt/StuntFinalPosition.h"

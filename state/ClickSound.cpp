@@ -1,4 +1,4 @@
-#include "menus/ClickSound.h"
+#include "state/ClickSound.h"
 
 #include "state/Game.h"
 

@@ -1,10 +1,10 @@
-#include "level/AutopilotOnFoot.h"
+#include "autopilot/AutopilotOnFoot.h"
 
 #include <cmath>
 #include <sstream>
 
+#include "autopilot/AutopilotOnFootRoute.h"
 #include "city/ExitCarScript.h"
-#include "level/AutopilotOnFootRoute.h"
 #include "level/GameplayScript.h"
 #include "platform/packages/joystick/OnScreenJoystick.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,4 +1,4 @@
-#include "level/AutopilotRoute.h"
+#include "autopilot/AutopilotRoute.h"
 
 namespace game {
 
