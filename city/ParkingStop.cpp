@@ -1,6 +1,7 @@
 #include "city/ParkingStop.h"
 
 #include "city/ParkingBay.h"
+#include "city/StopPrecision.h"
 
 namespace game {
 
@@ -41,6 +42,8 @@ void ParkingStop::Update() {
 void ParkingStop::ActivateParking() {
   bay::SetGaugeValue(parkingImage, 0.0f);
   isReadyTostartParking = true;
+  // Measured where the driver brought the bus, before it is set square in the bay.
+  if (auto* precision = GetGameObject()->GetComponent<StopPrecision>()) precision->Measure();
   bay::LockBuses(Buses, GetTransform());
   if (MainCamera != nullptr) MainCamera->SetActive(false);
   if (ParkingCamera != nullptr) ParkingCamera->SetActive(true);

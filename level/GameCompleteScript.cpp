@@ -7,6 +7,7 @@
 #include "ads/AdmobScript.h"
 #include "ads/AdsController.h"
 #include "state/ClickSound.h"
+#include "state/LevelList.h"
 #include "state/PrefKeys.h"
 #include "state/SceneCatalogue.h"
 
@@ -22,7 +23,8 @@ void GameCompleteScript::NextButtonClicked() {
   const int32_t next = current < std::numeric_limits<int32_t>::max() ? current + 1 : current;
   Preferences::SetInt(keys::kCurrentLevel, next);
   const std::string scene = scenes::LevelScene(next);
-  if (next > scenes::kLastLevel) {
+  // Past the last level of the levels manifest, Next goes to the main menu.
+  if (next > LevelList::Current().lastLevel) {
     SceneManager::LoadScene(scenes::kMainMenu);
   } else {
     // A level this build cannot open sends the player to a working screen with the game's

@@ -1,8 +1,10 @@
 #include "level/GameplayScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "ads/AdsController.h"
@@ -12,6 +14,7 @@
 #include "level/PauseMenuScript.h"
 #include "level/Subtitles.h"
 #include "state/ClickSound.h"
+#include "state/LevelRecord.h"
 #include "state/PrefKeys.h"
 #include "state/RunNitro.h"
 
@@ -179,12 +182,26 @@ void GameplayScript::ShowGameComplete() {
   if (RewardText != nullptr) RewardText->text = std::to_string(reward);
   Preferences::SetInt(keys::kUserCash, Saturate(int64_t{cash} + int64_t{reward}));
   if (level == totalLevels) Preferences::SetInt(keys::kTotalLevels, Saturate(int64_t{totalLevels} + 1));
+  RecordWin(level);
   isGameComplete = true;
   HideGameButtons();
   SetActiveIfAny(GameCompleteDialog, true);
   if (AudioSource* music = NamedSound("GPSound")) music->Stop();
   if (AudioSource* jingle = NamedSound("LevelCompleteSound")) jingle->Play();
   Subtitles::Say("[VICTORY JINGLE]");
+}
+
+void GameplayScript::RecordWin(int level) {
+  // Only the numbered levels keep a record; the city mode plays whatever level was current.
+  Scene* scene = GetGameObject()->GetScene();
+  if (run_ == nullptr || scene == nullptr || scene->GetName() != "Level" + std::to_string(level)) return;
+  std::optional<float> timeShareLeft;
+  std::optional<float> seconds;
+  if (check && LevelTime > 0.0f) {
+    timeShareLeft = std::clamp(run_->TimeLeft() / LevelTime, 0.0f, 1.0f);
+    seconds = std::max(0.0f, LevelTime - run_->TimeLeft());
+  }
+  LevelRecord::SaveWin(level, LevelRecord::Stars(timeShareLeft, run_->StopPrecision()), seconds);
 }
 
 void GameplayScript::ShowGameOver() {

@@ -71,6 +71,8 @@ class GameplayScript : public Component {
   /// The level is won: pays the reward, opens the next level, opens the won dialog. Once per
   /// run, and nothing when the run is already lost.
   void ShowGameComplete();
+  /// Keeps the stars and time of this win of numbered level `level` in the saved progress.
+  void RecordWin(int level);
   /// The level is lost: opens the lost dialog. Once per run, and nothing when it is won.
   void ShowGameOver();
   /// Decides the run as won now and calls `ShowGameComplete` after `kResultDelay` seconds of

@@ -5,6 +5,7 @@
 
 #include "ads/AdsController.h"
 #include "state/ClickSound.h"
+#include "state/LevelList.h"
 #include "state/PrefKeys.h"
 #include "state/SceneCatalogue.h"
 
@@ -27,7 +28,7 @@ void LevelSelectionScript::Start() {
   for (int i = 0; i < open && i < kLevelCount; ++i) {
     if (GameObject* lock = locks[static_cast<size_t>(i)]) lock->SetActive(false);
   }
-  ShowPage((std::clamp(open, 1, scenes::kLastLevel) - 1) / kLevelCount);
+  ShowPage((std::clamp(open, 1, LevelList::Current().lastLevel) - 1) / kLevelCount);
 }
 
 void LevelSelectionScript::Update() {
@@ -37,13 +38,18 @@ void LevelSelectionScript::Update() {
   if (Input::GetKeyDown(Key::Left)) PreviousPage();
 }
 
+int LevelSelectionScript::PageCount() {
+  return (LevelList::Current().lastLevel + kLevelCount - 1) / kLevelCount;
+}
+
 void LevelSelectionScript::ShowPage(int index) {
-  page = std::clamp(index, 0, kPageCount - 1);
+  const int pages = PageCount();
+  page = std::clamp(index, 0, pages - 1);
   const int open = Preferences::GetInt(keys::kTotalLevels, 1);
   GameObject* buttons = GameObject::Find("Levels");
   GameObject* markers = GameObject::Find("Locks");
   // Button and marker of level N are child N - 1 of "Levels" and of "Locks".
-  for (int level = 1; level <= scenes::kLastLevel; ++level) {
+  for (int level = 1; level <= LevelList::Current().lastLevel; ++level) {
     const bool shown = (level - 1) / kLevelCount == page;
     if (buttons != nullptr) {
       if (GameObject* button = buttons->GetChild(level - 1)) button->SetActive(shown);
@@ -52,13 +58,13 @@ void LevelSelectionScript::ShowPage(int index) {
       if (GameObject* lock = markers->GetChild(level - 1)) lock->SetActive(shown && level > open);
     }
   }
-  if (pageText != nullptr) pageText->text = std::to_string(page + 1) + " / " + std::to_string(kPageCount);
+  if (pageText != nullptr) pageText->text = std::to_string(page + 1) + " / " + std::to_string(pages);
   if (previousPageButton != nullptr) previousPageButton->SetActive(page > 0);
-  if (nextPageButton != nullptr) nextPageButton->SetActive(page < kPageCount - 1);
+  if (nextPageButton != nullptr) nextPageButton->SetActive(page < pages - 1);
 }
 
 void LevelSelectionScript::NextPage() {
-  if (page >= kPageCount - 1) return;
+  if (page >= PageCount() - 1) return;
   PlayClickSound();
   ShowPage(page + 1);
 }

@@ -3,19 +3,17 @@
 #include <vector>
 
 #include "menus/LoadingOverlay.h"
-#include "state/SceneCatalogue.h"
 
 namespace game {
 
-/// The level selection: the level buttons in pages of ten (levels 1-10, 11-20, ... 41-45) with
-/// page arrows, the locked ones covered by their lock markers (the children of the scene object
+/// The level selection: the level buttons in pages of ten (levels 1-10, 11-20, ... up to the last
+/// level of the levels manifest, `LevelList`) with page arrows, the locked ones covered by their lock markers (the children of the scene object
 /// "Locks", in level order), and the way on to the garage. The screen opens on the page of the
 /// highest open level.
 class LevelSelectionScript : public LoadingOverlay {
  public:
   /// Levels on a page; also the lock markers kept in `locks` (those of the first page).
   static constexpr int kLevelCount = 10;
-  static constexpr int kPageCount = (scenes::kLastLevel + kLevelCount - 1) / kLevelCount;
   static constexpr float kLevelDelay = 1.0f;
   static constexpr float kBackDelay = 2.5f;
 
@@ -40,6 +38,8 @@ class LevelSelectionScript : public LoadingOverlay {
   void SelectButtonClicked();
   void showAd();
   void LoadBusSelection();
+  /// The number of pages: the manifest's levels in tens.
+  static int PageCount();
   /// Shows page `index` (clamped to the pages there are).
   void ShowPage(int index);
   void NextPage();

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Fails when the committed scenes, prefabs, build list or levels manifest differ from what the
-level scripts write: runs scripts/make_levels.py (which runs the city and stunt scripts too) into
+level scripts write (the menus' pages included): runs scripts/make_levels.py into
 a copy of assets/ and compares every file.
 
     python3 scripts/check_generated.py

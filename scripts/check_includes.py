@@ -9,6 +9,7 @@
   Bullet's. The game folders include platform/ and each other, never SDL, GL or Bullet, and
   never the front ends in platform/app.
 - No include cycle between rooms.
+- No import circle among the Python scripts in scripts/ (check_imports.py).
 - tests/platform/ holds one folder per room and nothing else.
 
 Usage: check_includes.py [SOURCE_ROOT]; prints each broken rule and exits 1 when there is one.
@@ -17,6 +18,8 @@ Usage: check_includes.py [SOURCE_ROOT]; prints each broken rule and exits 1 when
 import os
 import re
 import sys
+
+import check_imports
 
 ALLOWED = {
     "core": set(),
@@ -199,7 +202,7 @@ def cycles(graph):
 
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
-    errors = check(root)
+    errors = check(root) + check_imports.check(root)
     for error in errors:
         print(error)
     if errors:

@@ -16,7 +16,7 @@ VehicleWheel settings, "ParkingPivot", "sitcar", the halting zone scripts/city_t
 start at Door1) and of "HeadlightL"/"HeadlightR" (lit at night). Running it again gives the same
 files.
 
-Run it before scripts/make_city_levels.py and scripts/make_stunt_levels.py, which read the prefabs.
+scripts/make_levels.py writes them (write_prefabs) before the scenes, which read the prefabs.
 
 A handful of meshes ("hull", "roundedbox", "box", "cylinder", "tyre") serve every part of every
 bus, so the renderer draws each kind in one instanced run whatever the colours.
@@ -25,6 +25,8 @@ import copy
 import json
 import math
 import os
+
+import scene_json
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 PREFABS = os.path.join(ROOT, "prefabs")
@@ -613,20 +615,15 @@ def show_bus(bus):
 
 
 def write(path, data):
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+    scene_json.write(path, data)
 
 
-def main():
+def write_prefabs(prefabs=PREFABS):
+    """Rebuilds the bus prefabs in the folder `prefabs` (their handling stays as it is)."""
     for n in range(1, BUS_COUNT + 1):
-        path = os.path.join(PREFABS, "Bus%02d.json" % n)
+        path = os.path.join(prefabs, "Bus%02d.json" % n)
         with open(path) as f:
             bus = json.load(f)
         write(path, build(bus, n))
         if n == 1:
-            write(os.path.join(PREFABS, "ShowBus.json"), show_bus(bus))
-
-
-if __name__ == "__main__":
-    main()
+            write(os.path.join(prefabs, "ShowBus.json"), show_bus(bus))

@@ -1,5 +1,4 @@
-#!/usr/bin/env python3
-"""Writes the city play scenes and the prefabs they are built from.
+"""The city's pieces: the prefabs the city levels are built from and the parts of a city play scene.
 
 The city (roads, junctions, pavements, buildings, trees) is one prefab, "City", that every city
 scene places; the bus stops ("BusStop", "FinalStop"), the people waiting at them ("Person"), the
@@ -7,11 +6,11 @@ buildings and the trees are prefabs too. Each level scene adds its route: the st
 order (each ordinary stop's FinalPosition is the next one, inactive until then), the driving
 route for the test driver, the time limit and the objective text.
 
-Run it from anywhere after changing a layout:  python3 scripts/make_city_levels.py
-The files it writes are the game's content; it rewrites them whole.
+scripts/make_levels.py builds every level from its description with these pieces and writes
+the files: run it after changing a layout.
 """
 
-import argparse
+import contextlib
 import json
 import math
 import os
@@ -21,8 +20,6 @@ import city_traffic
 from scene_json import mesh, r, vec, write  # noqa: F401 (the other scripts take them from here)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
-PREFABS = os.path.join(ROOT, "prefabs")
-SCENES = os.path.join(ROOT, "scenes")
 
 ROAD_HALF = 6.0  # two lanes of 6 m
 LANE = 3.0  # lane centre from the road's centre line
@@ -34,6 +31,19 @@ NS_ROADS = [0.0, 200.0]
 EW_ROADS = [0.0, 200.0, 400.0]
 X_RANGE = (-80.0, 280.0)
 Z_RANGE = (-80.0, 480.0)
+
+
+@contextlib.contextmanager
+def road_network(ns_roads, x_range):
+    """Builds with other north-south roads and a wider town while the block runs (the city
+    mode's larger town); the levels' city is back afterwards."""
+    global NS_ROADS, X_RANGE
+    saved = NS_ROADS, X_RANGE
+    NS_ROADS, X_RANGE = list(ns_roads), x_range
+    try:
+        yield
+    finally:
+        NS_ROADS, X_RANGE = saved
 
 
 def rect(anchor_min, anchor_max, pivot, pos, size):
@@ -414,14 +424,43 @@ def trigger(size, center):
     return {"type": "BoxCollider", "isTrigger": True, "size": vec(*size), "center": vec(*center)}
 
 
+def bay_volume():
+    # The bay counts the bus in only while the whole bus stands inside it, and BayFit sizes it to
+    # the bus in play (its length and width plus a little room), so a bus driving through is
+    # never caught; the volume here is the painted bay's, which BayFit stretches with it. Its
+    # height reaches well below the road and above the tallest deck, so it never decides.
+    volume = trigger((BAY_WIDTH, 12, BAY_LENGTH), (0, 3, 0))
+    volume["wholeInside"] = True
+    return [volume, {"type": "BayFit", "lengthRoom": 2.4, "widthRoom": 1.2, "paint": "Marker/Paint"},
+            {"type": "StopPrecision", "panel": "PrecisionCanvas/Figure", "figure": "PrecisionCanvas/Figure/Label"}]
+
+
+def precision_canvas():
+    # The stop's precision figure, shown for a few seconds as the stop begins, under the timer.
+    return {
+        "name": "PrecisionCanvas",
+        "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": -1, "followsHudScale": True},
+                       {"type": "RectTransform"}],
+        "children": [{
+            "name": "Figure", "active": False,
+            "components": [
+                rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -296), (700, 96)),
+                {"type": "Image", "color": "#10182acc", "cornerRadius": 20, "raycastTarget": False},
+            ],
+            "children": [{"name": "Label", "components": [
+                rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-24, -12)),
+                {"type": "Text", "text": "", "fontSize": 32, "color": "#ffd54a", "alignment": 1, "bold": True}]}],
+        }],
+    }
+
+
 def bus_stop_prefab():
     shelter_spot = (SHELTER_X, 0, 3.4)
     kerb = (3.4, 0, DOOR[2])
     return {
         "//": "An ordinary bus stop: hold the bus in the bay while the gauge fills, tap the door button, the passenger boards.",
         "name": "BusStop",
-        "components": [
-            trigger((BAY_WIDTH, 4, BAY_LENGTH), (0, 2, 0)),
+        "components": bay_volume() + [
             {"type": "ParkingPositionScript", "parkingImage": "#ParkingGauge", "MainCamera": "#Main Camera",
              "ParkingCamera": "StopCamera", "Buses": bus_refs(), "OpenGateButton": "DoorCanvas/OpenGateButton"},
         ],
@@ -438,6 +477,7 @@ def bus_stop_prefab():
             shelter(),
             stop_camera(),
             door_canvas(),
+            precision_canvas(),
         ],
     }
 
@@ -447,8 +487,7 @@ def final_stop_prefab():
     return {
         "//": "The last stop of a level: hold the bus in the bay, the doors open by themselves, the passengers get off.",
         "name": "FinalStop",
-        "components": [
-            trigger((BAY_WIDTH, 4, BAY_LENGTH), (0, 2, 0)),
+        "components": bay_volume() + [
             {"type": "FinalPositionScript", "parkingImage": "#ParkingGauge", "MainCamera": "#Main Camera",
              "ParkingCamera": "StopCamera", "Buses": bus_refs(), "Characters": "Characters"},
         ],
@@ -465,6 +504,7 @@ def final_stop_prefab():
              "components": [trigger((1.2, 2, 1.2), (0, 1, 0)), {"type": "PassengerEndPositionFinalPosition"}]},
             shelter(),
             stop_camera(),
+            precision_canvas(),
         ],
     }
 
@@ -889,54 +929,6 @@ class Route:
         self.points.extend(turn_points(corner, d_in, d_out, radius, speed))
 
 
-def level1_route():
-    rt = Route()
-    rt.go(lane_point("ns", 0, "N", 24), 9)
-    rt.stop(lane_point("ns", 0, "N", 110), "N")
-    rt.go(lane_point("ns", 0, "N", 170), 9)
-    rt.turn((LANE, 200 - LANE), "N", "E", 9)
-    rt.go(lane_point("ew", 200, "E", 40), 9)
-    rt.stop(lane_point("ew", 200, "E", 110), "E")
-    return rt
-
-
-def level2_route():
-    rt = Route()
-    rt.go(lane_point("ns", 0, "N", 24), 9)
-    rt.stop(lane_point("ns", 0, "N", 100), "N")
-    rt.go(lane_point("ns", 0, "N", 170), 10)
-    rt.turn((LANE, 200 - LANE), "N", "E", 9)
-    rt.go(lane_point("ew", 200, "E", 30), 10)
-    rt.stop(lane_point("ew", 200, "E", 100), "E")
-    rt.go(lane_point("ew", 200, "E", 160), 10)
-    rt.turn((200 + LANE, 200 - LANE), "E", "N", 12.5, 5)
-    rt.go(lane_point("ns", 200, "N", 240), 10)
-    rt.stop(lane_point("ns", 200, "N", 330), "N")
-    return rt
-
-
-def city_mode_route():
-    rt = Route()
-    rt.go(lane_point("ns", 0, "N", 24), 9)
-    rt.stop(lane_point("ns", 0, "N", 110), "N")
-    rt.go(lane_point("ns", 0, "N", 170), 10)
-    rt.turn((LANE, 200 - LANE), "N", "E", 9)
-    rt.go(lane_point("ew", 200, "E", 30), 10)
-    rt.stop(lane_point("ew", 200, "E", 100), "E")
-    rt.go(lane_point("ew", 200, "E", 165), 10)
-    rt.turn((200 - LANE, 200 - LANE), "E", "S", 9)
-    rt.go(lane_point("ns", 200, "S", 170), 10)
-    rt.stop(lane_point("ns", 200, "S", 100), "S")
-    rt.go(lane_point("ns", 200, "S", 35), 10)
-    rt.turn((200 - LANE, LANE), "S", "W", 9)
-    rt.go(lane_point("ew", 0, "W", 165), 10)
-    rt.stop(lane_point("ew", 0, "W", 100), "W")
-    return rt
-
-
-ROUTES = {"Level1": level1_route, "Level2": level2_route, "CityStuntMode": city_mode_route}
-
-
 # ---- Scenes --------------------------------------------------------------------------------
 
 
@@ -949,15 +941,22 @@ def bus_prefab_instances(start, yaw):
              "position": vec(*start), "rotation": [0, yaw, 0]} for n in range(1, BUS_COUNT + 1)]
 
 
-# The time of day of a level (LevelLighting: 1 late afternoon, 2 night); the others play by day.
-LOOKS = {"Level2": 2}
-
-
 # The test driver's measured time on each level (written by make_levels.py --measure).
 LEVEL_TIMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "level_times.json")
 LIMIT_FACTOR = 1.6
-MEASURING = False  # set while measuring: every level then gives the driver all the time it needs
 MEASURING_LIMIT = 900
+_measuring = False
+
+
+@contextlib.contextmanager
+def measuring():
+    """While the block runs every timed level gives the driver all the time it needs."""
+    global _measuring
+    _measuring = True
+    try:
+        yield
+    finally:
+        _measuring = False
 
 
 def fair_limit(name, level_time, timed=True):
@@ -965,7 +964,7 @@ def fair_limit(name, level_time, timed=True):
     5 s; `level_time` for an untimed level or one not measured yet."""
     if not timed:
         return level_time
-    if MEASURING:
+    if _measuring:
         return MEASURING_LIMIT
     times = {}
     if os.path.exists(LEVEL_TIMES):
@@ -1011,11 +1010,6 @@ def level_scene(name, route, level_time, timed, objective):
             entry["overrides"] = {"": {"ParkingPositionScript": {"FinalPosition": "Stop%d" % (i + 2)}}}
         dress_stop(entry, name + "/" + entry["name"])
         objects.append(entry)
-    if name == "CityStuntMode":
-        # The city mode's ramps and unlimited nitro are the stunt courses' pieces.
-        import make_stunt_levels
-        make_stunt_levels.add_kit(next(o for o in objects if o.get("name") == "Cars"), unlimited=True)
-        objects.append(make_stunt_levels.city_ramps())
     objects.append({"name": "Route", "components": [{
         "type": "AutopilotRoute",
         "points": [vec(*p) for p, _ in route.points],
@@ -1064,7 +1058,7 @@ def level_scene(name, route, level_time, timed, objective):
     ]
     if name == "Level1":
         objects.append(first_drive_hints(route))
-    return {"name": name, "//": "A city level: drive the route's bus stops in order; generated by scripts/make_city_levels.py.",
+    return {"name": name, "//": "A city level: drive the route's bus stops in order; generated by scripts/make_levels.py.",
             "objects": objects}
 
 
@@ -1112,10 +1106,6 @@ def first_drive_hints(route):
             "children": [line]}
 
 
-# Levels with traffic on the city's lanes (city_traffic.py), kept clear of where the bus starts:
-# the blocks whose roads carry it (counted from the south; None: all). The city mode keeps to
-# the first block, whose roads have no ramps on them.
-TRAFFIC_LEVELS = {"Level2": None, "CityStuntMode": [0]}
 TRAFFIC_CLEAR_OF_START = 50.0
 
 
@@ -1123,20 +1113,13 @@ def city_roads():
     return city_traffic.Roads(NS_ROADS, EW_ROADS, LANE)
 
 
-def add_traffic(scene, route, stop_button=False, blocks=None):
+def add_traffic(scene, route, stop_button=False, blocks=None, spacing=city_traffic.CAR_SPACING):
     """Adds the city's traffic to a level scene; `stop_button` for a level whose driver gets out."""
     start = route.points[0][0]
     clear = [(start[0], start[2] - 12, TRAFFIC_CLEAR_OF_START)]
     scene["objects"] += city_traffic.traffic_objects(city_roads(), keep_clear=clear, stop_button=stop_button,
-                                                     blocks=blocks)
+                                                     blocks=blocks, spacing=spacing)
     return scene
-
-
-LEVELS = [
-    ("Level1", 150, True, ("Pick up the passenger at the bus stop,", "then reach the last stop in time.")),
-    ("Level2", 240, True, ("Pick up a passenger at each of two stops,", "then reach the last stop in time.")),
-    ("CityStuntMode", 600, False, ("Drive round the city and serve every stop.", "No time limit: take it easy.")),
-]
 
 
 # ---- On foot: the fine scene (Level3) and the hotel valet (Level5) ---------------------------
@@ -1156,9 +1139,9 @@ ON_FOOT_CLEAR = [(8.0, 130.0, 10.0), (24.0, 160.0, 24.0)]
 SKIN = "#e0b58f"
 
 
-def bus_geometry(n):
-    """Half width and door position (bus frame) of bus `n`, read from its prefab."""
-    with open(os.path.join(PREFABS, "Bus%02d.json" % n)) as f:
+def bus_geometry(n, prefabs):
+    """Half width and door position (bus frame) of bus `n`, read from its prefab in `prefabs`."""
+    with open(os.path.join(prefabs, "Bus%02d.json" % n)) as f:
         bus = json.load(f)
     box = [c for c in bus["components"] if c["type"] == "BoxCollider"][0]
     body = [c for c in bus["children"] if c["name"] == "body"][0]
@@ -1166,10 +1149,10 @@ def bus_geometry(n):
     return box["size"][0] / 2, door["position"][2]
 
 
-def on_foot_bus_instances(start, yaw):
+def on_foot_bus_instances(start, yaw, prefabs):
     buses = bus_prefab_instances(start, yaw)
     for n, bus in enumerate(buses, start=1):
-        half, door_z = bus_geometry(n)
+        half, door_z = bus_geometry(n, prefabs)
         bus["children"] = [
             {"name": "DoorSpot", "position": vec(half + WALKER_GAP, 0, door_z)},
             {"name": "CameraPoint", "position": [0, 1.0, 0]},
@@ -1413,15 +1396,6 @@ def door_of(stop):
     return (stop[0] + 1.275 + WALKER_GAP, 0, stop[2] + 4.2)
 
 
-def fine_route():
-    rt = Route()
-    rt.go(lane_point("ns", 0, "N", 24), 9)
-    rt.go(lane_point("ns", 0, "N", 96), 8)
-    rt.go(lane_point("ns", 0, "N", 110), 3)
-    rt.go(FINE_STOP, 0.0)  # pull up beside the police check (not a bus stop)
-    return rt
-
-
 POLICE_CAR = {"length": 4.6, "width": 2.0, "height": 1.6, "wheel": 0.68, "axle": 0.85}
 
 
@@ -1506,17 +1480,6 @@ def fine_objects():
                       "tap ExitCarScript.OkButtonclicked", "tap ExitCarScript.DanceDialogYesButtonClicked"],
             "walks": [[vec(*p) for p in guide]]}]},
     ]
-
-
-def valet_route():
-    rt = Route()
-    rt.go(lane_point("ns", 0, "N", 24), 9)
-    rt.go(lane_point("ns", 0, "N", 120), 8)
-    rt.go(lane_point("ns", 0, "N", 140), 3)
-    rt.go(HOTEL_BAY, 0.0)  # the hotel's bay: stand in it until the attendant has the key
-    rt.go(lane_point("ns", 0, "N", 166), 4)
-    rt.go(FINAL_BAY, 0.0)  # the valet's bay
-    return rt
 
 
 def bay_object(name, position, components, children):
@@ -1656,30 +1619,6 @@ def valet_objects():
                       "walk 1 bus", "tap PlayerSitInCar.EnterButtonClicked"],
             "walks": [[vec(*p) for p in to_attendant], [vec(*p) for p in to_bus]]}]},
     ]
-
-
-# (name, route, objects, time limit, traffic with the stop-car button, objective)
-ON_FOOT_LEVELS = [
-    ("Level3", fine_route, fine_objects, 180, True, ("Pull up at the police check and get out,",
-                                               "then walk to the officer: you will be fined.")),
-    ("Level5", valet_route, valet_objects, 300, False, ("Park in the hotel's bay and hand your key to the",
-                                                 "attendant; he parks the bus in the valet bay.")),
-]
-
-
-def on_foot_scene(name, make_route, make_objects, level_time, traffic, objective):
-    route = make_route()
-    scene = level_scene(name, route, level_time, True, objective)
-    for entry in scene["objects"]:
-        if entry.get("name") == "Cars":
-            start = entry["children"][0]["position"]
-            entry["children"] = on_foot_bus_instances(start, 0)
-    scene["objects"] += make_objects()
-    if traffic:
-        # A car that stops behind the bus offers the stop-car button: another way out to the fine.
-        add_traffic(scene, route, stop_button=True)
-    scene["//"] = "A city level played partly on foot; generated by scripts/make_city_levels.py."
-    return scene
 
 
 # ---- The route map ---------------------------------------------------------------------------
@@ -1876,44 +1815,14 @@ def write_play_scene(path, scene):
     write(path, play_scene_rules(scene))
 
 
-def write_on_foot_levels():
-    for name, make_route, make_objects, level_time, traffic, objective in ON_FOOT_LEVELS:
-        write_play_scene(os.path.join(SCENES, name + ".json"),
-                         on_foot_scene(name, make_route, make_objects, level_time, traffic, objective))
-
-
-def main():
-    global PREFABS, SCENES
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--out", help="assets folder to write into (default: the game's)")
-    args = parser.parse_args()
-    if args.out:
-        PREFABS = os.path.join(args.out, "prefabs")
-        SCENES = os.path.join(args.out, "scenes")
-    routes = {name: make() for name, make in ROUTES.items()}
-    spots = []
-    for rt in routes.values():
-        for p, _ in rt.stops:
-            spots.append((p[0], p[2], 12.0))
-    spots += ON_FOOT_CLEAR
-    write(os.path.join(PREFABS, "Building.json"), building_prefab())
-    write(os.path.join(PREFABS, "Tree.json"), tree_prefab())
-    write(os.path.join(PREFABS, "LampPost.json"), lamp_post_prefab())
-    write(os.path.join(PREFABS, "Person.json"), person_prefab())
-    write(os.path.join(PREFABS, "Figure.json"), figure_prefab())
-    write(os.path.join(PREFABS, "BusStop.json"), bus_stop_prefab())
-    write(os.path.join(PREFABS, "FinalStop.json"), final_stop_prefab())
-    write(os.path.join(PREFABS, "City.json"), city_prefab(spots))
-    city_traffic.write_prefabs(PREFABS, write)
-    for name, level_time, timed, objective in LEVELS:
-        scene = level_scene(name, routes[name], level_time, timed, objective)
-        if name in LOOKS:
-            scene["objects"].insert(1, {"name": "Lighting", "components": [{"type": "LevelLighting", "look": LOOKS[name]}]})
-        if name in TRAFFIC_LEVELS:
-            add_traffic(scene, routes[name], blocks=TRAFFIC_LEVELS[name])
-        write_play_scene(os.path.join(SCENES, name + ".json"), scene)
-    write_on_foot_levels()
-
-
-if __name__ == "__main__":
-    main()
+def write_prefabs(prefabs, stop_spots):
+    """The city's prefabs; the city keeps clear round `stop_spots` (x, z, radius) itself."""
+    write(os.path.join(prefabs, "Building.json"), building_prefab())
+    write(os.path.join(prefabs, "Tree.json"), tree_prefab())
+    write(os.path.join(prefabs, "LampPost.json"), lamp_post_prefab())
+    write(os.path.join(prefabs, "Person.json"), person_prefab())
+    write(os.path.join(prefabs, "Figure.json"), figure_prefab())
+    write(os.path.join(prefabs, "BusStop.json"), bus_stop_prefab())
+    write(os.path.join(prefabs, "FinalStop.json"), final_stop_prefab())
+    write(os.path.join(prefabs, "City.json"), city_prefab(list(stop_spots) + ON_FOOT_CLEAR))
+    city_traffic.write_prefabs(prefabs, write)

@@ -1,31 +1,24 @@
 #!/usr/bin/env python3
-"""The game's levels as data: one short description per level, the scenes written from them,
-the build list and the levels manifest.
+"""Writes every generated file of the game from the level table (scripts/level_table.py): the
+buses, the city's and the courses' prefabs, every level's scene, the city mode and its town, the
+menus' pages, the build list and the levels manifest (assets/data/levels.json, which the game
+reads for its level list and which the tests read).
 
-Levels 1 to 10 are written by scripts/make_city_levels.py and scripts/make_stunt_levels.py
-(this script runs both first, after scripts/make_buses.py, which builds the bus prefabs they read); the city mode's free town ("CityStuntMode" and its prefab
-"Town") is built here, after them. Levels 11 to 45 are described in
-LEVELS below and built from the same pieces:
+The pieces come from the other scripts, which only build and never write on their own:
+make_buses.py (the bus prefabs, which the scenes read back), make_city_levels.py (the city and
+the parts of a play scene), make_stunt_levels.py (the course pieces), city_traffic.py (traffic)
+and make_menu_screens.py (the settings screen and the level list).
 
-  route   bus stops in driving order, each as (road, position along it, heading): "ns0" is the
-          north-south road at x = 0, "ew200" the east-west road at z = 200, and the heading
-          (N, E, S, W) puts the stop on that side's lane. The driving route between the stops
-          is planned over the junctions here, so a description only says where the stops are.
-  fine    a route whose last stop leads on to the police check (the fine scene on foot).
-  hotel   a route whose last stop leads on to the hotel's bay (the valet on foot).
-  stunt   a course of pieces (decks, jumps, turns) over the sea; a course with a stop deck
-          ("stunt-stop" in the manifest) opens its finish gate once the stop is served.
-
-Each stop carries its own clear zone: the shared city prefab stays as it is, and a level's
-scene switches off the city's buildings, trees and lamps that stand where its stops are.
-Before writing, every level is checked: stops lie on lanes between junctions, with room to pull
-up, each route can be driven from the start without turning round, and each course's nitro
-jumps have a can before them.
+A route level's stops are checked before writing: they lie on lanes between junctions, with room
+to pull up, and each route can be driven from the start without turning round; each course's
+nitro jumps have a can before them. A route given as a path is driven as written. Each stop
+carries its own clear zone: the shared city prefab stays as it is, and a level's scene switches
+off the city's buildings, trees and lamps that stand where its stops are.
 
 Time limits are fair ones: `--measure` lets the game's test driver play every level headless
 (build/coachline must be built) and writes its times into scripts/level_times.json; every timed
-level's limit, levels 1 to 10 included, is 1.6 times that, rounded up to 5 s
-(make_city_levels.fair_limit). Without a measured time the description's own limit is used.
+level's limit is 1.6 times that, rounded up to 5 s (make_city_levels.fair_limit). Without a
+measured time the description's own limit is used.
 
 Run it from anywhere after changing a level:  python3 scripts/make_levels.py
 `--out DIR` writes into another assets folder (used by the check that the committed files are
@@ -33,7 +26,6 @@ up to date); the files it writes are the game's content, rewritten whole.
 """
 
 import argparse
-import copy
 import json
 import math
 import os
@@ -42,142 +34,16 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import level_table  # noqa: E402
 import make_buses as buses  # noqa: E402
 import make_city_levels as city  # noqa: E402
+import make_menu_screens as menus  # noqa: E402
 import make_stunt_levels as stunt  # noqa: E402
 from make_city_levels import vec  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIMES = city.LEVEL_TIMES
 
-# ---- Level descriptions ---------------------------------------------------------------------
-
-START = ("ns0", 24)  # where a city level's bus starts, facing north (road, along)
-
-
-def route(stops, start=START, traffic=None, look=0, limit=240, objective=None):
-    """A bus-stop route. traffic: car spacing in metres on the city's loops (None: no traffic)."""
-    return {"kind": "route", "stops": stops, "start": start, "traffic": traffic, "look": look, "limit": limit,
-            "objective": objective}
-
-
-def on_foot(kind, stops, start, traffic=None, look=0, limit=360, objective=None):
-    return dict(route(stops, start, traffic, look, limit, objective), kind=kind)
-
-
-def course(pieces, limit=200, objective=None):
-    return {"kind": "stunt", "pieces": pieces, "limit": limit, "objective": objective, "look": 0}
-
-
-# Course pieces: ("deck", length, {options}), ("jump", ramp length, height, gap, {options}),
-# ("turn", +1 right / -1 left), and the finish platform at the end of every course.
-def deck(length, **kw):
-    return ("deck", length, kw)
-
-
-def jump(ramp_length, height, gap, **kw):
-    return ("jump", ramp_length, height, gap, kw)
-
-
-def turn(side):
-    return ("turn", side)
-
-
-def stop(length=60.0, width=20.0):
-    """A wide deck with a bus stop on it: the finish gate opens once its passenger is aboard."""
-    return ("stop", length, width)
-
-
-LEVELS = {
-    11: route([("ns0", 130, "N"), ("ew200", 120, "E")]),
-    12: route([("ns0", 100, "N"), ("ns0", 300, "N"), ("ew400", 110, "E")]),
-    13: route([("ns200", 110, "N"), ("ew200", 100, "W"), ("ns0", 290, "N")], start=("ns200", 24), look=1),
-    14: course([deck(140, speed=12, cans=(60,)), jump(10, 2.5, 10), deck(60, speed=12), turn(-1),
-                deck(60, speed=12), jump(10, 2.5, 9), deck(60, speed=12)]),
-    15: on_foot("fine", [("ns0", 320, "N"), ("ew400", 110, "E"), ("ns200", 120, "S"), ("ew0", 110, "W")],
-                start=("ns0", 224)),
-    16: route([("ns0", 110, "N"), ("ew200", 90, "E"), ("ns200", 120, "S"), ("ew0", 100, "W")], traffic=120),
-    17: course([deck(120, width=12, speed=12, cans=(40,)), jump(10, 3.0, 12, width=12, nitro=True),
-                deck(60, width=11, speed=10, barriers=(30,)), turn(+1), deck(60, width=11, speed=12),
-                jump(10, 2.5, 10, width=11), deck(50, width=12, speed=12)]),
-    18: on_foot("hotel", [("ns0", 300, "N"), ("ew400", 120, "E"), ("ns200", 280, "S"), ("ns200", 110, "S"),
-                          ("ew0", 120, "W")], start=("ns0", 224)),
-    19: route([("ns0", 320, "N"), ("ew400", 130, "E"), ("ns200", 280, "S")], start=("ns0", 224), look=2),
-    20: route([("ns0", 150, "N"), ("ns0", 270, "N"), ("ew400", 90, "E"), ("ns200", 300, "S")], traffic=110),
-    21: course([deck(100, width=11, speed=12, cans=(30,)), jump(14, 3.0, 18, width=10, nitro=True),
-                deck(60, width=10, speed=10), turn(+1), deck(60, width=10, speed=12, cans=(20,)),
-                jump(12, 2.5, 14, width=10, nitro=True), deck(50, width=11, speed=12)]),
-    22: route([("ns200", 120, "N"), ("ns200", 300, "N"), ("ew400", 110, "W"), ("ns0", 290, "S")],
-              start=("ns200", 24), look=1),
-    23: route([("ew200", 90, "E"), ("ns200", 320, "N"), ("ew400", 100, "W"), ("ns0", 300, "S")], traffic=100),
-    24: course([deck(60, width=10, speed=12), stop(), deck(60, width=10, speed=12, cans=(25,)), jump(12, 2.5, 14, width=10, nitro=True),
-                deck(50, width=9, speed=10, barriers=(25,)), turn(-1), deck(60, width=9, speed=12, cans=(20,)),
-                jump(14, 3.0, 18, width=9, nitro=True), deck(50, width=10, speed=12)]),
-    25: route([("ns0", 330, "N"), ("ew400", 80, "E"), ("ew400", 150, "E"), ("ns200", 260, "S"),
-               ("ew200", 110, "W")], start=("ns0", 224), traffic=100),
-    26: route([("ns0", 100, "N"), ("ew200", 110, "E"), ("ns200", 290, "N"), ("ew400", 120, "W"), ("ns0", 260, "S")],
-              traffic=110, look=2),
-    27: course([deck(70, width=10, speed=12, cans=(25,)), jump(12, 2.5, 14, width=9, nitro=True),
-                deck(50, width=9, speed=10, barriers=(25,)), turn(+1), deck(50, width=9, speed=12, cans=(20,)),
-                jump(14, 3.5, 22, width=9, nitro=True), deck(50, width=9, speed=10), turn(-1),
-                deck(60, width=10, speed=12)]),
-    28: route([("ns200", 90, "N"), ("ew200", 130, "W"), ("ew200", 60, "W"), ("ns0", 110, "S"), ("ew0", 120, "E"),
-               ("ns200", 130, "N")], start=("ns200", 24), traffic=100),
-    29: course([deck(60, width=9, speed=11, cans=(20,)), jump(14, 3.5, 20, width=9, nitro=True, approach=25),
-                deck(50, width=8, speed=10, barriers=(20,)), turn(-1), deck(50, width=8, speed=12, cans=(20,)),
-                jump(12, 2.5, 14, width=8, nitro=True), deck(50, width=9, speed=12)]),
-    30: on_foot("fine", [("ns0", 280, "N"), ("ew400", 90, "E"), ("ew400", 160, "E"), ("ns200", 300, "S"),
-                         ("ns200", 120, "S"), ("ew0", 90, "W")], start=("ns0", 224), traffic=110, look=1),
-    31: route([("ns0", 120, "N"), ("ns0", 320, "N"), ("ew400", 100, "E"), ("ns200", 320, "S"), ("ns200", 130, "S"),
-               ("ew0", 130, "W")], traffic=90, look=1),
-    32: course([deck(60, width=9, speed=11, cans=(20,)), jump(14, 3.5, 20, width=8, nitro=True, approach=25),
-                deck(40, width=8, speed=10, barriers=(18,)), turn(+1), deck(40, width=8, speed=10, cans=(15,)),
-                jump(12, 3.0, 18, width=8, nitro=True, approach=25), deck(40, width=8, speed=10), turn(+1),
-                deck(50, width=9, speed=12)]),
-    33: on_foot("hotel", [("ns0", 280, "N"), ("ew400", 140, "E"), ("ns200", 310, "S"), ("ew200", 120, "W"),
-                          ("ew200", 60, "W")], start=("ns0", 224), traffic=110, look=2),
-    34: route([("ns200", 130, "N"), ("ew200", 120, "W"), ("ns0", 280, "N"), ("ew400", 80, "E"), ("ew400", 150, "E"),
-               ("ns200", 250, "S")], start=("ns200", 24), traffic=90, look=2),
-    35: course([deck(50, width=9, speed=10, cans=(20,)), jump(14, 3.5, 20, width=8, nitro=True, approach=25),
-                deck(40, width=8, speed=10, barriers=(20,)), turn(-1), deck(40, width=8, speed=10, cans=(15,)),
-                jump(14, 4.0, 26, width=8, nitro=True, approach=25), deck(50, width=9, speed=12)]),
-    36: route([("ns0", 110, "N"), ("ew200", 80, "E"), ("ew200", 150, "E"), ("ns200", 320, "N"), ("ew400", 90, "W"),
-               ("ns0", 320, "S"), ("ns0", 250, "S")], traffic=90),
-    37: course([deck(50, width=8, speed=10), stop(), deck(50, width=8, speed=10, cans=(20,)), jump(12, 3.0, 18, width=8, nitro=True, approach=25),
-                deck(40, width=7, speed=10, barriers=(18,)), turn(+1), deck(40, width=7, speed=10, cans=(15,)),
-                jump(14, 3.5, 22, width=8, nitro=True, approach=25), deck(40, width=7, speed=10, barriers=(15, 28)),
-                turn(-1), deck(50, width=8, speed=12)]),
-    38: route([("ns0", 290, "N"), ("ew400", 120, "E"), ("ns200", 330, "S"), ("ns200", 120, "S"), ("ew0", 130, "W"),
-               ("ew0", 60, "W")], start=("ns0", 224), traffic=80, look=1),
-    39: course([deck(50, width=8, speed=10, cans=(20,)), jump(14, 4.0, 24, width=8, nitro=True, approach=25),
-                deck(40, width=7, speed=10, barriers=(20,)), turn(-1), deck(40, width=7, speed=10, cans=(15,)),
-                jump(14, 3.5, 20, width=7, nitro=True, approach=25), deck(35, width=7, speed=10), turn(-1),
-                deck(40, width=7, speed=10, cans=(15,)), jump(12, 3.0, 18, width=7, nitro=True, approach=25),
-                deck(50, width=8, speed=12)]),
-    40: route([("ns200", 100, "N"), ("ns200", 280, "N"), ("ew400", 130, "W"), ("ns0", 270, "S"), ("ns0", 130, "S"),
-               ("ew0", 80, "E"), ("ew0", 150, "E")], start=("ns200", 24), traffic=80),
-    41: route([("ns0", 140, "N"), ("ew200", 100, "E"), ("ns200", 110, "S"), ("ew0", 110, "W"), ("ns0", 100, "S")],
-              traffic=90, look=2),
-    42: course([deck(50, width=8, speed=10, cans=(20,)), jump(14, 3.5, 22, width=7, nitro=True, approach=25),
-                deck(40, width=7, speed=10, barriers=(16,), cans=(30,)), turn(+1),
-                deck(40, width=7, speed=10, barriers=(12,)), jump(14, 4.0, 26, width=7, nitro=True, approach=25),
-                deck(35, width=7, speed=10, cans=(18,)), turn(+1), deck(40, width=7, speed=10, barriers=(14,)),
-                jump(14, 4.0, 24, width=7, nitro=True, approach=25), deck(50, width=8, speed=12)]),
-    43: route([("ns0", 280, "N"), ("ew400", 70, "E"), ("ew400", 140, "E"), ("ns200", 310, "S"), ("ns200", 240, "S"),
-               ("ew200", 130, "W"), ("ew200", 60, "W"), ("ns0", 120, "S")], start=("ns0", 224), traffic=80, look=1),
-    44: course([deck(50, width=8, speed=10, cans=(20,)), jump(14, 4.0, 26, width=7, nitro=True, approach=25),
-                deck(40, width=7, speed=10, barriers=(18,), cans=(30,)), turn(-1),
-                deck(40, width=7, speed=10, barriers=(14, 26)), jump(14, 3.5, 22, width=7, nitro=True, approach=25),
-                deck(35, width=7, speed=10, cans=(18,)), turn(+1), deck(40, width=7, speed=10, barriers=(12,)),
-                jump(16, 5.0, 30, landing_length=20, width=7, nitro=True, approach=25), deck(50, width=8, speed=12)]),
-    45: route([("ns0", 120, "N"), ("ns0", 330, "N"), ("ew400", 110, "E"), ("ns200", 300, "S"), ("ew200", 130, "W"),
-               ("ew200", 60, "W"), ("ns0", 290, "N"), ("ew400", 150, "E"), ("ns200", 250, "S")], traffic=70, look=2),
-}
-
-# What each existing level is, for the manifest.
-GENERATED_KINDS = {1: "route", 2: "route", 3: "fine", 4: "stunt", 5: "hotel", 6: "stunt", 7: "stunt", 8: "stunt",
-                   9: "stunt", 10: "stunt"}
-LAST_LEVEL = 45
 # The scenes before the levels in the build list (the first is the splash); others keep their places.
 MENU_SCENES = ["Splash", "MainMenu", "ModeSelection", "LevelSelection", "BusSelection", "Environment Selection",
                "CityStuntMode"]
@@ -396,8 +262,12 @@ def plural(n, word):
 
 
 def objective_of(desc, limit):
-    """The objective dialog's two lines: what this level asks, its stops, its limit."""
-    lines = desc.get("objective") or objective_lines(desc, limit)
+    """The objective dialog's two lines: what this level asks, its stops, its limit. Lines written
+    in the table are taken as they are (the dialog fits a longer line to its box)."""
+    if desc.get("objective"):
+        # A level's own lines may name its limit as {limit}, which follows the measured limit.
+        return tuple(line.replace("{limit}", clock(limit)) for line in desc["objective"])
+    lines = objective_lines(desc, limit)
     for line in lines:
         if len(line) > OBJECTIVE_LINE:
             raise LevelError("the objective line %r is longer than the dialog shows" % line)
@@ -436,38 +306,88 @@ def add_look(scene, look):
 
 
 def add_traffic(scene, rt, spacing, stop_button=False):
-    start = rt.points[0][0]
-    clear = [(start[0], start[2] - 12, city.TRAFFIC_CLEAR_OF_START)]
-    scene["objects"] += city.city_traffic.traffic_objects(city.city_roads(), keep_clear=clear,
-                                                          stop_button=stop_button, spacing=spacing)
+    city.add_traffic(scene, rt, stop_button=stop_button, spacing=spacing)
+
+
+# Places of the on-foot scenes a path can lead to.
+PLACES = {"police check": city.FINE_STOP, "hotel bay": city.HOTEL_BAY, "valet bay": city.FINAL_BAY}
+
+
+def path_route(path):
+    """The driving route of a path of waypoints (level_table), as written."""
+    rt = city.Route()
+    for step in path:
+        if step[0] in ("go", "stop"):
+            axis, at = parse_road(step[1])
+            p = city.lane_point(axis, at, step[2], step[3])
+            if step[0] == "go":
+                rt.go(p, step[4])
+            else:
+                check_stop((step[1], step[3], step[2]))
+                rt.stop(p, step[2])
+        elif step[0] == "turn":
+            _, jx, jz, d_in, d_out, radius, speed = step
+            rt.turn(corner(jx, jz, d_in, d_out), d_in, d_out, radius, speed)
+        elif step[0] == "to" and step[1] in PLACES:
+            rt.go(PLACES[step[1]], step[2])
+        else:
+            raise LevelError("unknown waypoint %r" % (step,))
+    return rt
+
+
+def level_route(desc):
+    return path_route(desc["path"]) if "path" in desc else build_route(desc)
 
 
 def route_scene(name, desc, limit, city_prefab):
-    rt = build_route(desc)
+    rt = level_route(desc)
     scene = city.level_scene(name, rt, limit, True, objective_of(desc, limit))
     add_look(scene, desc["look"])
     if desc["traffic"]:
         add_traffic(scene, rt, desc["traffic"])
-    city_clear(scene, city_prefab, [(p[0], p[2], STOP_CLEAR) for p, _ in rt.stops])
+    if "path" not in desc:
+        # A path's stops are among those the city keeps clear itself (CITY_CLEAR_STOPS).
+        city_clear(scene, city_prefab, [(p[0], p[2], STOP_CLEAR) for p, _ in rt.stops])
     scene["//"] = "A city level: drive the route's bus stops in order; generated by scripts/make_levels.py."
     return scene, rt
 
 
 # The on-foot scenes' own places: where their route ends and what their last stop opens.
 ON_FOOT = {
-    "fine": {"objects": lambda: city.fine_objects(), "end": city.fine_route, "opens": "PoliceCheck",
-             "traffic_button": False},
-    "hotel": {"objects": lambda: city.valet_objects(), "end": city.valet_route, "opens": "HotelBay",
-              "traffic_button": False},
+    "fine": {"objects": city.fine_objects, "end": level_table.FINE_END, "opens": "PoliceCheck"},
+    "hotel": {"objects": city.valet_objects, "end": level_table.HOTEL_END, "opens": "HotelBay"},
 }
 
 
-def on_foot_scene(name, desc, limit, city_prefab):
+def on_foot_scene(name, desc, limit, city_prefab, prefabs):
+    if desc["stops"]:
+        return on_foot_after_stops(name, desc, limit, city_prefab, prefabs)
+    return straight_on_foot(name, desc, limit, prefabs)
+
+
+def straight_on_foot(name, desc, limit, prefabs):
+    """The bus drives its path straight to the on-foot part; in traffic, a car that stops behind
+    the bus offers the stop-car button, another way out to the fine."""
+    kind = ON_FOOT[desc["kind"]]
+    rt = path_route(desc["path"])
+    scene = city.level_scene(name, rt, limit, True, objective_of(desc, limit))
+    for entry in scene["objects"]:
+        if entry.get("name") == "Cars":
+            start = entry["children"][0]["position"]
+            entry["children"] = city.on_foot_bus_instances(start, 0, prefabs)
+    scene["objects"] += kind["objects"]()
+    if desc["traffic"]:
+        add_traffic(scene, rt, desc["traffic"], stop_button=True)
+    scene["//"] = "A city level played partly on foot; generated by scripts/make_levels.py."
+    return scene, rt
+
+
+def on_foot_after_stops(name, desc, limit, city_prefab, prefabs):
     """A route of ordinary stops whose last one opens the fine scene or the hotel's bay; the
     route then ends as the on-foot level's own route does (on the lane of "ns0" northwards)."""
     kind = ON_FOOT[desc["kind"]]
     stops = list(desc["stops"])
-    end = kind["end"]()
+    end = path_route(kind["end"])
     # Drive from the last stop to the road the on-foot scene is on, then follow its own end.
     first_end = end.points[1][0]  # past the start: where the scene's own approach begins
     rt = build_route(dict(desc, stops=stops + [("ns0", first_end[2] - 10, "N")]))
@@ -484,7 +404,7 @@ def on_foot_scene(name, desc, limit, city_prefab):
             city.dress_stop(entry, name + "/" + entry["name"])
         if entry.get("name") == "Cars":
             start = entry["children"][0]["position"]
-            entry["children"] = city.on_foot_bus_instances(start, 0)
+            entry["children"] = city.on_foot_bus_instances(start, 0, prefabs)
     extra = kind["objects"]()
     for obj in extra:
         if obj.get("name") == kind["opens"]:
@@ -496,8 +416,8 @@ def on_foot_scene(name, desc, limit, city_prefab):
             steps[0] = steps[0].replace("TrafficStop.StopCarClicked|", "")
     scene["objects"] += extra
     add_look(scene, desc["look"])
-    if desc["traffic"] or kind["traffic_button"]:
-        add_traffic(scene, rt, desc["traffic"] or city.city_traffic.CAR_SPACING, stop_button=kind["traffic_button"])
+    if desc["traffic"]:
+        add_traffic(scene, rt, desc["traffic"])
     city_clear(scene, city_prefab, [(p[0], p[2], STOP_CLEAR) for p, _ in rt.stops] + city.ON_FOOT_CLEAR)
     scene["//"] = "A city level with stops that ends on foot; generated by scripts/make_levels.py."
     return scene, rt
@@ -546,14 +466,9 @@ def build_course(name, desc):
     return c
 
 
-def stunt_scene(name, desc, limit):
-    number = int(name[5:])
+def stunt_scene(name, desc, limit, prefabs):
     c = build_course(name, desc)
-    stunt.LEVELS[number] = lambda: (c, limit, objective_of(desc, limit))
-    try:
-        scene, _ = stunt.stunt_scene(number)
-    finally:
-        del stunt.LEVELS[number]
+    scene = stunt.stunt_scene(name, c, limit, objective_of(desc, limit), prefabs)
     if c.stops:
         # The stops in order, each opening the next; the last opens the finish gate.
         pieces = find(scene["objects"], "Course")["children"]
@@ -585,23 +500,9 @@ PARK = (300.0, 100.0, 84.0)  # centre x, z and radius of the park, kept free of 
 # Ramps in the park, on the grass: (x, z, heading, height, length).
 PARK_RAMPS = [(260.0, 60.0, 90, 1.6, 10.0), (340.0, 60.0, 270, 1.6, 10.0), (300.0, 130.0, 0, 2.0, 12.0),
               (255.0, 140.0, 45, 1.4, 9.0), (345.0, 140.0, 315, 1.4, 9.0)]
-TOWN_STOPS = [("ns0", 110, "N"), ("ew200", 100, "E"), ("ns200", 100, "S"), ("ew0", 100, "W"),
-              ("ns0", 330, "N"), ("ew400", 150, "E"), ("ew400", 300, "E"), ("ns400", 300, "S"),
-              ("ns400", 110, "S"), ("ew0", 300, "W")]
-TOWN_OBJECTIVE = ("Drive round the town and serve every stop;", "fly off the park's ramps. No time limit.")
-
-
-class TownRoads:
-    """Switches the city script's road network to the town's while planning and building it."""
-
-    def __enter__(self):
-        self.saved = (city.NS_ROADS, city.X_RANGE)
-        city.NS_ROADS, city.X_RANGE = list(TOWN_NS_ROADS), TOWN_X_RANGE
-        return self
-
-    def __exit__(self, *exc):
-        city.NS_ROADS, city.X_RANGE = self.saved
-        return False
+def town_roads():
+    """The city script builds the town's road network while the block runs."""
+    return city.road_network(TOWN_NS_ROADS, TOWN_X_RANGE)
 
 
 def park_ramps():
@@ -612,26 +513,28 @@ def park_ramps():
     return {"name": "Ramps", "children": ramps}
 
 
-def town_scene():
+def town_scene(desc, prefabs):
     """The town prefab and the city mode's scene: untimed, nitro unlimited, traffic round the
     first block as before, ramps in the park."""
-    with TownRoads():
-        rt = build_route({"start": START, "stops": TOWN_STOPS})
+    with town_roads():
+        rt = build_route(desc)
         spots = [(p[0], p[2], STOP_CLEAR) for p, _ in rt.stops] + [PARK]
         town = city.city_prefab(spots)
     town["name"] = "Town"
     town["//"] = "The city mode's town: the levels' city with a district more to the east and a park with ramps."
-    scene = city.level_scene("CityStuntMode", rt, 600, False, objective_of({"objective": TOWN_OBJECTIVE}, 600))
+    scene = city.level_scene("CityStuntMode", rt, desc["limit"], False, objective_of(desc, desc["limit"]))
+    # The city mode's unlimited nitro is the stunt courses' kit; its ramps stand in the park.
+    stunt.add_kit(find(scene["objects"], "Cars"), prefabs, unlimited=True)
+    at = next(i for i, o in enumerate(scene["objects"]) if o.get("name") == "Route")
+    scene["objects"].insert(at, park_ramps())
     for k, entry in enumerate(scene["objects"]):
         if entry.get("prefab") == "City":
             scene["objects"][k] = {"prefab": "Town", "name": "City"}
-        if entry.get("name") == "Ramps":
-            scene["objects"][k] = park_ramps()
         if entry.get("name") == "WorldBounds":
-            with TownRoads():
+            with town_roads():
                 scene["objects"][k] = city.town_bounds()
         if entry.get("name") == "Map":
-            with TownRoads():
+            with town_roads():
                 scene["objects"][k] = city.route_map(city.city_road_ends())
     # The traffic keeps to the first block, whose loops the route's first stops lie on.
     city.add_traffic(scene, rt, blocks=[0])
@@ -715,58 +618,72 @@ def load_times():
     return {}
 
 
-def generate(out):
-    """Writes the city and stunt scripts' files, then levels 11 to 45, the build list and the
-    manifest into the assets folder `out`."""
-    city.PREFABS, city.SCENES = os.path.join(out, "prefabs"), os.path.join(out, "scenes")
-    stunt.PREFABS, stunt.SCENES = city.PREFABS, city.SCENES
-    # The buses first: the city and stunt scripts read their prefabs.
-    buses.PREFABS = city.PREFABS
-    buses.main()
-    saved = sys.argv
+def level_count():
+    """The number of levels: the table's length, its keys 1 to that without a gap."""
+    count = len(level_table.LEVELS)
+    if sorted(level_table.LEVELS) != list(range(1, count + 1)):
+        raise SystemExit("the level table's keys must run 1, 2, ... %d without a gap" % count)
+    return count
+
+
+def manifest_kind(desc):
+    if desc["kind"] == "stunt" and any(p[0] == "stop" for p in desc["pieces"]):
+        return "stunt-stop"
+    return desc["kind"]
+
+
+def city_clear_spots():
+    """The stops the shared city prefab keeps clear itself, as (x, z, radius)."""
+    spots = []
+    for road, along, heading in level_table.CITY_CLEAR_STOPS:
+        p = city.lane_point(*parse_road(road), heading, along)
+        spots.append((p[0], p[2], STOP_CLEAR))
+    return spots
+
+
+def level_scene(name, desc, city_prefab, prefabs):
+    limit = level_limit(name, desc)
     try:
-        sys.argv = [saved[0], "--out", out]
-        city.main()
-        stunt.main()
-    finally:
-        sys.argv = saved
-    with open(os.path.join(city.PREFABS, "City.json")) as f:
+        if desc["kind"] == "route":
+            return route_scene(name, desc, limit, city_prefab)[0]
+        if desc["kind"] in ON_FOOT:
+            return on_foot_scene(name, desc, limit, city_prefab, prefabs)[0]
+        if desc["kind"] == "stunt":
+            return stunt_scene(name, desc, limit, prefabs)
+        raise LevelError("unknown kind %r" % desc["kind"])
+    except LevelError as e:
+        raise SystemExit("%s: %s" % (name, e))
+
+
+def generate(out):
+    """Writes every generated file into the assets folder `out`."""
+    prefabs, scene_dir = os.path.join(out, "prefabs"), os.path.join(out, "scenes")
+    count = level_count()
+    # The buses first: the scenes read their prefabs.
+    buses.write_prefabs(prefabs)
+    city.write_prefabs(prefabs, city_clear_spots())
+    stunt.write_prefabs(prefabs)
+    with open(os.path.join(prefabs, "City.json")) as f:
         city_prefab = json.load(f)
     manifest = []
     scenes = {}
-    for number in range(1, LAST_LEVEL + 1):
+    for number in range(1, count + 1):
         name = "Level%d" % number
-        if number in LEVELS:
-            desc = LEVELS[number]
-            limit = level_limit(name, desc)
-            try:
-                if desc["kind"] == "route":
-                    scene, _ = route_scene(name, desc, limit, city_prefab)
-                elif desc["kind"] in ON_FOOT:
-                    scene, _ = on_foot_scene(name, desc, limit, city_prefab)
-                else:
-                    scene = stunt_scene(name, desc, limit)
-            except LevelError as e:
-                raise SystemExit("%s: %s" % (name, e))
-            city.write_play_scene(os.path.join(city.SCENES, name + ".json"), scene)
-            kind = desc["kind"]
-            if kind == "stunt" and any(p[0] == "stop" for p in desc["pieces"]):
-                kind = "stunt-stop"
-        else:
-            with open(os.path.join(city.SCENES, name + ".json")) as f:
-                scene = json.load(f)
-            kind = GENERATED_KINDS[number]
+        desc = level_table.LEVELS[number]
+        scene = level_scene(name, desc, city_prefab, prefabs)
+        city.write_play_scene(os.path.join(scene_dir, name + ".json"), scene)
         scenes[name] = scene
-        manifest.append(manifest_entry(name, number, kind, scene))
+        manifest.append(manifest_entry(name, number, manifest_kind(desc), scene))
     check_distinct(scenes)
     try:
-        town, free = town_scene()
+        town, free = town_scene(level_table.FREE_DRIVE, prefabs)
     except LevelError as e:
         raise SystemExit("CityStuntMode: %s" % e)
-    city.write(os.path.join(city.PREFABS, "Town.json"), town)
-    city.write_play_scene(os.path.join(city.SCENES, "CityStuntMode.json"), free)
+    city.write(os.path.join(prefabs, "Town.json"), town)
+    city.write_play_scene(os.path.join(scene_dir, "CityStuntMode.json"), free)
     manifest.append(manifest_entry("CityStuntMode", 0, "free", free))
-    write_build_list()
+    write_build_list(scene_dir, count)
+    menus.write_screens(out, count, manifest)
     os.makedirs(os.path.join(out, "data"), exist_ok=True)
     city.write(os.path.join(out, "data", "levels.json"), {
         "//": "Every level's kind, time limit, look and stops; generated by scripts/make_levels.py.",
@@ -777,10 +694,10 @@ def is_level(scene):
     return scene.startswith("Level") and scene[5:].isdigit()
 
 
-def write_build_list():
-    """The build list with levels 1 to 45 in order after the menus' scenes; the other scenes
+def write_build_list(scene_dir, count):
+    """The build list with levels 1 to `count` in order after the menus' scenes; the other scenes
     (written by other scripts or by hand) keep their places."""
-    path = os.path.join(city.SCENES, "build.json")
+    path = os.path.join(scene_dir, "build.json")
     scenes = MENU_SCENES + TEST_SCENES
     if os.path.exists(path):
         with open(path) as f:
@@ -789,7 +706,7 @@ def write_build_list():
         if s not in scenes:
             raise SystemExit("the build list lacks %r" % s)
     at = max(scenes.index(s) for s in MENU_SCENES) + 1
-    scenes[at:at] = ["Level%d" % n for n in range(1, LAST_LEVEL + 1)]
+    scenes[at:at] = ["Level%d" % n for n in range(1, count + 1)]
     city.write(path, {
         "//": "Scenes in build order; the first one is the splash. The index of a scene is its build index.",
         "scenes": scenes})
@@ -819,10 +736,9 @@ def main():
     times = load_times()
     if args.measure is not None:
         # Measure on scenes without a time limit that matters (the limit does not change the drive).
-        city.MEASURING = True
-        generate(out)
-        city.MEASURING = False
-        names = args.measure or ["Level%d" % n for n in range(1, LAST_LEVEL + 1)]
+        with city.measuring():
+            generate(out)
+        names = args.measure or ["Level%d" % n for n in range(1, level_count() + 1)]
         for name, t in measure(args.game, names, args.dt).items():
             if t is None:
                 raise SystemExit("%s was not won by the test driver" % name)

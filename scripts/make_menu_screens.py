@@ -1,14 +1,11 @@
-#!/usr/bin/env python3
-"""Writes the settings screen (prefab SettingsPanel, scene Settings) and the level list
-(scene LevelSelection: pages of ten levels with their lock markers and page arrows).
+"""The settings screen (prefab SettingsPanel, scene Settings) and the level list (scene
+LevelSelection: pages of ten levels with their lock markers and page arrows).
 
-Run from anywhere: python3 scripts/make_menu_screens.py. Edit this script, not the JSON."""
+scripts/make_levels.py writes them with the levels: edit this script, not the JSON, and run it."""
 import json
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-SCENES = os.path.join(ROOT, "assets", "scenes")
-PREFABS = os.path.join(ROOT, "assets", "prefabs")
+import scene_json
 
 # The settings in the order of `Setting` (state/GameSettings.h): object name and label.
 SETTINGS = [
@@ -48,7 +45,6 @@ KEY_ROWS = [
     ("CameraView", "CAMERA VIEW"),
 ]
 
-LEVEL_COUNT = 45
 PAGE_SIZE = 10
 # Button colours of levels 1 to 10, repeated on every page.
 LEVEL_COLOURS = ["#2F80ED", "#2D9CDB", "#2DBE60", "#27AE60", "#F2994A",
@@ -56,8 +52,7 @@ LEVEL_COLOURS = ["#2F80ED", "#2D9CDB", "#2DBE60", "#27AE60", "#F2994A",
 
 
 def write(path, data):
-    with open(path, "w") as f:
-        f.write(json.dumps(data, indent=1, ensure_ascii=False) + "\n")
+    scene_json.write(path, data)
 
 
 def rect(pos, size, anchor=None):
@@ -185,9 +180,27 @@ def settings_scene():
 # LevelSelection.json; this adds the later pages in the same places, the page arrows and the
 # page number, and leaves the first page as it is.
 
-def later_pages(first_buttons, first_locks):
+def level_kinds(manifest):
+    """Each level's kind as its tile names it, from the levels manifest's entries."""
+    words = {"route": "ROUTE", "fine": "FINE", "hotel": "VALET", "stunt": "STUNT", "stunt-stop": "STUNT"}
+    kinds = {}
+    for entry in manifest:
+        if not entry.get("level"):
+            continue
+        word = words.get(entry["kind"], entry["kind"].upper())
+        kinds[entry["level"]] = "NIGHT" if word == "ROUTE" and entry.get("look") == 2 else word
+    return kinds
+
+
+def label_tile(tile, level, kinds):
+    # The tile names the level's kind and shows its stars and best time (LevelTile).
+    tile["overrides"]["Caption"] = {"Text": {"text": kinds.get(level, "LEVEL")}}
+    tile["overrides"][""]["LevelTile"] = {"level": level}
+
+
+def later_pages(first_buttons, first_locks, level_count):
     buttons, locks = [], []
-    for level in range(PAGE_SIZE + 1, LEVEL_COUNT + 1):
+    for level in range(PAGE_SIZE + 1, level_count + 1):
         slot = (level - 1) % PAGE_SIZE
         b = json.loads(json.dumps(first_buttons[slot]))
         b["name"] = "Level%d" % level
@@ -202,7 +215,7 @@ def later_pages(first_buttons, first_locks):
     return buttons, locks
 
 
-def page_controls():
+def page_controls(level_count):
     def arrow(name, x, sprite, op):
         a = button(name, (x, -30), (64, 150), "#2F80ED", "", 20, op, target="LevelLogic")
         a["overrides"]["Icon"] = {"active": True, "Image": {"sprite": sprite}, "RectTransform": {"anchoredPosition": [32, 0]}}
@@ -210,24 +223,30 @@ def page_controls():
     return {"name": "Pages", "components": [full_rect()], "children": [
         arrow("PreviousPage", -604, "arrow_left", "LevelSelectionScript.PreviousPage"),
         arrow("NextPage", 604, "arrow_right", "LevelSelectionScript.NextPage"),
-        label("PageText", (0, 196), (300, 40), "1 / 5", 26, "#FFC531"),
+        label("PageText", (0, 196), (300, 40), "1 / %d" % -(-level_count // PAGE_SIZE), 26, "#FFC531"),
     ]}
 
 
-def level_list():
-    path = os.path.join(SCENES, "LevelSelection.json")
-    scene = json.load(open(path))
+def level_list(scenes, level_count, manifest):
+    """Rewrites the level list in the folder `scenes` with the pages for `level_count` levels, each
+    tile named by its kind in `manifest` (the levels manifest's entries)."""
+    path = os.path.join(scenes, "LevelSelection.json")
+    with open(path) as f:
+        scene = json.load(f)
     canvas = next(o for o in scene["objects"] if o["name"] == "Canvas")
     children = {c["name"]: c for c in canvas["children"]}
     levels, locks = children["Levels"], children["Locks"]
     levels["children"] = levels["children"][:PAGE_SIZE]
     locks["children"] = locks["children"][:PAGE_SIZE]
-    more_buttons, more_locks = later_pages(levels["children"], locks["children"])
+    more_buttons, more_locks = later_pages(levels["children"], locks["children"], level_count)
     levels["children"] += more_buttons
+    kinds = level_kinds(manifest)
+    for level, tile in enumerate(levels["children"], start=1):
+        label_tile(tile, level, kinds)
     locks["children"] += more_locks
     canvas["children"] = [c for c in canvas["children"] if c["name"] != "Pages"]
     at = [c["name"] for c in canvas["children"]].index("Locks") + 1
-    canvas["children"].insert(at, page_controls())
+    canvas["children"].insert(at, page_controls(level_count))
     logic = next(o for o in scene["objects"] if o["name"] == "LevelLogic")
     script = next(c for c in logic["components"] if c["type"] == "LevelSelectionScript")
     script["pageText"] = "Canvas/Pages/PageText"
@@ -236,11 +255,9 @@ def level_list():
     write(path, scene)
 
 
-def main():
-    write(os.path.join(PREFABS, "SettingsPanel.json"), settings_panel())
-    write(os.path.join(SCENES, "Settings.json"), settings_scene())
-    level_list()
-
-
-if __name__ == "__main__":
-    main()
+def write_screens(assets, level_count, manifest):
+    """The settings screen and the level list with `level_count` levels (their kinds from
+    `manifest`, the levels manifest's entries), into the folder `assets`."""
+    write(os.path.join(assets, "prefabs", "SettingsPanel.json"), settings_panel())
+    write(os.path.join(assets, "scenes", "Settings.json"), settings_scene())
+    level_list(os.path.join(assets, "scenes"), level_count, manifest)

@@ -1,5 +1,4 @@
-#!/usr/bin/env python3
-"""Writes the stunt courses ("Level4", "Level6" ... "Level10") and the course pieces they use.
+"""The stunt courses' pieces and the course builder the stunt levels are laid with.
 
 A course is a chain of raised decks in the open sky over water: ramps that throw the bus over
 gaps onto landing ramps, stunt zones before the ramps (slow motion and a wider camera), rows of
@@ -8,28 +7,20 @@ and a finish gate on a wide platform. Everything under the decks is a fail zone.
 scenes share the rest of a play scene (bus, cameras, HUD, level controller) with the city
 levels, built by scripts/make_city_levels.py.
 
-Run it from anywhere after changing a course:  python3 scripts/make_stunt_levels.py
-The files it writes are the game's content; it rewrites them whole.
+scripts/make_levels.py lays every course from its description with these pieces and writes the
+files: run it after changing a course.
 """
 
-import argparse
 import json
 import math
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import make_city_levels as city  # noqa: E402
-from make_city_levels import mesh, trigger, vec, write  # noqa: E402
-
-ROOT = city.ROOT
-PREFABS = os.path.join(ROOT, "prefabs")
-SCENES = os.path.join(ROOT, "scenes")
+import make_city_levels as city
+from make_city_levels import mesh, trigger, vec, write
 
 DECK_Y = 30.0  # height of the course's decks above the water
 DECK_THICKNESS = 1.2
 GRAVITY = 9.81
-STUNT_LEVELS = [4, 6, 7, 8, 9, 10]
 BUS_Z = 8.0  # where the bus stands on the first deck
 APRON_WIDTH, APRON_LENGTH = 22.0, 30.0
 # The finish: the gate this far onto its platform, then the run-out, walled round.
@@ -393,102 +384,12 @@ def course_bounds(course):
     return bounds
 
 
-# ---- Levels --------------------------------------------------------------------------------
-
-
-def level4():
-    c = Course("Level4")
-    c.deck(160, speed=12, cans=(60,))
-    c.jump(10, 2.5, 8)
-    c.deck(80, speed=12)
-    c.finish()
-    return c, 120, ("Take the bus over the ramp and across the gap,", "then drive through the finish gate.")
-
-
-def level6():
-    c = Course("Level6")
-    c.deck(150, speed=12, cans=(60,))
-    c.jump(10, 2.5, 9)
-    c.deck(70, speed=10, barriers=(40,))
-    c.turn(+1)
-    c.deck(70, speed=12, cans=(20,))
-    c.jump(10, 3.0, 12, nitro=True)
-    c.deck(60, speed=12)
-    c.finish()
-    return c, 150, ("Jump two gaps and smash through the barriers.", "Use the nitro can before the second ramp.")
-
-
-def level7():
-    c = Course("Level7")
-    c.deck(90, width=10, speed=12, cans=(30,))
-    c.jump(14, 3.0, 18, width=10, nitro=True)
-    c.deck(60, width=8, speed=10)
-    c.turn(-1)
-    c.deck(80, width=8, speed=11, barriers=(50,), cans=(20,))
-    c.jump(12, 2.5, 14, width=8, nitro=True)
-    c.deck(50, width=10, speed=12)
-    c.finish()
-    return c, 160, ("Narrow decks and a long jump: collect the nitro", "and boost before the ramp.")
-
-
-def level8():
-    c = Course("Level8")
-    c.deck(70, width=10, speed=12, cans=(25,))
-    c.jump(12, 2.5, 14, width=10, nitro=True)
-    c.deck(50, width=8, speed=10, barriers=(25,))
-    c.turn(+1)
-    c.deck(50, width=8, speed=12, cans=(20,))
-    c.jump(14, 3.5, 22, width=8, nitro=True)
-    c.deck(50, width=8, speed=10, barriers=(30,))
-    c.turn(+1)
-    c.deck(60, width=10, speed=12)
-    c.finish()
-    return c, 180, ("Three gaps, two turns: keep the bus on the decks.", "Use the nitro cans for the long jump.")
-
-
-def level9():
-    c = Course("Level9")
-    c.deck(50, width=10, speed=10, cans=(20,))
-    c.jump(14, 3.5, 20, width=10, nitro=True, approach=25)
-    c.deck(40, width=8, speed=10, barriers=(20,))
-    c.turn(-1)
-    c.deck(40, width=7, speed=10, cans=(15,))
-    c.jump(14, 4.0, 26, width=8, nitro=True, approach=25)
-    c.deck(40, width=7, speed=10, barriers=(15, 28))
-    c.turn(+1)
-    c.deck(40, width=8, speed=11, cans=(15,))
-    c.jump(12, 3.0, 18, width=8, nitro=True, approach=25)
-    c.deck(50, width=10, speed=12)
-    c.finish()
-    return c, 200, ("Short run-ups, wide gaps: only nitro clears them.", "Collect every can on the way.")
-
-
-def level10():
-    c = Course("Level10")
-    c.deck(50, width=9, speed=10, cans=(20,))
-    c.jump(14, 3.5, 20, width=8, nitro=True, approach=25)
-    c.deck(40, width=7, speed=10, barriers=(18,), cans=(30,))
-    c.turn(+1)
-    c.deck(40, width=7, speed=10, barriers=(12,))
-    c.jump(14, 4.0, 24, width=7, nitro=True, approach=25)
-    c.deck(35, width=7, speed=10, cans=(18,))
-    c.turn(-1)
-    c.deck(40, width=7, speed=10, barriers=(14, 26))
-    c.jump(16, 5.0, 30, landing_length=20, width=8, nitro=True, approach=25)
-    c.deck(50, width=9, speed=12)
-    c.finish()
-    return c, 220, ("The final course: the tallest ramp and the widest gap.", "Boost, fly and land on the finish platform.")
-
-
-LEVELS = {4: level4, 6: level6, 7: level7, 8: level8, 9: level9, 10: level10}
-
-
 # ---- The bus's stunt kit -------------------------------------------------------------------
 
 
-def bus_shape(n):
-    """Length and view distance of bus n, from its prefab."""
-    with open(os.path.join(PREFABS, "Bus%02d.json" % n)) as f:
+def bus_shape(n, prefabs):
+    """Length and view distance of bus n, from its prefab in `prefabs`."""
+    with open(os.path.join(prefabs, "Bus%02d.json" % n)) as f:
         bus = json.load(f)
     length, distance = 12.0, 12.0
     for comp in bus.get("components", []):
@@ -510,11 +411,11 @@ def afterburner(name, x, length):
                          cone("Core", (0.4, 1.6, 0.4), "#fff4b0", 0.8)]}
 
 
-def stunt_kit(n, unlimited=False):
+def stunt_kit(n, prefabs, unlimited=False):
     """What bus n carries on a course (components, children); `unlimited` for the city mode,
     which only needs the nitro."""
     path = "Cars/Bus%02d" % n
-    length, distance = bus_shape(n)
+    length, distance = bus_shape(n, prefabs)
     nitro = {"type": "VehicleNitro", "mode": 0, "value": 10, "maxVelocity": 50, "startLook": 60, "EndLook": 78,
              "nitrobar": "HUD/nitrobar/Fill", "Car1AfterBurner1": path + "/AfterBurner1",
              "Car1AfterBurner2": path + "/AfterBurner2"}
@@ -544,10 +445,10 @@ def failed_image():
             {"type": "Text", "text": "YOU FELL!", "fontSize": 58, "color": "#ffffff", "alignment": 1, "bold": True}]}]}
 
 
-def add_kit(cars_entry, unlimited=False):
+def add_kit(cars_entry, prefabs, unlimited=False):
     for entry in cars_entry["children"]:
         n = int(entry["name"][3:])
-        components, children = stunt_kit(n, unlimited)
+        components, children = stunt_kit(n, prefabs, unlimited)
         entry["components"] = components
         entry["children"] = children
 
@@ -555,9 +456,8 @@ def add_kit(cars_entry, unlimited=False):
 # ---- Scenes --------------------------------------------------------------------------------
 
 
-def stunt_scene(number):
-    course, level_time, objective = LEVELS[number]()
-    name = "Level%d" % number
+def stunt_scene(name, course, level_time, objective, prefabs):
+    """The play scene of a laid course; the buses' kits are sized from their prefabs in `prefabs`."""
     route = city.Route()
     for x, z, speed in course.points:
         route.go((x, 0, z), speed)
@@ -576,7 +476,7 @@ def stunt_scene(number):
         if key == "Cars":
             for bus in obj["children"]:
                 bus["position"] = vec(0, DECK_Y + 0.1, BUS_Z)
-            add_kit(obj)
+            add_kit(obj, prefabs)
         if key in places:
             obj["position"] = vec(*places[key])
             if key != "BusMarker":
@@ -608,8 +508,7 @@ def stunt_scene(number):
     at = next(i for i, o in enumerate(objects) if o.get("name") == "Cars")
     objects[at:at] = course_objects
     scene["objects"] = objects
-    scene["//"] = "A stunt course: jump the gaps to the finish gate; generated by scripts/make_stunt_levels.py."
-    return scene, course
+    return scene
 
 
 # ---- Ramps for the city mode ---------------------------------------------------------------
@@ -629,36 +528,14 @@ def city_ramps():
     return {"name": "Ramps", "children": out}
 
 
-def write_prefabs():
-    write(os.path.join(PREFABS, "StuntDeck.json"), deck_prefab())
-    write(os.path.join(PREFABS, "StuntRamp.json"),
+def write_prefabs(prefabs):
+    write(os.path.join(prefabs, "StuntDeck.json"), deck_prefab())
+    write(os.path.join(prefabs, "StuntRamp.json"),
           ramp_prefab("StuntRamp", RAMP_COLOR, "A take-off ramp: a wedge rising along +z, scaled (width, height, length)."))
-    write(os.path.join(PREFABS, "LandingRamp.json"),
+    write(os.path.join(prefabs, "LandingRamp.json"),
           ramp_prefab("LandingRamp", LANDING_COLOR,
                       "A landing ramp: the take-off wedge turned to face the jump, so the bus lands on its slope."))
-    write(os.path.join(PREFABS, "BarrierBlock.json"), barrier_prefab())
-    write(os.path.join(PREFABS, "NitroCan.json"), nitro_can_prefab())
-    write(os.path.join(PREFABS, "FinishGate.json"), finish_gate_prefab())
-    write(os.path.join(PREFABS, "StuntWater.json"), water_prefab())
-
-
-def main():
-    global PREFABS, SCENES
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--out", help="assets folder to write into (default: the game's)")
-    parser.add_argument("--verbose", action="store_true", help="print each course's jumps")
-    args = parser.parse_args()
-    if args.out:
-        PREFABS = os.path.join(args.out, "prefabs")
-        SCENES = os.path.join(args.out, "scenes")
-    write_prefabs()
-    for number in STUNT_LEVELS:
-        scene, course = stunt_scene(number)
-        city.write_play_scene(os.path.join(SCENES, "Level%d.json" % number), scene)
-        if args.verbose:
-            print("Level%d: %d route points, jumps %s, nitro towards %s" % (
-                number, len(course.points), course.jumps, course.nitro))
-
-
-if __name__ == "__main__":
-    main()
+    write(os.path.join(prefabs, "BarrierBlock.json"), barrier_prefab())
+    write(os.path.join(prefabs, "NitroCan.json"), nitro_can_prefab())
+    write(os.path.join(prefabs, "FinishGate.json"), finish_gate_prefab())
+    write(os.path.join(prefabs, "StuntWater.json"), water_prefab())

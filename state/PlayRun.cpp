@@ -96,4 +96,11 @@ bool PlayRun::IsCurrentDecided() {
   return current != nullptr && current->GetActivity() == PlayerActivity::Finished;
 }
 
+std::optional<float> PlayRun::StopPrecision() const {
+  if (stopPrecision_.empty()) return std::nullopt;
+  float sum = 0.0f;
+  for (float p : stopPrecision_) sum += p;
+  return sum / static_cast<float>(stopPrecision_.size());
+}
+
 }  // namespace game

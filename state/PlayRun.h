@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "state/Game.h"
@@ -70,6 +71,11 @@ class PlayRun {
   /// Takes `seconds` off the clock; nothing once the run is decided.
   void Tick(float seconds);
 
+  /// Adds the precision (0 to 1) of a stop served in this run.
+  void AddStopPrecision(float precision) { stopPrecision_.push_back(precision); }
+  /// The mean precision of the run's stops; nothing when it served none.
+  std::optional<float> StopPrecision() const;
+
   /// What the player is doing now: finished once decided, else paused, else in a dialog when
   /// one of the run's dialogs is shown, else on foot or driving.
   PlayerActivity GetActivity() const;
@@ -98,6 +104,7 @@ class PlayRun {
   bool onFoot_ = false;
   bool paused_ = false;
   std::vector<Ref<GameObject>> dialogs_;
+  std::vector<float> stopPrecision_;
 };
 
 /// A class-wide member whose value lives in the current run (`RunValues`): reads and writes

@@ -55,6 +55,17 @@ inline std::string KeyBinding(std::string_view actionName, int slot) {
   return "Key" + std::string(actionName) + (slot == 0 ? "" : "2");
 }
 
+/// "Level" + N + "Stars": the most stars (1..3) a win of level N has earned; missing: never won.
+inline std::string LevelStars(int level) {
+  return "Level" + std::to_string(level) + "Stars";
+}
+
+/// "Level" + N + "BestTime": the fewest seconds (float) a win of level N has taken; missing:
+/// never won.
+inline std::string LevelBestTime(int level) {
+  return "Level" + std::to_string(level) + "BestTime";
+}
+
 /// Game modes ("SelectedMode").
 inline constexpr int kCityMode = 1;
 inline constexpr int kStuntMode = 2;

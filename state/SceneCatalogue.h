@@ -16,9 +16,6 @@ inline constexpr const char* kSettings = "Settings";
 /// The settings panel that the pause menu lays over a paused level.
 inline constexpr const char* kSettingsPanelPrefab = "SettingsPanel";
 
-/// The highest level that the won dialog's Next leads to; past it Next goes to the main menu.
-inline constexpr int kLastLevel = 45;
-
 /// The play scene of level N: "Level" + N in decimal.
 inline std::string LevelScene(int level) {
   return "Level" + std::to_string(level);

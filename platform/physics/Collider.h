@@ -42,6 +42,13 @@ class Collider : public Component {
 
   bool IsTrigger() const { return isTrigger_; }
   void SetIsTrigger(bool trigger);
+  /// A box trigger volume that counts another collider as inside only while the whole of it is
+  /// inside the box: its enter comes once the other shape is wholly within, its leave as soon as
+  /// any part of it pokes out. A volume a little larger than what it is meant to hold is then
+  /// only "entered" by something that stands in it, not by something that drives through.
+  /// Ignored on solid colliders and on shapes other than a box.
+  bool IsWholeInside() const { return wholeInside_; }
+  void SetWholeInside(bool wholeInside) { wholeInside_ = wholeInside; }
   Vec3 GetCenter() const { return center_; }
   void SetCenter(Vec3 center);
 
@@ -66,6 +73,7 @@ class Collider : public Component {
   ColliderProxy* proxy_ = nullptr;
   Vec3 center_{0.0f};
   bool isTrigger_ = false;
+  bool wholeInside_ = false;
   uint32_t shapeVersion_ = 0;
 };
 

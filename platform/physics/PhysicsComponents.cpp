@@ -50,7 +50,8 @@ Rigidbody* Collider::GetAttachedRigidbody() const {
 
 void Collider::Reflect(ClassBuilder<Collider>& c) {
   c.Property("isTrigger", &Collider::IsTrigger, &Collider::SetIsTrigger)
-      .Property("center", &Collider::GetCenter, &Collider::SetCenter);
+      .Property("center", &Collider::GetCenter, &Collider::SetCenter)
+      .Property("wholeInside", &Collider::IsWholeInside, &Collider::SetWholeInside);
 }
 
 void BoxCollider::SetSize(Vec3 size) {

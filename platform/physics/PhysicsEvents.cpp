@@ -6,6 +6,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "platform/core/GameObject.h"
@@ -22,6 +23,8 @@ constexpr float kTriggerLeaveDistance = 0.01f;
 // Solid shapes count as touching within these gaps (contacts carry a small margin).
 constexpr float kTouchEnterDistance = 0.01f;
 constexpr float kTouchLeaveDistance = 0.04f;
+// A volume that must hold the whole of the other shape lets go once it pokes out this far.
+constexpr float kWholeInsideLeaveDistance = 0.02f;
 /// The collider a contact point belongs to on one side of a manifold.
 ColliderProxy* ResolveProxy(const btCollisionObject* object, int childIndex) {
   auto* handle = static_cast<PhysicsHandle*>(object->getUserPointer());
@@ -66,6 +69,35 @@ std::optional<float> Gap(const ColliderProxy& a, const ColliderProxy& b) {
   detector.getClosestPoints(input, closest, nullptr);
   if (!closest.m_hasResult) return std::nullopt;
   return closest.m_distance;
+}
+
+/// The side of a trigger pair that is a box volume counting only what is wholly inside it; null
+/// for an ordinary pair.
+const ColliderProxy* Encloser(const ColliderProxy& a, const ColliderProxy& b) {
+  for (const ColliderProxy* p : {&a, &b}) {
+    const Collider* c = p->collider;
+    if (c != nullptr && p->trigger && c->IsWholeInside() && c->GetShape().kind == Collider::ShapeKind::Box) return p;
+  }
+  return nullptr;
+}
+
+/// How far the other collider's shape reaches out of the box volume, metres (zero or less while
+/// the whole of it is inside); nothing when either is out of the world.
+std::optional<float> Overhang(const ColliderProxy& box, const ColliderProxy& other) {
+  btTransform boxPose;
+  btTransform otherPose;
+  if (!ShapePose(box, boxPose) || !ShapePose(other, otherPose)) return std::nullopt;
+  const Vec3 half = glm::abs(box.collider->GetShape().size) * glm::abs(box.scale) * 0.5f;
+  // The other shape's bounds in the box's own axes (exact for a box, however it is turned).
+  btVector3 low;
+  btVector3 high;
+  other.shape->getAabb(boxPose.inverse() * otherPose, low, high);
+  float overhang = -std::numeric_limits<float>::max();
+  for (int axis = 0; axis < 3; ++axis) {
+    overhang = std::max(overhang, high[axis] - half[axis]);
+    overhang = std::max(overhang, -half[axis] - low[axis]);
+  }
+  return overhang;
 }
 
 bool SameKey(const PhysicsWorld::Impl::Pair& x, const PhysicsWorld::Impl::Pair& y) {
@@ -148,6 +180,11 @@ void PhysicsWorld::Impl::Dispatch(const std::vector<Pair>& previous) {
     while (p < previous.size() && (upTo == nullptr || KeyLess(previous[p], *upTo))) {
       const Pair& gone = previous[p++];
       if (!gone.trigger) continue;
+      // Shapes that no longer overlap at all cannot be one inside the other.
+      if (Encloser(*gone.a, *gone.b) != nullptr) {
+        events.push_back({gone, PairEvent::Exit});
+        continue;
+      }
       // Bullet drops a pair's contact as soon as the shapes stop overlapping, before its depth
       // turns positive: a body resting on a volume's face, pushed out by a hair every few
       // steps, would leave and enter again. Such a pair stays until the shapes are really apart.
@@ -166,7 +203,12 @@ void PhysicsWorld::Impl::Dispatch(const std::vector<Pair>& previous) {
     const bool was = p < previous.size() && SameKey(previous[p], now);
     const float limit = now.trigger ? (was ? kTriggerLeaveDistance : kTriggerEnterDistance)
                                     : (was ? kTouchLeaveDistance : kTouchEnterDistance);
-    const bool touching = now.trigger && !was ? now.depth < limit : now.depth <= limit;
+    bool touching = now.trigger && !was ? now.depth < limit : now.depth <= limit;
+    if (const ColliderProxy* box = Encloser(*now.a, *now.b)) {
+      const ColliderProxy& other = box == now.a ? *now.b : *now.a;
+      const std::optional<float> overhang = Overhang(*box, other);
+      touching = overhang && *overhang <= (was ? kWholeInsideLeaveDistance : 0.0f);
+    }
     if (was) ++p;
     if (touching) {
       contacts.push_back(now);

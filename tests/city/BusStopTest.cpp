@@ -154,7 +154,8 @@ TEST_F(BusStopTest, TheLockKeepsTheBusHeightAndTurnsItToTheBayForEveryBus) {
     StartRun(bus);
     // The bay sits 2 m above the road here: the bus keeps its own height all the same.
     Object("Stop1")->GetTransform().SetPosition(kStop1 + Vec3{0, 2, 0});
-    PlaceBus(kStop1 + Vec3{1.1f, 0, -3.5f}, 8, bus);
+    // A little aside, short of the middle and turned, but wholly inside the bay.
+    PlaceBus(kStop1 + Vec3{0.3f, 0, -0.8f}, 2, bus);
     float heightBefore = 0;
     for (int i = 0; i < 200 && !BusLocked(bus); ++i) {
       heightBefore = BusPosition(bus).y;
@@ -241,7 +242,7 @@ TEST_F(BusStopTest, TheBusDoorsOpenForThePassengerAndCloseAsTheBusLeaves) {
 
 TEST_F(BusStopTest, TheFinalStopOpensTheDoorsByItselfAndTheFirstArrivalWinsOnce) {
   ServeFirstStop();
-  PlaceBus(kFinal + Vec3{0, 0, 0.8f}, 85);
+  PlaceBus(kFinal + Vec3{0.8f, 0, 0.2f}, 88);
   ASSERT_GT(UntilLocked(), 0);
   EXPECT_FLOAT_EQ(BusPosition().x, kFinal.x);
   EXPECT_FLOAT_EQ(BusPosition().z, kFinal.z);

@@ -10,6 +10,7 @@
 
 #include "CityLevel.h"
 #include "LevelManifest.h"
+#include "state/LevelList.h"
 #include "state/SceneCatalogue.h"
 
 namespace game {
@@ -84,7 +85,7 @@ TEST_P(AllLevelsTest, TheTestDriverWinsWithinTheLimitServingTheStopsInOrderAndNe
   Ok("tap op:GameCompleteScript.NextButtonClicked");
   Frames(1);
   const std::string next =
-      level.level < scenes::kLastLevel ? scenes::LevelScene(level.level + 1) : std::string(scenes::kMainMenu);
+      level.level < LevelList::Current().lastLevel ? scenes::LevelScene(level.level + 1) : std::string(scenes::kMainMenu);
   EXPECT_EQ(ActiveScene(), next);
   EXPECT_TRUE(DrainErrors().empty());
 }
@@ -111,12 +112,13 @@ TEST_F(BuildListTest, HoldsEveryLevelInOrderEachLoadsCleanlyAndSaysWhatItAsks) {
   std::vector<std::string> scenes = build["scenes"].get<std::vector<std::string>>();
   auto first = std::find(scenes.begin(), scenes.end(), "Level1");
   ASSERT_NE(first, scenes.end());
-  for (int n = 1; n <= scenes::kLastLevel; ++n, ++first) {
+  const std::vector<ManifestLevel> levels = ReadLevelManifest();
+  const int last = LevelList::Read(std::string(COACHLINE_ASSETS_DIR) + "/data/levels.json").lastLevel;
+  for (int n = 1; n <= last; ++n, ++first) {
     ASSERT_NE(first, scenes.end());
     EXPECT_EQ(*first, scenes::LevelScene(n));
   }
-  const std::vector<ManifestLevel> levels = ReadLevelManifest();
-  ASSERT_EQ(levels.size(), static_cast<size_t>(scenes::kLastLevel) + 1);
+  ASSERT_EQ(levels.size(), static_cast<size_t>(last) + 1);
   std::set<std::string> listed;
   for (const ManifestLevel& level : levels) listed.insert(level.scene);
   EXPECT_TRUE(listed.count(scenes::kCityStuntMode));

@@ -229,6 +229,50 @@ TEST_F(PhysicsTest, BodyDrivingThroughVolumeGivesOneEnterAndOneLeaveWithTags) {
   }
 }
 
+TEST_F(PhysicsTest, AVolumeThatMustHoldTheWholeShapeCountsItInOnlyWhileItIsWhollyInside) {
+  // A 2 x 2 x 4 box moving along x through volumes of different lengths (x), 3 m across: where
+  // it is when the volume's enter and leave come, and whether they come at all.
+  struct Case {
+    const char* name;
+    float volumeLength;
+    bool enters;
+  };
+  const Case cases[] = {{"room to spare", 8.0f, true}, {"just longer", 4.5f, true}, {"shorter", 3.5f, false}};
+  World().SetGravity(Vec3(0.0f));
+  float z = 0.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    z += 50.0f;
+    GameObject* zone = Volume(std::string("Bay-") + c.name, {0, 0, z}, {c.volumeLength, 4, 3}, "stop");
+    zone->GetComponent<BoxCollider>()->SetWholeInside(true);
+    PhysicsEventRecorder* zoneLog = Record(zone);
+    GameObject* bus = Box(std::string("Bus-") + c.name, {-20, 0, z}, {4, 2, 2}, 1000.0f, "Player");
+    Steps(1);
+    Body(bus)->SetVelocity({2, 0, 0});
+    float enteredAt = 0.0f;
+    float leftAt = 0.0f;
+    for (int i = 0; i < 1000; ++i) {
+      const size_t before = zoneLog->events.size();
+      Steps(1);
+      for (size_t k = before; k < zoneLog->events.size(); ++k) {
+        if (zoneLog->events[k].kind == "enter") enteredAt = bus->GetTransform().GetPosition().x;
+        if (zoneLog->events[k].kind == "exit") leftAt = bus->GetTransform().GetPosition().x;
+      }
+    }
+    ASSERT_GT(bus->GetTransform().GetPosition().x, 15.0f);
+    if (!c.enters) {
+      EXPECT_TRUE(zoneLog->events.empty());
+      continue;
+    }
+    EXPECT_EQ(zoneLog->Count("enter"), 1);
+    EXPECT_EQ(zoneLog->Count("exit"), 1);
+    // In once its back is past the near face, out once its nose pokes past the far one.
+    const float room = (c.volumeLength - 4.0f) / 2.0f;
+    EXPECT_NEAR(enteredAt, -room, 0.1f);
+    EXPECT_NEAR(leftAt, room, 0.1f);
+  }
+}
+
 TEST_F(PhysicsTest, CollisionEnterReportsOtherPartyOncePerTouch) {
   GameObject* ground = Ground();
   PhysicsEventRecorder* groundLog = Record(ground);
