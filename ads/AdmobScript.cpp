@@ -9,6 +9,8 @@
 #include "state/AdReward.h"
 #include "state/PlayRun.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

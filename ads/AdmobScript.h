@@ -22,10 +22,10 @@ namespace game {
 /// log and (interstitial and rewarded closed) request the next ad; the request path takes
 /// `adsMutex_`, and the one piece of it that touches the engine (the rewarded load log routine)
 /// is started on the main thread at the next frame. Everything else runs on the main thread.
-class AdmobScript : public Component {
+class AdmobScript : public engine::Component {
  public:
   /// The manager that serves; null until one is created.
-  static inline Ref<AdmobScript> instance;
+  static inline engine::Ref<AdmobScript> instance;
 
   /// Banner positions of the SDK's enumeration.
   enum BannerPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5 };
@@ -98,7 +98,7 @@ class AdmobScript : public Component {
   std::shared_ptr<mobileads::Banner> GetBannerView() const;
   std::shared_ptr<mobileads::Interstitial> GetInterstitial() const;
 
-  static void Reflect(ClassBuilder<AdmobScript>& c);
+  static void Reflect(engine::ClassBuilder<AdmobScript>& c);
 
  private:
   /// Handlers attached to one ad, for detaching them again.
@@ -125,7 +125,7 @@ class AdmobScript : public Component {
   void DetachBannerHandlers(Attached<mobileads::Banner>& attached);
   void DetachInterstitialHandlers(Attached<mobileads::Interstitial>& attached);
   void DetachRewardedHandlers();
-  Routine RewardedLoadLog();
+  engine::Routine RewardedLoadLog();
   bool Serves() const { return instance == this; }
 
   mutable std::mutex adsMutex_;  // guards the ads below and handlersWanted_

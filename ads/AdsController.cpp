@@ -2,6 +2,8 @@
 
 #include "ads/AdmobScript.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -7,10 +7,10 @@ namespace game {
 /// The facade through which screens and level components ask for banners and interstitials.
 /// Every request goes to the AdMob manager (`AdmobScript::instance`) and returns at once;
 /// callers never wait for or look at the outcome. With no manager alive nothing is shown.
-class AdsController : public Component {
+class AdsController : public engine::Component {
  public:
   /// The facade created last; null when none lives.
-  static inline Ref<AdsController> instance;
+  static inline engine::Ref<AdsController> instance;
 
   ~AdsController() override;
 
@@ -29,7 +29,7 @@ class AdsController : public Component {
   void ShowVexloAds();
   void ShowRewardedVideoAds();
 
-  static void Reflect(ClassBuilder<AdsController>& c);
+  static void Reflect(engine::ClassBuilder<AdsController>& c);
 };
 
 }  // namespace game

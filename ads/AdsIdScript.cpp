@@ -1,5 +1,7 @@
 #include "ads/AdsIdScript.h"
 
+using namespace engine;
+
 namespace game {
 
 void AdsIdScript::Reflect(ClassBuilder<AdsIdScript>& c) {

@@ -10,7 +10,7 @@ namespace game {
 /// set by default are the network's published test units for a banner and an interstitial; the
 /// production identifiers are configuration outside these defaults. The AdMob manager requests
 /// with the identifiers set on itself, not with these.
-class AdsIdScript : public Component {
+class AdsIdScript : public engine::Component {
  public:
   static inline std::string m_androidAdmobBannerId = "ca-app-pub-3940256099942544/6300978111";
   static inline std::string m_androidAdmobInterstitalId = "ca-app-pub-3940256099942544/1033173712";
@@ -19,7 +19,7 @@ class AdsIdScript : public Component {
   static inline std::string m_IOSAdmobInterstitalId;
   static inline std::string m_IOSAdmobRewardedAdID;
 
-  static void Reflect(ClassBuilder<AdsIdScript>& c);
+  static void Reflect(engine::ClassBuilder<AdsIdScript>& c);
 };
 
 }  // namespace game

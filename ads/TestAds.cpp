@@ -6,6 +6,8 @@
 #include "ads/VexloAdsHelper.h"
 #include "state/SceneCatalogue.h"
 
+using namespace engine;
+
 namespace game {
 
 void TestAds::Intertestial() {

@@ -5,7 +5,7 @@
 namespace game {
 
 /// The developer's ad test panel of the scene "Testing": each button calls one ad operation.
-class TestAds : public Component {
+class TestAds : public engine::Component {
  public:
   /// AdMob manager: the interstitial, the rewarded video, hide the banner.
   void Intertestial();
@@ -24,7 +24,7 @@ class TestAds : public Component {
 
   int GetCount() const { return count; }
 
-  static void Reflect(ClassBuilder<TestAds>& c);
+  static void Reflect(engine::ClassBuilder<TestAds>& c);
 
  private:
   int count = 0;

@@ -6,6 +6,8 @@
 #include "platform/packages/videoads/VideoAds.h"
 #include "state/AdReward.h"
 
+using namespace engine;
+
 namespace game {
 
 using videoads::VideoAds;

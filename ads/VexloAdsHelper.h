@@ -9,10 +9,10 @@ namespace game {
 /// The second ad network's videos: a plain video (falling back to the AdMob interstitial when
 /// none is ready) and a rewarded video whose result pays the garage's reward. Callers reach it
 /// through `instance`. Initialises the network once per run, when the first helper is created.
-class VexloAdsHelper : public Component {
+class VexloAdsHelper : public engine::Component {
  public:
   /// The helper created last; null when none lives.
-  static inline Ref<VexloAdsHelper> instance;
+  static inline engine::Ref<VexloAdsHelper> instance;
 
   /// Game identifier the network is initialised with.
   std::string VexloAdsID;
@@ -34,10 +34,10 @@ class VexloAdsHelper : public Component {
   /// The rewarded video's result (a ShowResult): only a video watched to its end pays.
   void HandleShowResult(int result);
 
-  static void Reflect(ClassBuilder<VexloAdsHelper>& c);
+  static void Reflect(engine::ClassBuilder<VexloAdsHelper>& c);
 
  private:
-  Routine InitialisationLog();
+  engine::Routine InitialisationLog();
 };
 
 }  // namespace game

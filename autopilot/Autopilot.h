@@ -22,7 +22,7 @@ class AutopilotStunt;
 /// buttons send them, and a door button that is offered is tapped through the UI like a finger
 /// would. It waits for the objective to be confirmed, pulls up at every stop of the route, waits
 /// there until the stop lets the bus go, and lets go of the pedals when the run is over.
-class Autopilot : public Component {
+class Autopilot : public engine::Component {
  public:
   enum class Phase { WaitingForStart, Driving, AtStop, Finished };
 
@@ -45,11 +45,11 @@ class Autopilot : public Component {
   void LateUpdate() override;
 
   /// Installs the `autopilot on|off` hook on an engine.
-  static void Install(Engine& engine);
+  static void Install(engine::Engine& engine);
   /// Switches the driver of the active scene on or off; the error when it cannot drive there.
   static std::optional<std::string> Switch(bool on);
 
-  static void Reflect(ClassBuilder<Autopilot>& c);
+  static void Reflect(engine::ClassBuilder<Autopilot>& c);
 
  private:
   void SetPhase(Phase phase);
@@ -64,22 +64,22 @@ class Autopilot : public Component {
   /// The next stop at or after the segment end, or the last point.
   size_t NextStop() const;
   /// Path length from the bus's place on the route to point `index`.
-  float DistanceTo(size_t index, Vec3 position) const;
-  Vec3 LookAheadPoint(Vec3 position, float distance, size_t stop) const;
+  float DistanceTo(size_t index, engine::Vec3 position) const;
+  engine::Vec3 LookAheadPoint(engine::Vec3 position, float distance, size_t stop) const;
 
-  Ref<AutopilotRoute> route_;
-  Ref<AutopilotStunt> stunt_;  // the stunt course's skills; null elsewhere
-  Ref<GameObject> bus_;
-  Ref<VehicleController> vehicle_;
-  Ref<Rigidbody> body_;
-  Ref<GameObject> input_;
+  engine::Ref<AutopilotRoute> route_;
+  engine::Ref<AutopilotStunt> stunt_;  // the stunt course's skills; null elsewhere
+  engine::Ref<engine::GameObject> bus_;
+  engine::Ref<engine::VehicleController> vehicle_;
+  engine::Ref<engine::Rigidbody> body_;
+  engine::Ref<engine::GameObject> input_;
   Phase phase_ = Phase::WaitingForStart;
   int segment_ = 0;      // the bus is on the way from point segment_ to segment_ + 1
   int stopPoint_ = -1;   // the stop being served, while AtStop
   bool locked_ = false;  // the stop has locked the bus in its bay
-  Ref<GameObject> tappedDoor_;
-  std::vector<Ref<Button>> doorButtons_;        // buttons of the scene that open a stop's doors
-  uint64_t doorButtonsVersion_ = ~uint64_t{0};  // the scene's components when they were looked up
+  engine::Ref<engine::GameObject> tappedDoor_;
+  std::vector<engine::Ref<engine::Button>> doorButtons_;  // buttons of the scene that open a stop's doors
+  uint64_t doorButtonsVersion_ = ~uint64_t{0};            // the scene's components when they were looked up
   float wheelbase_ = 6.0f;
   float lastRace_ = 0.0f;
   bool racePressed_ = false;  // a pedal value has been sent since the last release

@@ -11,6 +11,8 @@
 #include "platform/ui/UiEvents.h"
 #include "platform/vehicle/VehicleController.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

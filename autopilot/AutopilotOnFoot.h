@@ -17,7 +17,7 @@ class AutopilotOnFootRoute;
 /// inputs, tapping the on-foot buttons and dialogs through the UI and walking by dragging a
 /// finger on the on-screen joystick, aiming with the camera as a player does. It rides along
 /// with the Autopilot, which keeps driving the bus between the on-foot steps.
-class AutopilotOnFoot : public Component {
+class AutopilotOnFoot : public engine::Component {
  public:
   /// Distance, metres, at which a walking point counts as reached.
   float reachRadius = 0.6f;
@@ -32,7 +32,7 @@ class AutopilotOnFoot : public Component {
   void LateUpdate() override;
   void OnDisable() override;
 
-  static void Reflect(ClassBuilder<AutopilotOnFoot>& c);
+  static void Reflect(engine::ClassBuilder<AutopilotOnFoot>& c);
 
  private:
   struct Step {
@@ -44,21 +44,21 @@ class AutopilotOnFoot : public Component {
 
   Step Parse(size_t index) const;
   /// The shown, interactable button bound to one of `ops`; null when none is.
-  Button* FindButton(const std::vector<std::string>& ops) const;
+  engine::Button* FindButton(const std::vector<std::string>& ops) const;
   bool BusAtRest() const;
   /// The "DoorSpot" of the bus in play; null when none.
-  const GameObject* BusDoor() const;
-  void Tap(Button& button);
+  const engine::GameObject* BusDoor() const;
+  void Tap(engine::Button& button);
   /// One frame of walking; true when the walk is over.
   bool Walk(const Step& walk);
-  void Steer(OnScreenJoystick& stick, Vec2 axis);
+  void Steer(engine::OnScreenJoystick& stick, engine::Vec2 axis);
   void LiftFinger();
 
-  Ref<AutopilotOnFootRoute> route_;
+  engine::Ref<AutopilotOnFootRoute> route_;
   int point_ = 0;
   bool fingerDown_ = false;
-  Ref<OnScreenJoystick> stick_;
-  Vec2 fingerAt_{0.0f};
+  engine::Ref<engine::OnScreenJoystick> stick_;
+  engine::Vec2 fingerAt_{0.0f};
   double nextTapAt_ = 0.0;
 };
 

@@ -1,5 +1,7 @@
 #include "autopilot/AutopilotOnFootRoute.h"
 
+using namespace engine;
+
 namespace game {
 
 void AutopilotOnFootRoute::Reflect(ClassBuilder<AutopilotOnFootRoute>& c) {

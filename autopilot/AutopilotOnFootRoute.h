@@ -11,13 +11,13 @@ namespace game {
 /// "tap Type.Method" (tap the shown button bound to that operation; "A|B" takes whichever of
 /// the two shows) or "walk N" (walk the current walker with the joystick through the points of
 /// `walks[N]`, until their end or until the button of the next step shows).
-class AutopilotOnFootRoute : public Component {
+class AutopilotOnFootRoute : public engine::Component {
  public:
   std::vector<std::string> steps;
   /// Walking paths in world space.
-  std::vector<std::vector<Vec3>> walks;
+  std::vector<std::vector<engine::Vec3>> walks;
 
-  static void Reflect(ClassBuilder<AutopilotOnFootRoute>& c);
+  static void Reflect(engine::ClassBuilder<AutopilotOnFootRoute>& c);
 };
 
 }  // namespace game

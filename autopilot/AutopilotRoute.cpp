@@ -1,5 +1,7 @@
 #include "autopilot/AutopilotRoute.h"
 
+using namespace engine;
+
 namespace game {
 
 float AutopilotRoute::GetSpeed(size_t index) const {

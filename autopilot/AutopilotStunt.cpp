@@ -7,6 +7,8 @@
 #include "platform/ui/UiEvents.h"
 #include "stunt/StuntFinalPosition.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace {

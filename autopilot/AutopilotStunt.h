@@ -14,7 +14,7 @@ class AutopilotRoute;
 /// bus is well below the speed wanted on the way to one of `nitroPoints`, and it lets go of
 /// everything once the finish holds the bus. The pickups lie on the route, so the driver
 /// collects them by driving.
-class AutopilotStunt : public Component {
+class AutopilotStunt : public engine::Component {
  public:
   /// Route point indices: the approach and the lip of each ramp, taken at their own speed.
   std::vector<int> jumpPoints;
@@ -33,7 +33,7 @@ class AutopilotStunt : public Component {
 
   bool IsBoosting() const { return pressed_; }
 
-  static void Reflect(ClassBuilder<AutopilotStunt>& c);
+  static void Reflect(engine::ClassBuilder<AutopilotStunt>& c);
 
  private:
   void Press(bool down);

@@ -15,7 +15,7 @@ class AutopilotTraffic {
   /// The highest speed, m/s, at which the bus can still pull up `kGap` behind the nearest
   /// traffic car in its way, braking at `deceleration` m/s² and counting what that car is
   /// doing itself; a large number when the way is clear.
-  static float SpeedLimit(const GameObject& bus, float deceleration);
+  static float SpeedLimit(const engine::GameObject& bus, float deceleration);
 };
 
 }  // namespace game

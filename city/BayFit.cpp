@@ -5,6 +5,8 @@
 #include "platform/physics/Collider.h"
 #include "state/PrefKeys.h"
 
+using namespace engine;
+
 namespace game {
 
 GameObject* BayFit::BusInPlay() {

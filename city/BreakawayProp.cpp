@@ -10,6 +10,8 @@
 #include "platform/render/StaticScenery.h"
 #include "platform/vehicle/VehicleController.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -22,7 +22,7 @@ namespace game {
 ///
 /// A prop under a StaticScenery leaves it as it starts to fall and has it merged again, so
 /// that the merged copy of the standing prop is not left behind.
-class BreakawayProp : public Component {
+class BreakawayProp : public engine::Component {
  public:
   /// Speed of the bus, m/s, from which it knocks the prop over (a walk is about 1.5).
   float breakSpeed = 2.0f;
@@ -50,33 +50,33 @@ class BreakawayProp : public Component {
   float GetTilt() const { return tilt_; }
 
   void Start() override;
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerStay(Collider& other) override;
-  void OnCollisionEnter(const Collision& collision) override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerStay(engine::Collider& other) override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
 
-  static void Reflect(ClassBuilder<BreakawayProp>& c);
+  static void Reflect(engine::ClassBuilder<BreakawayProp>& c);
 
  private:
   /// The bus's body when `other` is a solid collider of a driven vehicle, else null.
-  static Rigidbody* BusBody(const Collider& other);
+  static engine::Rigidbody* BusBody(const engine::Collider& other);
   /// Knocks the prop over if the bus comes at it fast enough; `approach` is the bus's velocity
   /// before any contact with the prop, m/s.
-  void TryKnock(Rigidbody& bus, Vec3 approach, bool restoreVelocity);
+  void TryKnock(engine::Rigidbody& bus, engine::Vec3 approach, bool restoreVelocity);
   void SwitchCollidersOff();
   /// Moves the prop out of the merged scenery it stands in (queued from the physics events).
   void LeaveScenery();
   void Thump();
   /// The fall, a frame at a time, from the frame of the hit until the prop has gone. A routine
   /// rather than an update, so that the hundreds of props that stand cost no time per frame.
-  Routine Fall();
+  engine::Routine Fall();
   /// Moves the fall on by `dt` seconds; false once the prop has gone.
   bool Animate(float dt);
 
-  std::vector<Ref<Collider>> colliders_;  // solid shapes and trigger, on the prop and below
-  Vec3 foot_{0.0f};                       // world position of the prop's origin at the hit
-  Quat upright_{1.0f, 0.0f, 0.0f, 0.0f};  // world rotation at the hit
-  Vec3 fallAxis_{1.0f, 0.0f, 0.0f};       // horizontal axis the prop turns about
-  float impactSpeed_ = 0.0f;              // m/s, for the loudness of the thump
+  std::vector<engine::Ref<engine::Collider>> colliders_;  // solid shapes and trigger, on the prop and below
+  engine::Vec3 foot_{0.0f};                               // world position of the prop's origin at the hit
+  engine::Quat upright_{1.0f, 0.0f, 0.0f, 0.0f};          // world rotation at the hit
+  engine::Vec3 fallAxis_{1.0f, 0.0f, 0.0f};               // horizontal axis the prop turns about
+  float impactSpeed_ = 0.0f;                              // m/s, for the loudness of the thump
   State state_ = State::Standing;
   float clock_ = 0.0f;  // seconds in the current state
   float tilt_ = 0.0f;

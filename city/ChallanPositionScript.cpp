@@ -7,6 +7,8 @@
 #include "platform/physics/Collider.h"
 #include "state/PrefKeys.h"
 
+using namespace engine;
+
 namespace game {
 
 void ChallanPositionScript::OnTriggerEnter(Collider& other) {

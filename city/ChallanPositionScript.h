@@ -8,22 +8,22 @@ namespace game {
 /// the walking driver (a collider tagged "challan") reaches it, the walker stops at once (both
 /// joystick values 0), the joystick is hidden and the fine dialog opens; while the dialog is
 /// open further arrivals change nothing.
-class ChallanPositionScript : public Component {
+class ChallanPositionScript : public engine::Component {
  public:
   /// Objective text of the fine scene; shown and hidden by the scene, not here.
-  Ref<GameObject> challanobjectivetext;
+  engine::Ref<engine::GameObject> challanobjectivetext;
   /// The fine dialog; its OK calls `ExitCarScript.OkButtonclicked`.
-  Ref<GameObject> challandialouge;
+  engine::Ref<engine::GameObject> challandialouge;
   /// Waits hidden until the fine is confirmed, then appears with its animator on.
-  Ref<GameObject> passengercharacter;
+  engine::Ref<engine::GameObject> passengercharacter;
   /// The walking guide, hidden once the fine is confirmed.
-  Ref<GameObject> parkingpath;
+  engine::Ref<engine::GameObject> parkingpath;
 
-  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerEnter(engine::Collider& other) override;
   /// Closes the fine dialog: hides it and the guide, shows the waiting character.
   void DialougeBoxFalse();
 
-  static void Reflect(ClassBuilder<ChallanPositionScript>& c);
+  static void Reflect(engine::ClassBuilder<ChallanPositionScript>& c);
 };
 
 }  // namespace game

@@ -6,14 +6,14 @@ namespace game {
 
 /// A checkpoint marker (a trigger volume): when something tagged "checkpoint" reaches it, the
 /// guide path that led there is hidden.
-class CheckPointScript : public Component {
+class CheckPointScript : public engine::Component {
  public:
   /// The guide path hidden on arrival; may be null.
-  Ref<GameObject> checkpointpath;
+  engine::Ref<engine::GameObject> checkpointpath;
 
-  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerEnter(engine::Collider& other) override;
 
-  static void Reflect(ClassBuilder<CheckPointScript>& c);
+  static void Reflect(engine::ClassBuilder<CheckPointScript>& c);
 };
 
 }  // namespace game

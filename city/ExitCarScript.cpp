@@ -6,6 +6,8 @@
 #include "level/Subtitles.h"
 #include "platform/physics/Rigidbody.h"
 
+using namespace engine;
+
 namespace game {
 
 Transform* ExitCarScript::PlayerPosFor(int bus) const {

@@ -18,43 +18,43 @@ namespace game {
 ///
 /// Buses 1 to 4 have their references in the numbered fields; buses 5 to 16 in the `extra`
 /// lists, in bus order.
-class ExitCarScript : public Component {
+class ExitCarScript : public engine::Component {
  public:
   /// Where the walker stands after leaving bus 1 ... 4 (beside its door).
-  Ref<Transform> playerPos1;
-  Ref<Transform> playerPos2;
-  Ref<Transform> playerPos3;
-  Ref<Transform> playerPos4;
+  engine::Ref<engine::Transform> playerPos1;
+  engine::Ref<engine::Transform> playerPos2;
+  engine::Ref<engine::Transform> playerPos3;
+  engine::Ref<engine::Transform> playerPos4;
   /// The walking character; the hotel's attendant takes its place after the key change.
-  Ref<GameObject> player;
+  engine::Ref<engine::GameObject> player;
   /// The on-screen walking joystick.
-  Ref<GameObject> joystick;
+  engine::Ref<engine::GameObject> joystick;
   /// The buses' bodies, frozen while the player is on foot.
-  Ref<Rigidbody> carKinematic1;
-  Ref<Rigidbody> carKinematic2;
-  Ref<Rigidbody> carKinematic3;
-  Ref<Rigidbody> carKinematic4;
+  engine::Ref<engine::Rigidbody> carKinematic1;
+  engine::Ref<engine::Rigidbody> carKinematic2;
+  engine::Ref<engine::Rigidbody> carKinematic3;
+  engine::Ref<engine::Rigidbody> carKinematic4;
   /// The point the camera follows while walking.
-  Ref<GameObject> playerCom;
+  engine::Ref<engine::GameObject> playerCom;
   /// HUD button bound to `ExitCarClicked`.
-  Ref<GameObject> exitCarButton;
+  engine::Ref<engine::GameObject> exitCarButton;
   /// The walker's animated figure; its child "Harry" stays in the scene during the dance.
-  Ref<GameObject> PlayerAnimator;
+  engine::Ref<engine::GameObject> PlayerAnimator;
   /// A dance animation set; kept for the scene, the code does not use it.
   std::string DancerAnimator;
   /// Put in the walker's place when the dance starts.
-  Ref<GameObject> FakePoliceMan;
+  engine::Ref<engine::GameObject> FakePoliceMan;
   /// The joystick the fine point hides.
-  Ref<GameObject> MyJoystick;
-  Ref<AudioSource> GPsound;
+  engine::Ref<engine::GameObject> MyJoystick;
+  engine::Ref<engine::AudioSource> GPsound;
   /// The dance music; plays when enabled.
-  Ref<AudioSource> Dancesound;
+  engine::Ref<engine::AudioSource> Dancesound;
   /// The dance offer, with a yes and a no button.
-  Ref<GameObject> DanceDialog;
-  Ref<GameObject> speedmeter;
+  engine::Ref<engine::GameObject> DanceDialog;
+  engine::Ref<engine::GameObject> speedmeter;
   /// Buses 5, 6, ...: the walker's place beside each and each one's body.
-  std::vector<Ref<Transform>> extraPlayerPos;
-  std::vector<Ref<Rigidbody>> extraCarKinematic;
+  std::vector<engine::Ref<engine::Transform>> extraPlayerPos;
+  std::vector<engine::Ref<engine::Rigidbody>> extraCarKinematic;
 
   /// Seconds from a yes to the end of the level, from a no, and from a yes to the dance.
   static constexpr float kCompleteAfterDance = 18.0f;
@@ -64,9 +64,9 @@ class ExitCarScript : public Component {
   static constexpr float kDanceOfferDelay = 1.0f;
 
   /// The walker's place for bus `bus` (1-based); null when it has none.
-  Transform* PlayerPosFor(int bus) const;
+  engine::Transform* PlayerPosFor(int bus) const;
   /// The bodies of every bus that has one here.
-  std::vector<Rigidbody*> AllBusBodies() const;
+  std::vector<engine::Rigidbody*> AllBusBodies() const;
 
   /// The exit-car button: the driver gets out and walks.
   void ExitCarClicked();
@@ -82,7 +82,7 @@ class ExitCarScript : public Component {
   void StartDance();
   void Gamecomplete();
 
-  static void Reflect(ClassBuilder<ExitCarScript>& c);
+  static void Reflect(engine::ClassBuilder<ExitCarScript>& c);
 };
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include "city/ParkingBay.h"
 #include "level/GameplayScript.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace {

@@ -17,7 +17,7 @@ class FinalPositionScript : public ParkingStop {
   /// the ordinary stops' one.
   static inline RunValue<int> PassengerCount{&RunValues::finalPassengers};
   /// The final stop's passengers, inactive until the doors open.
-  Ref<GameObject> Characters;
+  engine::Ref<engine::GameObject> Characters;
 
   void ActivateParking() override;
   /// Opens the doors: the passengers appear and the first one sets off.
@@ -25,7 +25,7 @@ class FinalPositionScript : public ParkingStop {
   /// Ends the stop: the level is won (once: `isPassengerIsInTheBus` is set).
   void DriveBusAgain() override;
 
-  static void Reflect(ClassBuilder<FinalPositionScript>& c);
+  static void Reflect(engine::ClassBuilder<FinalPositionScript>& c);
 
  protected:
   RunValue<int>& Passengers() override { return PassengerCount; }

@@ -6,6 +6,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
+using namespace engine;
+
 namespace game {
 
 float HotelParkingScript::Gauge() const {

@@ -17,33 +17,33 @@ namespace game {
 /// guide to the bay. The objective's OK shows the attendant's arrow and opens his zone.
 ///
 /// Buses 1 to 4 have their bodies in `car1` ... `car4`, buses 5 to 16 in `extraCars`.
-class HotelParkingScript : public Component {
+class HotelParkingScript : public engine::Component {
  public:
   /// The HUD gauge, shown and hidden by enabling its image.
-  Ref<Image> parkingimage;
+  engine::Ref<engine::Image> parkingimage;
   /// The bus is in the bay and the gauge is filling.
   bool isparkingtrue = false;
-  Ref<Rigidbody> car1;
-  Ref<Rigidbody> car2;
-  Ref<Rigidbody> car3;
-  Ref<Rigidbody> car4;
+  engine::Ref<engine::Rigidbody> car1;
+  engine::Ref<engine::Rigidbody> car2;
+  engine::Ref<engine::Rigidbody> car3;
+  engine::Ref<engine::Rigidbody> car4;
   /// The bay's marker, hidden once the bay completes.
-  Ref<GameObject> parkingimageobject;
-  Ref<GameObject> exitcarbutton;
-  Ref<GameObject> hotelparkingpath;
+  engine::Ref<engine::GameObject> parkingimageobject;
+  engine::Ref<engine::GameObject> exitcarbutton;
+  engine::Ref<engine::GameObject> hotelparkingpath;
   /// Its OK calls `OKhotelparkingobjectivedialougeclicked`.
-  Ref<GameObject> hotelparkingobjectivedialouge;
-  Ref<GameObject> parkingboypath;
-  std::vector<Ref<Rigidbody>> extraCars;
+  engine::Ref<engine::GameObject> hotelparkingobjectivedialouge;
+  engine::Ref<engine::GameObject> parkingboypath;
+  std::vector<engine::Ref<engine::Rigidbody>> extraCars;
 
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerExit(Collider& other) override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
   void Update() override;
   /// The completion check: runs when the gauge is exactly full.
   void PlayerParkingPostionTransform();
   void OKhotelparkingobjectivedialougeclicked();
 
-  static void Reflect(ClassBuilder<HotelParkingScript>& c);
+  static void Reflect(engine::ClassBuilder<HotelParkingScript>& c);
 
  private:
   float Gauge() const;

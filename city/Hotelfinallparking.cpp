@@ -5,6 +5,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
+using namespace engine;
+
 namespace game {
 
 void Hotelfinallparking::OnTriggerEnter(Collider& other) {

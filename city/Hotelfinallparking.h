@@ -14,32 +14,32 @@ namespace game {
 ///
 /// Buses 1 to 4 are `car1` ... `car4` with their camera points `car1com` ... `car4com`;
 /// buses 5 to 16 are in `extraCars` and `extraCarComs`.
-class Hotelfinallparking : public Component {
+class Hotelfinallparking : public engine::Component {
  public:
-  Ref<Image> parkingimage;
+  engine::Ref<engine::Image> parkingimage;
   /// The bus is in the bay.
   bool Isfinalparking = false;
-  Ref<GameObject> car1;
-  Ref<GameObject> car2;
-  Ref<GameObject> car3;
-  Ref<GameObject> car4;
-  Ref<GameObject> car1com;
-  Ref<GameObject> car2com;
-  Ref<GameObject> car3com;
-  Ref<GameObject> car4com;
-  std::vector<Ref<GameObject>> extraCars;
-  std::vector<Ref<GameObject>> extraCarComs;
+  engine::Ref<engine::GameObject> car1;
+  engine::Ref<engine::GameObject> car2;
+  engine::Ref<engine::GameObject> car3;
+  engine::Ref<engine::GameObject> car4;
+  engine::Ref<engine::GameObject> car1com;
+  engine::Ref<engine::GameObject> car2com;
+  engine::Ref<engine::GameObject> car3com;
+  engine::Ref<engine::GameObject> car4com;
+  std::vector<engine::Ref<engine::GameObject>> extraCars;
+  std::vector<engine::Ref<engine::GameObject>> extraCarComs;
 
   /// Degrees the camera point turns each frame, and seconds to the end of the level.
   static constexpr float kCircleStep = 0.5f;
   static constexpr float kCompleteDelay = 6.0f;
 
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerExit(Collider& other) override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
   void Update() override;
   void ShowgameComplete();
 
-  static void Reflect(ClassBuilder<Hotelfinallparking>& c);
+  static void Reflect(engine::ClassBuilder<Hotelfinallparking>& c);
 
  private:
   void HoldAndCircle();

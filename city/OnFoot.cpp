@@ -5,6 +5,8 @@
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/PrefKeys.h"
 
+using namespace engine;
+
 namespace game::onfoot {
 
 int SelectedBus() {

@@ -10,6 +10,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
+using namespace engine;
+
 namespace game::bay {
 
 void TakeBusesFromCars(std::vector<Ref<GameObject>>& buses, const char* who) {

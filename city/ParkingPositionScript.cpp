@@ -2,6 +2,8 @@
 
 #include "city/ParkingBay.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace {

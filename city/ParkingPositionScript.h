@@ -15,18 +15,18 @@ namespace game {
 class ParkingPositionScript : public ParkingStop {
  public:
   /// The button that opens the doors (bound to DoorOpenButtonClicked).
-  Ref<GameObject> OpenGateButton;
+  engine::Ref<engine::GameObject> OpenGateButton;
   /// Passengers that have reached an ordinary stop's arrival point; reset when a stop starts.
   static inline RunValue<int> PassengerCount{&RunValues::stopPassengers};
   /// The route's next target, inactive until this stop has finished.
-  Ref<GameObject> FinalPosition;
+  engine::Ref<engine::GameObject> FinalPosition;
 
   void ActivateParking() override;
   void DoorOpenButtonClicked() override;
   /// Ends the stop: the bus is let go and the next target appears.
   void DriveBusAgain() override;
 
-  static void Reflect(ClassBuilder<ParkingPositionScript>& c);
+  static void Reflect(engine::ClassBuilder<ParkingPositionScript>& c);
 
  protected:
   RunValue<int>& Passengers() override { return PassengerCount; }

@@ -3,6 +3,8 @@
 #include "city/ParkingBay.h"
 #include "city/StopPrecision.h"
 
+using namespace engine;
+
 namespace game {
 
 void ParkingStop::Start() {

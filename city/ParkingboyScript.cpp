@@ -5,6 +5,8 @@
 #include "city/OnFoot.h"
 #include "platform/physics/Collider.h"
 
+using namespace engine;
+
 namespace game {
 
 void ParkingboyScript::OnTriggerEnter(Collider& other) {

@@ -9,46 +9,46 @@ namespace game {
 /// "parkingboy") reaches it. The dialog's OK plays the key change with its own camera: the key
 /// is in the driver's hand, 1.2 s later in the attendant's, and 3 s after the OK the player
 /// walks the attendant, who then boards and parks the bus.
-class ParkingboyScript : public Component {
+class ParkingboyScript : public engine::Component {
  public:
   /// The attendant waiting at the hotel.
-  Ref<GameObject> fakeparkingboy;
+  engine::Ref<engine::GameObject> fakeparkingboy;
   /// The attendant the player walks, inactive until the hand-over.
-  Ref<GameObject> parkingboyoriginal;
+  engine::Ref<engine::GameObject> parkingboyoriginal;
   /// The walking driver.
-  Ref<GameObject> myplayer;
+  engine::Ref<engine::GameObject> myplayer;
   /// Its OK calls `parkingboyokbuttonclicked`.
-  Ref<GameObject> parkingboydialouge;
+  engine::Ref<engine::GameObject> parkingboydialouge;
   /// What the camera follows after the hand-over.
-  Ref<GameObject> parkingboycamerapivot;
-  Ref<GameObject> parkingboypath;
-  Ref<GameObject> finalparkingpath;
+  engine::Ref<engine::GameObject> parkingboycamerapivot;
+  engine::Ref<engine::GameObject> parkingboypath;
+  engine::Ref<engine::GameObject> finalparkingpath;
   /// The valet's final bay, closed until the key is handed over (so the level cannot be won
   /// before); may be null.
-  Ref<GameObject> finalparkingbay;
+  engine::Ref<engine::GameObject> finalparkingbay;
   /// The attendant's camera point, given to the driver component for the walk.
-  Ref<GameObject> parkingboyoriginalcom;
-  Ref<GameObject> arrow;
+  engine::Ref<engine::GameObject> parkingboyoriginalcom;
+  engine::Ref<engine::GameObject> arrow;
   /// The figures and the camera of the key-change shot.
-  Ref<GameObject> parkingcharacters;
-  Ref<GameObject> parkingcamera;
+  engine::Ref<engine::GameObject> parkingcharacters;
+  engine::Ref<engine::GameObject> parkingcamera;
   /// The main camera rig, hidden during the shot.
-  Ref<GameObject> maincamerahandle;
-  Ref<GameObject> businessmankey;
-  Ref<GameObject> valletboykey;
+  engine::Ref<engine::GameObject> maincamerahandle;
+  engine::Ref<engine::GameObject> businessmankey;
+  engine::Ref<engine::GameObject> valletboykey;
 
   /// Seconds from the OK to the key in the attendant's hand, and to the hand-over.
   static constexpr float kKeyChangeTime = 1.2f;
   static constexpr float kHandOverDelay = 3.0f;
 
-  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerEnter(engine::Collider& other) override;
   void parkingboyokbuttonclicked();
   /// The key passing from hand to hand (a timed routine).
-  Routine keychange();
+  engine::Routine keychange();
   /// Control passes to the attendant.
   void parkingboyscripthandler();
 
-  static void Reflect(ClassBuilder<ParkingboyScript>& c);
+  static void Reflect(engine::ClassBuilder<ParkingboyScript>& c);
 };
 
 }  // namespace game

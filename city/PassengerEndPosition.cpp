@@ -3,6 +3,8 @@
 #include "city/ParkingPositionScript.h"
 #include "platform/physics/Collider.h"
 
+using namespace engine;
+
 namespace game {
 
 void PassengerEndPosition::OnTriggerEnter(Collider& other) {

@@ -6,9 +6,9 @@ namespace game {
 
 /// The arrival point at the end of a passenger's path at an ordinary stop: a passenger walking
 /// in is counted for the ordinary stops and vanishes; anything else passes through.
-class PassengerEndPosition : public Component {
+class PassengerEndPosition : public engine::Component {
  public:
-  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerEnter(engine::Collider& other) override;
 };
 
 }  // namespace game

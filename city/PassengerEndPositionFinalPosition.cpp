@@ -3,6 +3,8 @@
 #include "city/FinalPositionScript.h"
 #include "platform/physics/Collider.h"
 
+using namespace engine;
+
 namespace game {
 
 void PassengerEndPositionFinalPosition::OnTriggerEnter(Collider& other) {

@@ -6,9 +6,9 @@ namespace game {
 
 /// The arrival point of the final stop's passengers: a passenger walking in is counted for the
 /// final stop and vanishes; anything else passes through.
-class PassengerEndPositionFinalPosition : public Component {
+class PassengerEndPositionFinalPosition : public engine::Component {
  public:
-  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerEnter(engine::Collider& other) override;
 };
 
 }  // namespace game

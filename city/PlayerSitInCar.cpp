@@ -5,6 +5,8 @@
 #include "level/GameplayScript.h"
 #include "platform/physics/Collider.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 constexpr const char* kBusTag = "sitcar";

@@ -13,31 +13,31 @@ namespace game {
 ///
 /// Buses 1 to 4 have their camera points in `carCom1` ... `carCom4`, buses 5 to 16 in
 /// `extraCarCom`, in bus order.
-class PlayerSitInCar : public Component {
+class PlayerSitInCar : public engine::Component {
  public:
-  Ref<GameObject> carCom1;
-  Ref<GameObject> carCom2;
-  Ref<GameObject> carCom3;
-  Ref<GameObject> carCom4;
+  engine::Ref<engine::GameObject> carCom1;
+  engine::Ref<engine::GameObject> carCom2;
+  engine::Ref<engine::GameObject> carCom3;
+  engine::Ref<engine::GameObject> carCom4;
   /// The walking character (in the hotel level, the attendant).
-  Ref<GameObject> player;
+  engine::Ref<engine::GameObject> player;
   /// HUD button bound to `EnterButtonClicked`.
-  Ref<GameObject> enterCarButton;
-  Ref<GameObject> joystick;
+  engine::Ref<engine::GameObject> enterCarButton;
+  engine::Ref<engine::GameObject> joystick;
   /// The HUD exit-car button.
-  Ref<GameObject> exitButton;
-  std::vector<Ref<GameObject>> extraCarCom;
+  engine::Ref<engine::GameObject> exitButton;
+  std::vector<engine::Ref<engine::GameObject>> extraCarCom;
 
   /// The camera point of bus `bus` (1-based); null when it has none.
-  GameObject* CarComFor(int bus) const;
+  engine::GameObject* CarComFor(int bus) const;
 
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerStay(Collider& other) override;
-  void OnTriggerExit(Collider& other) override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerStay(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
   /// The enter button: back into the bus.
   void EnterButtonClicked();
 
-  static void Reflect(ClassBuilder<PlayerSitInCar>& c);
+  static void Reflect(engine::ClassBuilder<PlayerSitInCar>& c);
 };
 
 }  // namespace game

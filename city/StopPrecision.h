@@ -21,12 +21,12 @@ struct StopScore {
 /// A bus stop's precision figure: measured as the stop begins (before the bus is locked into the
 /// bay), shown briefly on the screen and added to the run, whose stars it counts towards. Sits
 /// on the bay object with the stop; the stop calls Measure.
-class StopPrecision : public Component {
+class StopPrecision : public engine::Component {
  public:
   /// What shows the figure: hidden until a stop begins, shown for `showSeconds`. May be null.
-  Ref<GameObject> panel;
+  engine::Ref<engine::GameObject> panel;
   /// The text of the figure, inside `panel`. May be null.
-  Ref<Text> figure;
+  engine::Ref<engine::Text> figure;
   /// Seconds (game time) the figure stays on screen.
   float showSeconds = 3.0f;
   /// A bus turned this many degrees off the bay's direction scores 0 for straightness.
@@ -57,9 +57,9 @@ class StopPrecision : public Component {
   /// The score of a bus whose middle stands at `offset` (metres, in the bay's own axes: x across,
   /// z along) turned `yawDegrees` off the bay's direction, in a bay leaving `room` metres of
   /// play across (x) and along (z), after braking at most `peakBraking` m/s².
-  StopScore Score(Vec2 offset, float yawDegrees, Vec2 room, float peakBraking) const;
+  StopScore Score(engine::Vec2 offset, float yawDegrees, engine::Vec2 room, float peakBraking) const;
 
-  static void Reflect(ClassBuilder<StopPrecision>& c);
+  static void Reflect(engine::ClassBuilder<StopPrecision>& c);
 
  private:
   struct Sample {

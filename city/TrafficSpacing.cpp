@@ -7,6 +7,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
+using namespace engine;
+
 namespace game {
 
 bool TrafficSpacing::IsInTheWay(const Collider& other) const {

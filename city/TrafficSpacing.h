@@ -12,22 +12,22 @@ namespace game {
 /// clear it drives on. The bus (tagged "Player", its collider "sitcar") is left to TrafficStop. It holds through the
 /// mover's enabled switch, apart from the pause that TrafficStop and the halting zones use, so none of them can let the
 /// car go while another still holds it.
-class TrafficSpacing : public Component {
+class TrafficSpacing : public engine::Component {
  public:
   /// True while a car ahead holds this one.
   bool IsHolding() const { return !ahead_.empty(); }
 
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerExit(Collider& other) override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
   void OnDisable() override;
 
-  static void Reflect(ClassBuilder<TrafficSpacing>& c);
+  static void Reflect(engine::ClassBuilder<TrafficSpacing>& c);
 
  private:
-  bool IsInTheWay(const Collider& other) const;
+  bool IsInTheWay(const engine::Collider& other) const;
   void Hold(bool hold);
 
-  std::vector<const Collider*> ahead_;
+  std::vector<const engine::Collider*> ahead_;
 };
 
 }  // namespace game

@@ -5,6 +5,8 @@
 #include "platform/packages/pathfollower/PathFollower.h"
 #include "platform/physics/Collider.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace {

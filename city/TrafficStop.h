@@ -17,22 +17,22 @@ namespace game {
 ///
 /// Expected structure: a child "parking pathParent" whose first child is the walking guide
 /// (inactive until the button is tapped), and a `wheelrotation` on the `car` object.
-class TrafficStop : public Component {
+class TrafficStop : public engine::Component {
  public:
   /// The HUD stop-car button (bound to StopCarClicked); null in a level without a fine scene.
-  Ref<GameObject> stopcarButton;
+  engine::Ref<engine::GameObject> stopcarButton;
   /// The button's graphic; disabled while a stop is being carried out. May be null.
-  Ref<Image> stopcarbuttonimage;
+  engine::Ref<engine::Image> stopcarbuttonimage;
   /// This car's walking guide (the first child of its "parking pathParent").
-  Ref<GameObject> parkingpath;
+  engine::Ref<engine::GameObject> parkingpath;
   /// The car whose zone the bus entered last; shared by every traffic car, null until then
   /// and again once that car is gone.
-  static inline RunValue<Ref<GameObject>> TrafficCar{&RunValues::trafficCar};
+  static inline RunValue<engine::Ref<engine::GameObject>> TrafficCar{&RunValues::trafficCar};
   /// The car whose wheel animation this component switches; null: none to switch.
-  Ref<GameObject> car;
+  engine::Ref<engine::GameObject> car;
 
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerExit(Collider& other) override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
   void OnDestroy() override;
 
   /// Shows the walking guide of the car the bus reached last and puts the driver on foot.
@@ -42,10 +42,10 @@ class TrafficStop : public Component {
   /// Sets the wheels of `car` spinning again.
   void WheelRotationTrue();
 
-  static void Reflect(ClassBuilder<TrafficStop>& c);
+  static void Reflect(engine::ClassBuilder<TrafficStop>& c);
 
  private:
-  static PathFollower* MoverOf(GameObject* object);
+  static engine::PathFollower* MoverOf(engine::GameObject* object);
   void SetWheelsSpinning(bool spinning);
 };
 

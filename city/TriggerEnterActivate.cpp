@@ -2,6 +2,8 @@
 
 #include "platform/physics/Collider.h"
 
+using namespace engine;
+
 namespace game {
 
 void TriggerEnterActivate::OnTriggerEnter(Collider& other) {

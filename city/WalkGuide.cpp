@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace engine;
+
 namespace game {
 
 void WalkGuide::LateUpdate() {

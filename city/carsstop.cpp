@@ -6,6 +6,8 @@
 #include "platform/packages/pathfollower/PathFollower.h"
 #include "platform/physics/Collider.h"
 
+using namespace engine;
+
 namespace game {
 
 bool carsstop::IsCarBody(const Collider& other) {

@@ -11,23 +11,23 @@ namespace game {
 /// traffic car's wheels stop; when the car's body is out of the zone again (the zone moved
 /// away) it drives on and the wheels spin again. A car's own zone reaching in halts nothing:
 /// only its body counts.
-class carsstop : public Component {
+class carsstop : public engine::Component {
  public:
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerExit(Collider& other) override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
   void OnDisable() override;
 
   /// The cars held here now.
   int GetHeldCount() const { return static_cast<int>(held_.size()); }
 
-  static void Reflect(ClassBuilder<carsstop>& c);
+  static void Reflect(engine::ClassBuilder<carsstop>& c);
 
  private:
-  static bool IsCarBody(const Collider& other);
+  static bool IsCarBody(const engine::Collider& other);
   static void SetEveryCarsWheels(bool spinning);
 
   struct Held {
-    Ref<GameObject> car;
+    engine::Ref<engine::GameObject> car;
     int overlaps;
   };
   std::vector<Held> held_;

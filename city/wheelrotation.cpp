@@ -1,5 +1,7 @@
 #include "city/wheelrotation.h"
 
+using namespace engine;
+
 namespace game {
 
 void wheelrotation::Update() {

@@ -6,6 +6,8 @@
 #include "state/GameSettings.h"
 #include "state/PlayRun.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

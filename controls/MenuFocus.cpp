@@ -10,6 +10,8 @@
 #include "menus/SettingsScript.h"
 #include "platform/input/InputBindings.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -14,7 +14,7 @@ namespace game {
 /// reach count: a dialog on top keeps the focus to itself. A mouse or finger hides the frame
 /// until a key is used again. Off while the player drives (the keys drive the bus) and while
 /// the settings wait for a key to bind. One lives in the kept objects of every engine.
-class MenuFocus : public Component {
+class MenuFocus : public engine::Component {
  public:
   /// Thickness of the frame round the focused button, and its gap to the button, in pixels.
   static constexpr float kFrameWidth = 5.0f;
@@ -26,7 +26,7 @@ class MenuFocus : public Component {
   static MenuFocus* Get();
 
   /// The focused button's object; null when no button is on screen.
-  Ref<GameObject> focused;
+  engine::Ref<engine::GameObject> focused;
 
   void Update() override;
   void LateUpdate() override;
@@ -36,13 +36,13 @@ class MenuFocus : public Component {
   void SetShown(bool shown) { shown_ = shown; }
   /// A mouse or finger was used: the frame goes until the next key, and the focus stays on
   /// the button touched, if it is one.
-  void NotePointer(const PointerEvent& event);
+  void NotePointer(const engine::PointerEvent& event);
 
   /// The buttons a tap could reach now, and whether `op` ("Type.Method") is a screen's way back.
-  static std::vector<Button*> ReachableButtons();
+  static std::vector<engine::Button*> ReachableButtons();
   static bool IsBackOperation(std::string_view op);
 
-  static void Reflect(ClassBuilder<MenuFocus>& c);
+  static void Reflect(engine::ClassBuilder<MenuFocus>& c);
 
  private:
   enum class Move { None, Up, Down, Left, Right };
@@ -50,13 +50,13 @@ class MenuFocus : public Component {
   bool IsActiveNow() const;
   static bool IsWaitingForKey();
   void Build();
-  Button* DefaultFocus(const std::vector<Button*>& buttons) const;
-  Button* Nearest(const std::vector<Button*>& buttons, Button* from, Move move) const;
-  void Press(Button* button);
+  engine::Button* DefaultFocus(const std::vector<engine::Button*>& buttons) const;
+  engine::Button* Nearest(const std::vector<engine::Button*>& buttons, engine::Button* from, Move move) const;
+  void Press(engine::Button* button);
   void PlaceFrame();
 
   bool shown_ = false;
-  std::array<Ref<GameObject>, 4> bars_;
+  std::array<engine::Ref<engine::GameObject>, 4> bars_;
 };
 
 }  // namespace game

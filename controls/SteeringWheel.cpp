@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace engine;
+
 namespace game {
 namespace {
 // Within this many pixels of the centre the finger's direction is too shaky to steer with.

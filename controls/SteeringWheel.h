@@ -8,14 +8,14 @@ namespace game {
 /// finger's direction around the wheel's centre, clamped at `maximumSteeringAngle` either way,
 /// and a released wheel springs back to centre at `wheelReleasedSpeed`. Every frame the wheel
 /// sends its value (-1 full left .. +1 full right) to `InputController` as "SetSteerInput".
-class SteeringWheel : public Component {
+class SteeringWheel : public engine::Component {
  public:
   /// The wheel image.
-  Ref<Graphic> UI_Element;
+  engine::Ref<engine::Graphic> UI_Element;
   /// Rectangle of `UI_Element`, taken at start.
-  Ref<RectTransform> rectT;
+  engine::Ref<engine::RectTransform> rectT;
   /// Screen position of the wheel's centre in pixels, worked out once at start.
-  Vec2 centerPoint{0.0f};
+  engine::Vec2 centerPoint{0.0f};
   /// Largest wheel angle either way, degrees.
   float maximumSteeringAngle = 200.0f;
   /// Speed at which a released wheel turns back, degrees per second.
@@ -27,7 +27,7 @@ class SteeringWheel : public Component {
   bool wheelBeingHeld = false;
   /// Receives "SetSteerInput": the object carrying the bus's VehicleStandardInput.
   /// Checked: a destroyed input object reads as null and the wheel stops sending to it.
-  ObjectHandle InputController;
+  engine::ObjectHandle InputController;
 
   /// The steering value, -1 .. 1.
   float GetClampedValue() const { return wheelAngle / maximumSteeringAngle; }
@@ -36,17 +36,17 @@ class SteeringWheel : public Component {
   void Start() override;
   void Update() override;
 
-  void PressEvent(const PointerEvent& event);
-  void DragEvent(const PointerEvent& event);
-  void ReleaseEvent(const PointerEvent& event);
+  void PressEvent(const engine::PointerEvent& event);
+  void DragEvent(const engine::PointerEvent& event);
+  void ReleaseEvent(const engine::PointerEvent& event);
 
-  static void Reflect(ClassBuilder<SteeringWheel>& c);
+  static void Reflect(engine::ClassBuilder<SteeringWheel>& c);
 
  private:
   void InitEventsSystem();
   void UpdateRect();
   /// Unsigned angle between screen up and the finger as seen from the centre, 0 .. 180.
-  float PointerAngle(Vec2 position) const;
+  float PointerAngle(engine::Vec2 position) const;
 };
 
 }  // namespace game

@@ -6,6 +6,8 @@
 #include "state/PlayRun.h"
 #include "state/RunBounds.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 // Pedal and speed values within this of zero count as none.

@@ -12,10 +12,10 @@ namespace game {
 /// pedals (positive accelerates, negative brakes and then reverses), the brake lights glow while
 /// the brake pedal is held, and once the stunt course is finished the bus is held in full left
 /// lock with the handbrake on.
-class VehicleStandardInput : public Component {
+class VehicleStandardInput : public engine::Component {
  public:
   /// The vehicle driven; the controller on this object when unset at enable time.
-  Ref<VehicleController> target;
+  engine::Ref<engine::VehicleController> target;
   /// One pedal for braking and reversing (true) or the keyboard's separate mapping (false).
   bool continuousForwardAndReverse = true;
   /// Input axes of the engine's editor; never read on the devices the game runs on.
@@ -48,7 +48,7 @@ class VehicleStandardInput : public Component {
   void PedalDown(float race);
   void PedalUp();
 
-  static void Reflect(ClassBuilder<VehicleStandardInput>& c);
+  static void Reflect(engine::ClassBuilder<VehicleStandardInput>& c);
 
  private:
   float latched_ = 0.0f;  // the pedal a tap keeps down; 0 for none

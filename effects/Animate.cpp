@@ -4,6 +4,8 @@
 
 #include "platform/packages/tween/Tween.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace tw = engine::tween;

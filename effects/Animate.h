@@ -8,9 +8,9 @@ namespace game {
 
 /// A shine that sweeps across a button: `shine` slides along its local X to `offset` over
 /// `speed` seconds after a random pause, jumps back to -`offset`, and sweeps again.
-class Animate : public Component {
+class Animate : public engine::Component {
  public:
-  Ref<Transform> shine;
+  engine::Ref<engine::Transform> shine;
   float offset = 0.0f;    // local X units
   float speed = 1.0f;     // seconds per sweep
   float minDelay = 0.0f;  // seconds before a sweep, drawn between the two (both included)
@@ -19,7 +19,7 @@ class Animate : public Component {
   void Start() override;
   void OnDestroy() override;
 
-  static void Reflect(ClassBuilder<Animate>& c);
+  static void Reflect(engine::ClassBuilder<Animate>& c);
 
  private:
   void Sweep();

@@ -1,5 +1,7 @@
 #include "effects/BillBoard.h"
 
+using namespace engine;
+
 namespace game {
 
 void BillBoard::LateUpdate() {

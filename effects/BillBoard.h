@@ -5,7 +5,7 @@
 namespace game {
 
 /// Keeps its object turned the same way as the main camera, after the camera has moved.
-class BillBoard : public Component {
+class BillBoard : public engine::Component {
  public:
   void LateUpdate() override;
 };

@@ -1,5 +1,7 @@
 #include "effects/BusRotation.h"
 
+using namespace engine;
+
 namespace game {
 
 void BusRotation::Update() {

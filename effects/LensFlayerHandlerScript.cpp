@@ -2,6 +2,8 @@
 
 #include "platform/render/MeshRenderer.h"
 
+using namespace engine;
+
 namespace game {
 
 void LensFlayerHandlerScript::Start() {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+using namespace engine;
+
 namespace game {
 namespace {
 

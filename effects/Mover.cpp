@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+using namespace engine;
+
 namespace game {
 
 float PingPong(float t, float length) {

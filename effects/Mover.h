@@ -13,7 +13,7 @@ float SlideWithGameTime(float speed, float start, float target, float direction)
 
 /// Slides its object back and forth along world X with the game time: from `startingX` to
 /// `startingX` + 2 x `targetX` and back (both times `direction`), at `speed` units a second.
-class Mover : public Component {
+class Mover : public engine::Component {
  public:
   float speed = 3.0f;
   float startingX = -15.0f;
@@ -22,7 +22,7 @@ class Mover : public Component {
 
   void Update() override;
 
-  static void Reflect(ClassBuilder<Mover>& c);
+  static void Reflect(engine::ClassBuilder<Mover>& c);
 };
 
 }  // namespace game

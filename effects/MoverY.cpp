@@ -1,5 +1,7 @@
 #include "effects/MoverY.h"
 
+using namespace engine;
+
 namespace game {
 
 void MoverY::Update() {

@@ -5,7 +5,7 @@
 namespace game {
 
 /// Slides its object back and forth along world Y, as Mover does along X.
-class MoverY : public Component {
+class MoverY : public engine::Component {
  public:
   float speed = 3.0f;
   float startingY = -15.0f;
@@ -14,7 +14,7 @@ class MoverY : public Component {
 
   void Update() override;
 
-  static void Reflect(ClassBuilder<MoverY>& c);
+  static void Reflect(engine::ClassBuilder<MoverY>& c);
 };
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include "platform/packages/tween/Tween.h"
 #include "state/PlayRun.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace tw = engine::tween;

@@ -1,5 +1,7 @@
 #include "effects/RotationScript.h"
 
+using namespace engine;
+
 namespace game {
 
 void RotationScript::Update() {

@@ -6,14 +6,14 @@ namespace game {
 
 /// Turns its object about the world axes: `speed` degrees a second times each axis's factor
 /// (pickups and coins that turn).
-class RotationScript : public Component {
+class RotationScript : public engine::Component {
  public:
   float speed = 50.0f;  // degrees per second
-  Vec3 RotateFactor{0.0f, 1.0f, 0.0f};
+  engine::Vec3 RotateFactor{0.0f, 1.0f, 0.0f};
 
   void Update() override;
 
-  static void Reflect(ClassBuilder<RotationScript>& c);
+  static void Reflect(engine::ClassBuilder<RotationScript>& c);
 };
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include "platform/packages/tween/Tween.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace tw = engine::tween;

@@ -15,22 +15,22 @@ enum class TweenKind {
 
 /// A one-shot tween played when the object starts (dialogs sliding in, a coin that pops).
 /// A target of the zero vector means the object's own position (it stays in place).
-class TweenController : public Component {
+class TweenController : public engine::Component {
  public:
-  Vec3 _targetLocation{0.0f};
+  engine::Vec3 _targetLocation{0.0f};
   float _moveDuration = 1.0f;  // seconds
   int _moveEase = 0;           // an easing curve of the tween package (0 = linear)
-  Color _targetColor{0.0f};
+  engine::Color _targetColor{0.0f};
   float _scaleMultiplier = 3.0f;
   float _colorChangeDuration = 1.0f;  // seconds
   int _tweenKind = static_cast<int>(TweenKind::MovementOneWay);
 
   void Start() override;
 
-  static void Reflect(ClassBuilder<TweenController>& c);
+  static void Reflect(engine::ClassBuilder<TweenController>& c);
 
  private:
-  Routine MoveBackLater(Vec3 home);
+  engine::Routine MoveBackLater(engine::Vec3 home);
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "effects/buttonRotate.h"
 
+using namespace engine;
+
 namespace game {
 
 void buttonRotate::Update() {

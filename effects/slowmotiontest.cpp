@@ -1,5 +1,7 @@
 #include "effects/slowmotiontest.h"
 
+using namespace engine;
+
 namespace game {
 
 void slowmotiontest::Start() {

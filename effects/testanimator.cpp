@@ -2,6 +2,8 @@
 
 #include "platform/core/Animator.h"
 
+using namespace engine;
+
 namespace game {
 
 void testanimator::Start() {

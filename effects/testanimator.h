@@ -5,7 +5,7 @@
 namespace game {
 
 /// A test piece: slows its object's animator to 0.15 when it starts.
-class testanimator : public Component {
+class testanimator : public engine::Component {
  public:
   static constexpr float kSpeed = 0.15f;
 

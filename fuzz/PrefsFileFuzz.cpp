@@ -9,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/save/PreferenceStore.h"
 
+using namespace engine;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::Log::SetEcho(false);
   return 0;

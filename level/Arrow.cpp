@@ -1,5 +1,7 @@
 #include "level/Arrow.h"
 
+using namespace engine;
+
 namespace game {
 
 void Arrow::Start() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+using namespace engine;
+
 namespace game {
 
 void BusDoors::Start() {

@@ -9,7 +9,7 @@ namespace game {
 /// The passenger doors of the driven bus ("Door1", "Door2" ... under its "body"): at a stop
 /// they push out from the side and slide back along it, and close again as the bus leaves.
 /// The vehicle manager puts one on the bus it selects.
-class BusDoors : public Component {
+class BusDoors : public engine::Component {
  public:
   /// Seconds of scaled time a door takes to open or close.
   static constexpr float kSwingTime = 0.7f;
@@ -25,12 +25,12 @@ class BusDoors : public Component {
   /// 0 closed .. 1 open.
   float GetOpening() const { return opening_; }
 
-  static void Reflect(ClassBuilder<BusDoors>& c);
+  static void Reflect(engine::ClassBuilder<BusDoors>& c);
 
  private:
   struct Door {
-    Ref<Transform> transform;
-    Vec3 closed{0.0f};
+    engine::Ref<engine::Transform> transform;
+    engine::Vec3 closed{0.0f};
     float side = 1.0f;  // +1 on the right of the bus, -1 on the left
   };
   void FindDoors();

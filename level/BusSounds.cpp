@@ -10,6 +10,8 @@
 #include "platform/vehicle/VehicleController.h"
 #include "state/PlayRun.h"
 
+using namespace engine;
+
 namespace game {
 
 float BusSounds::EnginePitch(float speed, float throttle) {

@@ -14,7 +14,7 @@ namespace game {
 /// thump when the bus hits something; the horn (H, a gamepad's Y, or the HUD's horn button);
 /// the doors at a stop. The vehicle manager puts one on the bus it selects; each sound is an
 /// audio source on a child of the bus, so it stops with it.
-class BusSounds : public Component {
+class BusSounds : public engine::Component {
  public:
   /// Engine pitch at rest and its rise up to `kFullRevsSpeed`.
   static constexpr float kIdlePitch = 0.75f;
@@ -38,7 +38,7 @@ class BusSounds : public Component {
   void Start() override;
   void Update() override;
   void OnDisable() override;
-  void OnCollisionEnter(const Collision& collision) override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
 
   /// Sounds a short honk (a tap of the horn button).
   void Horn();
@@ -50,24 +50,24 @@ class BusSounds : public Component {
   /// The doors opening at a stop.
   void PlayDoor();
 
-  static void Reflect(ClassBuilder<BusSounds>& c);
+  static void Reflect(engine::ClassBuilder<BusSounds>& c);
 
  private:
-  AudioSource* MakeSource(const char* name, const char* clip, bool loop);
+  engine::AudioSource* MakeSource(const char* name, const char* clip, bool loop);
   void UpdateEngine(float speed, float throttle, bool running);
   void UpdateBrakes(float brake, float speed);
   void UpdateSqueal(bool running);
   void UpdateHorn(bool running);
   void StartHorn();
 
-  Ref<engine::VehicleController> vehicle_;
-  Ref<const engine::Rigidbody> body_;  // the bus's own body, looked up once
-  Ref<AudioSource> engine_;
-  Ref<AudioSource> brakes_;
-  Ref<AudioSource> squeal_;
-  Ref<AudioSource> thump_;
-  Ref<AudioSource> horn_;
-  Ref<AudioSource> door_;
+  engine::Ref<engine::VehicleController> vehicle_;
+  engine::Ref<const engine::Rigidbody> body_;  // the bus's own body, looked up once
+  engine::Ref<engine::AudioSource> engine_;
+  engine::Ref<engine::AudioSource> brakes_;
+  engine::Ref<engine::AudioSource> squeal_;
+  engine::Ref<engine::AudioSource> thump_;
+  engine::Ref<engine::AudioSource> horn_;
+  engine::Ref<engine::AudioSource> door_;
   float brakeHeld_ = 0.0f;  // seconds the brake has been held
   bool hornButtonHeld_ = false;
   bool hornWasHeld_ = false;  // the horn's key or button, the frame before

@@ -3,6 +3,8 @@
 #include "platform/vehicle/ChaseFollow.h"
 #include "state/PrefKeys.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 // Every bus of the garage: one the player bought must be followed too.

@@ -9,10 +9,10 @@ namespace game {
 /// heading along the target's direction of travel (or its facing) and looking just above it; a
 /// reset puts it straight behind the target at once. The follow is the vehicle camera's own
 /// (StepChase), without its pull-in at obstacles.
-class CamSmoothFollow : public Component {
+class CamSmoothFollow : public engine::Component {
  public:
   /// The point followed; chosen at start.
-  Ref<Transform> target;
+  engine::Ref<engine::Transform> target;
   /// Horizontal distance behind the target and height above it, world units.
   float distance = 10.0f;
   float height = 5.0f;
@@ -26,9 +26,9 @@ class CamSmoothFollow : public Component {
   /// Rate, per second, at which the tracked velocity follows the measured one.
   float velocityDamping = 5.0f;
   /// Target position at the previous update.
-  Vec3 lastPos{0.0f};
+  engine::Vec3 lastPos{0.0f};
   /// Smoothed velocity of the target.
-  Vec3 currentVelocity{0.0f};
+  engine::Vec3 currentVelocity{0.0f};
   /// Heading the camera turns to, degrees.
   float wantedRotationAngle = 0.0f;
   /// Start the tracking afresh at the next update.
@@ -37,7 +37,7 @@ class CamSmoothFollow : public Component {
   void Start() override;
   void LateUpdate() override;
 
-  static void Reflect(ClassBuilder<CamSmoothFollow>& c);
+  static void Reflect(engine::ClassBuilder<CamSmoothFollow>& c);
 };
 
 }  // namespace game

@@ -5,6 +5,8 @@
 
 #include "state/GameSettings.h"
 
+using namespace engine;
+
 namespace game {
 
 void CameraShake::Kick(float amplitude) {

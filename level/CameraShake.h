@@ -8,7 +8,7 @@ namespace game {
 /// the frame, the camera is moved by a small wobble that dies away within `kDuration`, and put
 /// back before the next frame's updates, so the views' own following never sees it. Off with
 /// the player's no-camera-shake option.
-class CameraShake : public Component {
+class CameraShake : public engine::Component {
  public:
   /// Seconds a shake lasts, and its wobble's frequencies, Hz.
   static constexpr float kDuration = 0.4f;
@@ -23,20 +23,20 @@ class CameraShake : public Component {
   static void Kick(float amplitude);
 
   /// The wobble now, in the camera's own axes (x right, y up), world units.
-  Vec3 GetOffset() const { return applied_; }
+  engine::Vec3 GetOffset() const { return applied_; }
 
   void Update() override;
   void LateUpdate() override;
   void OnDisable() override;
 
-  static void Reflect(ClassBuilder<CameraShake>& c);
+  static void Reflect(engine::ClassBuilder<CameraShake>& c);
 
  private:
   void PutBack();
 
   float amplitude_ = 0.0f;
-  float age_ = kDuration;  // seconds since the shake began
-  Vec3 applied_{0.0f};     // camera-space offset added in the last LateUpdate
+  float age_ = kDuration;       // seconds since the shake began
+  engine::Vec3 applied_{0.0f};  // camera-space offset added in the last LateUpdate
 };
 
 }  // namespace game

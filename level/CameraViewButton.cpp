@@ -2,6 +2,8 @@
 
 #include "level/CameraViewScript.h"
 
+using namespace engine;
+
 namespace game {
 
 void CameraViewButton::Next() {

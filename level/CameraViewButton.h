@@ -5,11 +5,11 @@
 namespace game {
 
 /// The HUD's camera button: the next driving view.
-class CameraViewButton : public Component {
+class CameraViewButton : public engine::Component {
  public:
   void Next();
 
-  static void Reflect(ClassBuilder<CameraViewButton>& c);
+  static void Reflect(engine::ClassBuilder<CameraViewButton>& c);
 };
 
 }  // namespace game

@@ -9,6 +9,8 @@
 #include "state/PlayRun.h"
 #include "state/PrefKeys.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace {

@@ -4,7 +4,7 @@
 
 namespace engine {
 class VehicleCameraController;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -16,7 +16,7 @@ inline constexpr int kCameraViewCount = 4;
 /// view from above. The view is kept in the saved progress ("CameraView") and applied to every
 /// bus. The vehicle manager puts one on the vehicle camera's object; in the chase views the
 /// vehicle camera moves the camera, in the others this does.
-class CameraViewScript : public Component {
+class CameraViewScript : public engine::Component {
  public:
   /// The close chase: this share of the bus's own gap behind its tail, and of its height.
   static constexpr float kCloseDistance = 0.5f;
@@ -29,7 +29,7 @@ class CameraViewScript : public Component {
   static constexpr float kTopDownTurnRate = 1.5f;
 
   /// The bus being driven and its own chase distance and height.
-  Ref<Transform> bus;
+  engine::Ref<engine::Transform> bus;
   float busDistance = 10.0f;
   float busHeight = 5.0f;
 
@@ -50,9 +50,9 @@ class CameraViewScript : public Component {
   /// Back in the bus: the saved view again.
   void Resume();
   /// The driver's eye on `bus` in the bus's own coordinates, from its body's box.
-  Vec3 CockpitPoint() const;
+  engine::Vec3 CockpitPoint() const;
 
-  static void Reflect(ClassBuilder<CameraViewScript>& c);
+  static void Reflect(engine::ClassBuilder<CameraViewScript>& c);
 
  private:
   void Apply();
@@ -63,15 +63,15 @@ class CameraViewScript : public Component {
   /// Shows the driver's dashboard, wheel and pillars and hides the shell around the eye in
   /// the cockpit view, and the other way round in the others.
   void ShowCockpit(bool shown);
-  GameObject* BuildCockpit();
+  engine::GameObject* BuildCockpit();
 
-  Ref<engine::VehicleCameraController> follow_;
+  engine::Ref<engine::VehicleCameraController> follow_;
   CameraView view_ = CameraView::Chase;
-  Ref<Transform> cockpitBus_;    // the bus whose shell is hidden now
-  float fieldOfView_ = 0.0f;     // the player's setting, degrees, as last given to the camera
-  float distanceShare_ = 0.0f;   // the camera distance setting the follow distance was made with
-  float topDownHeading_ = 0.0f;  // the heading of the view from above, degrees
-  bool topDownSnap_ = true;      // the view from above starts at the bus's heading
+  engine::Ref<engine::Transform> cockpitBus_;  // the bus whose shell is hidden now
+  float fieldOfView_ = 0.0f;                   // the player's setting, degrees, as last given to the camera
+  float distanceShare_ = 0.0f;                 // the camera distance setting the follow distance was made with
+  float topDownHeading_ = 0.0f;                // the heading of the view from above, degrees
+  bool topDownSnap_ = true;                    // the view from above starts at the bus's heading
 };
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include "state/PrefKeys.h"
 
+using namespace engine;
+
 namespace game {
 
 void CarPointerScript::Start() {

@@ -5,17 +5,17 @@
 namespace game {
 
 /// A marker that hovers above the selected bus at its own height and turns with the bus.
-class CarPointerScript : public Component {
+class CarPointerScript : public engine::Component {
  public:
   /// The scene object "Cars"; found at start.
-  Ref<GameObject> CarsParent;
+  engine::Ref<engine::GameObject> CarsParent;
   /// The selected bus; found at start.
-  Ref<GameObject> SelectedCar;
+  engine::Ref<engine::GameObject> SelectedCar;
 
   void Start() override;
   void Update() override;
 
-  static void Reflect(ClassBuilder<CarPointerScript>& c);
+  static void Reflect(engine::ClassBuilder<CarPointerScript>& c);
 };
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #include "platform/vehicle/VehicleController.h"
 #include "state/PrefKeys.h"
 
+using namespace engine;
+
 namespace game {
 
 void FirstDriveHints::Start() {

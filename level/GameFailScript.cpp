@@ -5,6 +5,8 @@
 #include "state/ClickSound.h"
 #include "state/SceneCatalogue.h"
 
+using namespace engine;
+
 namespace game {
 
 void GameFailScript::RestartButtonClicked() {

@@ -5,12 +5,12 @@
 namespace game {
 
 /// The lost dialog's buttons: the same level again from its start, or home to the main menu.
-class GameFailScript : public Component {
+class GameFailScript : public engine::Component {
  public:
   void RestartButtonClicked();
   void HomeButtonClicked();
 
-  static void Reflect(ClassBuilder<GameFailScript>& c);
+  static void Reflect(engine::ClassBuilder<GameFailScript>& c);
 };
 
 }  // namespace game

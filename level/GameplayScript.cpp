@@ -18,6 +18,8 @@
 #include "state/PrefKeys.h"
 #include "state/RunNitro.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace {

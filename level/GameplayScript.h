@@ -17,37 +17,37 @@ namespace game {
 /// The controller makes the scene's `PlayRun` when it is created and ends it with the scene:
 /// the run keeps the outcome (the first of won and lost stands; a result opens and pays once),
 /// the clock and the values the class-wide names below stand for.
-class GameplayScript : public Component {
+class GameplayScript : public engine::Component {
  public:
   /// Seconds of scaled time between a mission's delayed end and its dialog.
   static constexpr float kResultDelay = 1.5f;
 
   /// The HUD controls shown while driving: 0 the left-turn button, 1 the right-turn button,
   /// 2 the steering wheel; further elements are shown and hidden with the rest.
-  std::vector<Ref<GameObject>> GameButtons;
+  std::vector<engine::Ref<engine::GameObject>> GameButtons;
   /// Shows the time left.
-  Ref<Text> TimeText;
+  engine::Ref<engine::Text> TimeText;
   /// The level's time limit in seconds.
   float LevelTime = 0.0f;
-  Ref<GameObject> GameCompleteDialog;
-  Ref<GameObject> GameFailDialog;
+  engine::Ref<engine::GameObject> GameCompleteDialog;
+  engine::Ref<engine::GameObject> GameFailDialog;
   /// On the won dialog: the reward number, the cash actually paid.
-  Ref<Text> RewardText;
+  engine::Ref<engine::Text> RewardText;
   /// On the lost dialog: why the run was lost (the run's loss reason).
-  Ref<Text> FailReasonText;
+  engine::Ref<engine::Text> FailReasonText;
   /// A completion banner, hidden when the won dialog opens.
-  Ref<GameObject> completeText;
-  Ref<GameObject> pausedialouge;
-  Ref<GameObject> nitrobutton;
+  engine::Ref<engine::GameObject> completeText;
+  engine::Ref<engine::GameObject> pausedialouge;
+  engine::Ref<engine::GameObject> nitrobutton;
   /// Puts the bus back on its wheels; only the stunt course switches it.
-  Ref<GameObject> resetbutton;
+  engine::Ref<engine::GameObject> resetbutton;
   /// The countdown is enabled (the timed objective dialog sets it).
   bool check = false;
   /// Plays while the nitro button is held.
-  Ref<AudioSource> nitrobuttonsound;
+  engine::Ref<engine::AudioSource> nitrobuttonsound;
 
   /// The controller of the current play scene; null when none lives.
-  static inline Ref<GameplayScript> instance;
+  static inline engine::Ref<GameplayScript> instance;
   /// The objective was confirmed and the run is under way (kept by the run).
   static inline RunValue<bool> isGameStarted{&RunValues::isGameStarted};
   /// The run has ended, won or lost; the countdown ends a run only once (kept by the run).
@@ -96,7 +96,7 @@ class GameplayScript : public Component {
   /// Time below zero shows as "0 : 00".
   static std::string ToMinuteSeconds(float time);
 
-  static void Reflect(ClassBuilder<GameplayScript>& c);
+  static void Reflect(engine::ClassBuilder<GameplayScript>& c);
 
   /// Ends the run as `outcome` unless it already went the other way (true when it is this
   /// one): sets `isGameComplete` and lets go of the controls. The result dialog opens later.

@@ -5,6 +5,8 @@
 #include "controls/VehicleStandardInput.h"
 #include "level/GameplayScript.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

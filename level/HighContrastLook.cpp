@@ -5,6 +5,8 @@
 #include "level/RouteGuide.h"
 #include "state/GameSettings.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -12,15 +12,15 @@ namespace game {
 /// city, and the map inset (the small camera view at the top left) gets a thick black and white
 /// frame. Switched on and off at once when the setting changes (the in-level settings); the
 /// scene's own colours come back when it is off. One per engine.
-class HighContrastLook : public EngineService {
+class HighContrastLook : public engine::EngineService {
  public:
-  explicit HighContrastLook(Engine& engine) : engine_(engine) {}
+  explicit HighContrastLook(engine::Engine& engine) : engine_(engine) {}
 
   /// Colours of the look.
-  static constexpr Color kMarkerColour{1.0f, 0.92f, 0.0f, 0.75f};
-  static constexpr Color kBayPaintColour{1.0f, 0.92f, 0.0f, 1.0f};
-  static constexpr Color kGuideColour{0.0f, 1.0f, 1.0f, 1.0f};
-  static constexpr Color kBusMarkerColour{1.0f, 0.0f, 1.0f, 1.0f};
+  static constexpr engine::Color kMarkerColour{1.0f, 0.92f, 0.0f, 0.75f};
+  static constexpr engine::Color kBayPaintColour{1.0f, 0.92f, 0.0f, 1.0f};
+  static constexpr engine::Color kGuideColour{0.0f, 1.0f, 1.0f, 1.0f};
+  static constexpr engine::Color kBusMarkerColour{1.0f, 0.0f, 1.0f, 1.0f};
   /// Width of the inset's frame, screen pixels at 720 lines.
   static constexpr float kFrameWidth = 6.0f;
 
@@ -32,22 +32,22 @@ class HighContrastLook : public EngineService {
 
  private:
   struct Recoloured {
-    Ref<MeshRenderer> renderer;
-    Color own;
-    Color contrast;
+    engine::Ref<engine::MeshRenderer> renderer;
+    engine::Color own;
+    engine::Color contrast;
   };
-  void Collect(Scene& scene);
+  void Collect(engine::Scene& scene);
   void Apply(bool on);
   void ShowInsetFrames(bool on);
-  static void AddFrameBars(GameObject& frame, Vec4 area);
+  static void AddFrameBars(engine::GameObject& frame, engine::Vec4 area);
 
-  Engine& engine_;
-  Scene* scene_ = nullptr;
+  engine::Engine& engine_;
+  engine::Scene* scene_ = nullptr;
   bool applied_ = false;
   std::vector<Recoloured> parts_;
-  std::vector<Ref<Camera>> insets_;
-  std::vector<Ref<RectTransform>> maps_;  // the route maps' windows
-  std::vector<Ref<GameObject>> frames_;
+  std::vector<engine::Ref<engine::Camera>> insets_;
+  std::vector<engine::Ref<engine::RectTransform>> maps_;  // the route maps' windows
+  std::vector<engine::Ref<engine::GameObject>> frames_;
 };
 
 }  // namespace game

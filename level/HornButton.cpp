@@ -4,6 +4,8 @@
 
 #include "level/BusSounds.h"
 
+using namespace engine;
+
 namespace game {
 
 void HornButton::Sound() {

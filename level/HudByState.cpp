@@ -4,6 +4,8 @@
 
 #include "level/GameplayScript.h"
 
+using namespace engine;
+
 namespace game {
 
 bool HudByState::ShownIn(Group group, PlayerActivity activity) {

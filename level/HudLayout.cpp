@@ -4,6 +4,8 @@
 
 #include "level/RouteGuide.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -12,25 +12,25 @@ namespace game {
 /// neighbours, or, when that is too narrow, moved away from its screen edge past them. At the
 /// designed size on a wide screen nothing moves. The map (a camera's inset or the route map's
 /// window) is kept clear too.
-class HudLayout : public Component {
+class HudLayout : public engine::Component {
  public:
   /// The displays that give way, in order.
-  std::vector<Ref<RectTransform>> displays;
+  std::vector<engine::Ref<engine::RectTransform>> displays;
   /// What they must not cover: the buttons and the other displays.
-  std::vector<Ref<RectTransform>> keepClear;
+  std::vector<engine::Ref<engine::RectTransform>> keepClear;
   /// Room left around a display, in reference units.
   float margin = 12.0f;
 
   void Start() override;
   void LateUpdate() override;
 
-  static void Reflect(ClassBuilder<HudLayout>& c);
+  static void Reflect(engine::ClassBuilder<HudLayout>& c);
 
  private:
-  void Place(RectTransform& display, Vec2 designed);
-  std::vector<Vec2> designed_;            // each display's own anchored position
-  std::vector<Ref<Camera>> insets_;       // the small camera views drawn over the scene
-  std::vector<Ref<RectTransform>> maps_;  // the route maps' windows
+  void Place(engine::RectTransform& display, engine::Vec2 designed);
+  std::vector<engine::Vec2> designed_;                    // each display's own anchored position
+  std::vector<engine::Ref<engine::Camera>> insets_;       // the small camera views drawn over the scene
+  std::vector<engine::Ref<engine::RectTransform>> maps_;  // the route maps' windows
 };
 
 }  // namespace game

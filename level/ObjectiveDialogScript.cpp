@@ -3,6 +3,8 @@
 #include "level/GameplayScript.h"
 #include "state/ClickSound.h"
 
+using namespace engine;
+
 namespace game {
 
 void ObjectiveDialogScript::ShowObjectiveDialog() {

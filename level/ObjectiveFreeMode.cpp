@@ -6,6 +6,8 @@
 #include "level/GameplayScript.h"
 #include "state/ClickSound.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace {

@@ -6,17 +6,17 @@ namespace game {
 
 /// The objective dialog of a level without a time limit. OK shows the HUD controls and starts
 /// the run, hides the time display and leaves the countdown as the scene set it (off).
-class ObjectiveFreeMode : public Component {
+class ObjectiveFreeMode : public engine::Component {
  public:
   /// The dialog's scene object, shown when the scene loads.
-  Ref<GameObject> ObjectiveDialog;
+  engine::Ref<engine::GameObject> ObjectiveDialog;
 
   void ShowObjectiveDialog();
   void HideObjectiveDialog();
   /// The dialog's OK button.
   void OkButtonClicked();
 
-  static void Reflect(ClassBuilder<ObjectiveFreeMode>& c);
+  static void Reflect(engine::ClassBuilder<ObjectiveFreeMode>& c);
 };
 
 }  // namespace game

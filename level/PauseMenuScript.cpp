@@ -11,6 +11,8 @@
 #include "state/PrefKeys.h"
 #include "state/SceneCatalogue.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace {

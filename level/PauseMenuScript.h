@@ -11,15 +11,15 @@ namespace game {
 /// the menu's own pause is open.
 class PauseMenuScript : public RunPauseMenu {
  public:
-  Ref<GameObject> PauseDialog;
+  engine::Ref<engine::GameObject> PauseDialog;
   /// Check mark of the left and right buttons option.
-  Ref<GameObject> buttonsTick;
+  engine::Ref<engine::GameObject> buttonsTick;
   /// Check mark of the steering wheel option.
-  Ref<GameObject> steeringTick;
+  engine::Ref<engine::GameObject> steeringTick;
   /// The HUD's left-turn and right-turn buttons and its steering wheel.
-  Ref<GameObject> LeftButton;
-  Ref<GameObject> RightButton;
-  Ref<GameObject> Steering;
+  engine::Ref<engine::GameObject> LeftButton;
+  engine::Ref<engine::GameObject> RightButton;
+  engine::Ref<engine::GameObject> Steering;
 
   /// True while this menu's pause is open; cleared whenever a pause menu starts (kept by the run).
   static inline RunValue<bool> isGamePaused{&RunValues::isGamePaused};
@@ -39,7 +39,7 @@ class PauseMenuScript : public RunPauseMenu {
   /// Lays the settings panel over the paused level (once); its Back closes it again.
   void SettingsButtonClicked();
 
-  static void Reflect(ClassBuilder<PauseMenuScript>& c);
+  static void Reflect(engine::ClassBuilder<PauseMenuScript>& c);
 };
 
 }  // namespace game

@@ -6,6 +6,8 @@
 #include <limits>
 #include <queue>
 
+using namespace engine;
+
 namespace game {
 
 using engine::Vec3;

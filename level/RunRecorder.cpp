@@ -11,6 +11,8 @@
 #include "state/GameSettings.h"
 #include "state/PrefKeys.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

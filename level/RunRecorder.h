@@ -24,9 +24,9 @@ class VehicleStandardInput;
 /// file in "runs/" ("last.json", "<Scene>.best.json"), written atomically and never into the
 /// progress file itself. With the "Ghost" setting on, the next try of a level with a best run
 /// shows it as a GhostBus. One per engine.
-class RunRecorder : public EngineService {
+class RunRecorder : public engine::EngineService {
  public:
-  explicit RunRecorder(Engine& engine);
+  explicit RunRecorder(engine::Engine& engine);
   ~RunRecorder() override;
 
   /// The live engine's recorder; null without an engine.
@@ -50,24 +50,24 @@ class RunRecorder : public EngineService {
  private:
   void StartRun();
   void Finish(const GameplayScript& level);
-  void RecordPointer(const PointerEvent& event);
+  void RecordPointer(const engine::PointerEvent& event);
   VehicleStandardInput* BusInput();
   void SaveInBackground(std::shared_ptr<const RunRecording> run, bool best);
   /// Logs the outcome of finished saves; waits for all with `wait`.
   void CollectSaves(bool wait);
 
-  Engine& engine_;
+  engine::Engine& engine_;
   // The start taken when the last scene swap happened, until its first frame shows what it is.
   std::unique_ptr<RunRecording> start_;
   std::unique_ptr<RunRecording> recording_;
-  Scene* scene_ = nullptr;
+  engine::Scene* scene_ = nullptr;
   bool inFrame_ = false;
-  std::vector<PointerEvent> beforeFrame_;  // dispatched between frames (the automation's taps)
-  bool started_ = false;                   // the objective was confirmed
+  std::vector<engine::PointerEvent> beforeFrame_;  // dispatched between frames (the automation's taps)
+  bool started_ = false;                           // the objective was confirmed
   float runTime_ = 0.0f;
   std::vector<RecordedPose> fullPath_;  // the bus at every frame of the run, thinned at its end
   std::optional<float> lastRace_, lastSteer_, lastSteerAxis_, lastForwardAxis_;
-  Ref<VehicleStandardInput> busInput_;
+  engine::Ref<VehicleStandardInput> busInput_;
   std::shared_ptr<const RunRecording> last_;
   std::map<std::string, std::shared_ptr<const RunRecording>> best_;
   std::vector<std::future<std::string>> saves_;  // each: its errors, empty when saved

@@ -8,6 +8,8 @@
 
 #include "platform/save/PreferenceStore.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -26,9 +26,9 @@ struct RecordedFrame {
   std::vector<KeyEdge> keys;
   /// Touches and clicks, positions as fractions of the screen (so a window of another size
   /// with the same shape meets the same buttons).
-  std::vector<PointerEvent> pointers;
+  std::vector<engine::PointerEvent> pointers;
   /// The same, delivered straight to the UI before the frame began (the automation's taps).
-  std::vector<PointerEvent> tapsBefore;
+  std::vector<engine::PointerEvent> tapsBefore;
   /// A game controller's stick, when it moved.
   std::optional<float> steerAxis;
   std::optional<float> forwardAxis;
@@ -44,8 +44,8 @@ struct RecordedFrame {
 /// Where the bus was, `time` scaled seconds after the run began (the objective confirmed).
 struct RecordedPose {
   float time = 0.0f;
-  Vec3 position{0.0f};
-  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  engine::Vec3 position{0.0f};
+  engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 /// One run of a level, from the frame its scene was loaded to the frame its result showed:
@@ -61,13 +61,13 @@ struct RunRecording {
 
   std::string scene;
   /// The screen the UI was laid out on, pixels.
-  Vec2 screenSize{1280.0f, 720.0f};
+  engine::Vec2 screenSize{1280.0f, 720.0f};
   /// The saved progress when the scene loaded (cash, bus, level, settings...), as the
   /// progress file holds it.
-  Json progress = Json::object();
+  engine::Json progress = engine::Json::object();
   /// The game's random numbers and clocks when the scene loaded.
   std::string randomState;
-  Clock clock;
+  engine::Clock clock;
   /// Keys held while the scene loaded.
   std::vector<int> heldKeys;
   std::vector<RecordedFrame> frames;
@@ -86,9 +86,9 @@ struct RunRecording {
   /// before the start and the last after the end. Null without a path.
   std::optional<RecordedPose> PoseAt(float time) const;
 
-  Json ToJson() const;
+  engine::Json ToJson() const;
   /// Reads a recording; the message says what is wrong when it is not one.
-  static std::optional<RunRecording> FromJson(const Json& json, std::string& error);
+  static std::optional<RunRecording> FromJson(const engine::Json& json, std::string& error);
 
   /// Writes the file atomically; the reason when it could not.
   std::optional<std::string> Save(const std::filesystem::path& file) const;

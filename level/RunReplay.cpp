@@ -10,6 +10,8 @@
 #include "state/GameSettings.h"
 #include "state/PrefKeys.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

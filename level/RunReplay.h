@@ -21,9 +21,9 @@ class VehicleStandardInput;
 ///    "recorded": {"result": ..., "cash": N, "endFrame": N, "timeLeft": S}}
 /// on standard output when it ends the game (`quitAtEnd`), else in the log; a replay that did
 /// not end as recorded sets the exit code to 1. One per engine.
-class RunReplay : public EngineService {
+class RunReplay : public engine::EngineService {
  public:
-  explicit RunReplay(Engine& engine) : engine_(engine) {}
+  explicit RunReplay(engine::Engine& engine) : engine_(engine) {}
 
   /// Starts playing `file`; the error (file named) when it cannot.
   std::optional<std::string> Start(const std::filesystem::path& file, bool quitAtEnd);
@@ -31,20 +31,20 @@ class RunReplay : public EngineService {
   std::optional<std::string> Start(RunRecording run, bool quitAtEnd);
   bool IsPlaying() const { return playing_; }
   /// The report once the replay ended; null before.
-  const std::optional<Json>& GetReport() const { return report_; }
+  const std::optional<engine::Json>& GetReport() const { return report_; }
 
   void EndFrame(double unscaledTime) override;
   void AfterSceneUnload() override;
 
   /// Installs the `--replay` hook on an engine.
-  static void Install(Engine& engine);
+  static void Install(engine::Engine& engine);
 
  private:
   float FeedFrame(float dt);
   void End();
   VehicleStandardInput* BusInput();
 
-  Engine& engine_;
+  engine::Engine& engine_;
   RunRecording run_;
   bool playing_ = false;
   bool quitAtEnd_ = false;
@@ -52,8 +52,8 @@ class RunReplay : public EngineService {
   size_t next_ = 0;            // the recorded frame the next engine frame plays
   float race_ = 0.0f, steer_ = 0.0f;
   bool hasRace_ = false, hasSteer_ = false;
-  Ref<VehicleStandardInput> busInput_;
-  std::optional<Json> report_;
+  engine::Ref<VehicleStandardInput> busInput_;
+  std::optional<engine::Json> report_;
 };
 
 }  // namespace game

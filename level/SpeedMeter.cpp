@@ -7,6 +7,8 @@
 #include "state/GameSettings.h"
 #include "state/PrefKeys.h"
 
+using namespace engine;
+
 namespace game {
 
 void SpeedMeter::Update() {

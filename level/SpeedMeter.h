@@ -7,7 +7,7 @@ namespace game {
 /// The HUD speedometer: a number and a needle showing the driven bus's speed. It reads the
 /// speed the bus publishes under "BusSpeed" (m/s, negative backwards) and shows 3 units per m/s,
 /// or that in miles when the player chose miles per hour ("SpeedUnits").
-class SpeedMeter : public Component {
+class SpeedMeter : public engine::Component {
  public:
   static constexpr float kMilesPerKilometre = 0.621371f;
 
@@ -19,15 +19,15 @@ class SpeedMeter : public Component {
   float maxAngle = -160.0f;
   /// Current needle angle, degrees.
   float finalAngle = 0.0f;
-  Ref<Text> busSpeedText;
+  engine::Ref<engine::Text> busSpeedText;
   /// Optional label of the unit ("KM/H" or "MPH").
-  Ref<Text> unitText;
+  engine::Ref<engine::Text> unitText;
   /// Turned about its local z axis.
-  Ref<Transform> needle;
+  engine::Ref<engine::Transform> needle;
 
   void Update() override;
 
-  static void Reflect(ClassBuilder<SpeedMeter>& c);
+  static void Reflect(engine::ClassBuilder<SpeedMeter>& c);
 };
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include "state/GameSettings.h"
 
+using namespace engine;
+
 namespace game {
 
 void Subtitles::Say(const std::string& line, float seconds) {

@@ -11,9 +11,9 @@ namespace game {
 /// "[HORN]" or "OFFICER: ..." shows above the middle of the screen, between the door and stop
 /// buttons below and the level's banner above, for a few seconds of real time (a paused game
 /// keeps its caption readable). A new line replaces the one shown. One per engine.
-class Subtitles : public EngineService {
+class Subtitles : public engine::EngineService {
  public:
-  explicit Subtitles(Engine& engine) : engine_(engine) {}
+  explicit Subtitles(engine::Engine& engine) : engine_(engine) {}
 
   /// Real seconds a caption stays.
   static constexpr float kShowTime = 2.5f;
@@ -29,9 +29,9 @@ class Subtitles : public EngineService {
  private:
   void Show(const std::string& line, float seconds);
 
-  Engine& engine_;
-  Ref<GameObject> panel_;
-  Ref<Text> text_;
+  engine::Engine& engine_;
+  engine::Ref<engine::GameObject> panel_;
+  engine::Ref<engine::Text> text_;
   std::string line_;
   double until_ = 0.0;
 };

@@ -6,6 +6,8 @@
 #include "level/CameraViewScript.h"
 #include "state/PrefKeys.h"
 
+using namespace engine;
+
 namespace game {
 
 void VehicleManager::Start() {

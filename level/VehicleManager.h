@@ -13,16 +13,16 @@ class VehicleStandardInput;
 /// The vehicle kit's vehicle manager as this game uses it: when a play scene starts it collects
 /// the buses under "Cars", brings the one chosen in the garage to life and makes it the driven
 /// vehicle, followed by the shared input and the vehicle camera. The others stay inactive.
-class VehicleManager : public Component {
+class VehicleManager : public engine::Component {
  public:
   /// The buses in bus-number order, filled from "Cars" at start.
-  std::vector<Ref<VehicleController>> vehicles;
+  std::vector<engine::Ref<engine::VehicleController>> vehicles;
   /// Index of the bus driven: "SelectedBus" - 1.
   int defaultVehicle = 0;
   /// Turned to the selected bus.
-  Ref<VehicleCameraController> cameraController;
+  engine::Ref<engine::VehicleCameraController> cameraController;
   /// The shared input routed to the selected bus; the scene's one when unset.
-  Ref<VehicleStandardInput> standardInput;
+  engine::Ref<VehicleStandardInput> standardInput;
 
   void Start() override;
 
@@ -31,15 +31,15 @@ class VehicleManager : public Component {
   /// Makes vehicle `index` the driven one; an index without a vehicle changes nothing.
   void SelectVehicle(int index);
   /// The vehicle currently driven; null before a selection.
-  VehicleController* GetCurrentVehicle() const;
+  engine::VehicleController* GetCurrentVehicle() const;
 
-  static void Reflect(ClassBuilder<VehicleManager>& c);
+  static void Reflect(engine::ClassBuilder<VehicleManager>& c);
 
  private:
   /// The player's driving view (chase, close, cockpit, above) on the vehicle camera.
-  void UseCameraViews(VehicleController& vehicle);
+  void UseCameraViews(engine::VehicleController& vehicle);
   /// Stops feeding the vehicle and holds it with full brake.
-  void DisableVehicle(VehicleController* vehicle);
+  void DisableVehicle(engine::VehicleController* vehicle);
 
   int current_ = -1;
 };

@@ -12,6 +12,8 @@
 #include "platform/vehicle/VehicleCameraController.h"
 #include "platform/vehicle/VehicleController.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

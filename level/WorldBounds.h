@@ -31,8 +31,8 @@ class WorldBounds : public RunBounds {
   float floorY = -5.0f;
   /// The lanes: lane k runs from `laneStarts[k]` to `laneEnds[k]` in its direction of travel, on
   /// its centre line at the road's height. A bus is only brought back onto a lane.
-  std::vector<Vec3> laneStarts;
-  std::vector<Vec3> laneEnds;
+  std::vector<engine::Vec3> laneStarts;
+  std::vector<engine::Vec3> laneEnds;
   /// How far from a lane's centre line (m) the bus still counts as on its road.
   float laneReach = 6.0f;
   /// How far from a lane's ends (m) a bus is put down, so that it does not face a barrier.
@@ -42,16 +42,16 @@ class WorldBounds : public RunBounds {
   /// Seconds of the fade to black, and again of the fade back (unscaled time).
   float fadeTime = 0.3f;
   /// A full-screen black picture, shown only during a bring-back; may be null.
-  Ref<Image> fade;
+  engine::Ref<engine::Image> fade;
   /// Bring-backs so far in this scene (for the log and for checks).
   int bringBacks = 0;
 
   /// Starts the bring-back of the bus as the RESET button asks: only when the bus stands on or
   /// near the ground, moves under physics and is not already being brought back. Returns
   /// whether it started.
-  bool RequestReset(VehicleController& bus) override;
+  bool RequestReset(engine::VehicleController& bus) override;
   /// True while `body` (the bus's or walker's object) is in the playable space.
-  bool IsInside(Vec3 position) const;
+  bool IsInside(engine::Vec3 position) const;
   /// True while a bring-back runs (fading out, moving, fading in).
   bool IsBringingBack() const { return phase_ != Phase::Idle; }
 
@@ -62,31 +62,31 @@ class WorldBounds : public RunBounds {
   void FixedUpdate() override;
   void Update() override;
 
-  static void Reflect(ClassBuilder<WorldBounds>& c);
+  static void Reflect(engine::ClassBuilder<WorldBounds>& c);
 
  private:
   enum class Phase { Idle, FadingOut, FadingIn };
   /// Where something was last safe: position on the ground and heading (degrees).
   struct SafePlace {
     bool known = false;
-    Vec3 position{0.0f};
+    engine::Vec3 position{0.0f};
     float yaw = 0.0f;
   };
   struct Watched {
-    Ref<GameObject> object;
+    engine::Ref<engine::GameObject> object;
     SafePlace safe;
     float outFor = 0.0f;
   };
 
   /// The bus the driving input steers, when it moves under physics; else null.
-  VehicleController* DrivenBus() const;
-  Watched& WatchedFor(GameObject& object);
-  void WatchBus(VehicleController& bus, float dt);
-  void WatchWalker(GameObject& walker, float dt);
+  engine::VehicleController* DrivenBus() const;
+  Watched& WatchedFor(engine::GameObject& object);
+  void WatchBus(engine::VehicleController& bus, float dt);
+  void WatchWalker(engine::GameObject& walker, float dt);
   /// The place on the nearest lane to `position`, facing along it (the lane that runs nearest
   /// to `forward` when two are equally near); false when no lane is within `laneReach`.
-  bool LanePlace(Vec3 position, Vec3 forward, SafePlace& place) const;
-  void Begin(GameObject& object);
+  bool LanePlace(engine::Vec3 position, engine::Vec3 forward, SafePlace& place) const;
+  void Begin(engine::GameObject& object);
   void MoveToSafety();
   void SetFade(float alpha);
   bool RunIsOver() const;
@@ -94,7 +94,7 @@ class WorldBounds : public RunBounds {
   std::vector<Watched> watched_;
   Phase phase_ = Phase::Idle;
   float phaseTime_ = 0.0f;
-  Ref<GameObject> moving_;
+  engine::Ref<engine::GameObject> moving_;
   SafePlace start_;
 };
 

@@ -20,56 +20,56 @@ class BusSelectionScriptNew : public LoadingOverlay {
   static constexpr float kBackDelay = 2.5f;
 
   /// The garage on screen; null when none is open.
-  static inline Ref<BusSelectionScriptNew> instance;
+  static inline engine::Ref<BusSelectionScriptNew> instance;
 
-  Ref<Text> cashText;
-  Ref<GameObject> BuyButton;
-  Ref<GameObject> Locked;
+  engine::Ref<engine::Text> cashText;
+  engine::Ref<engine::GameObject> BuyButton;
+  engine::Ref<engine::GameObject> Locked;
   /// Price of bus N at element N - 2 (bus 1 is free).
   std::vector<int> busPrices;
-  Ref<Text> BusPriceText;
-  Ref<GameObject> BuyDialog;
-  Ref<GameObject> NotEnoughCashDialog;
-  Ref<GameObject> RewardFailed;
-  Ref<GameObject> RewardSuccess;
-  Ref<GameObject> WatchVideo;
-  Ref<GameObject> leftButton;
-  Ref<GameObject> rightButton;
-  Ref<GameObject> VideoButton;
+  engine::Ref<engine::Text> BusPriceText;
+  engine::Ref<engine::GameObject> BuyDialog;
+  engine::Ref<engine::GameObject> NotEnoughCashDialog;
+  engine::Ref<engine::GameObject> RewardFailed;
+  engine::Ref<engine::GameObject> RewardSuccess;
+  engine::Ref<engine::GameObject> WatchVideo;
+  engine::Ref<engine::GameObject> leftButton;
+  engine::Ref<engine::GameObject> rightButton;
+  engine::Ref<engine::GameObject> VideoButton;
   // The display model of bus N is BusN+4 (Bus5 shows bus 1, Bus20 bus 16).
-  Ref<GameObject> Bus5;
-  Ref<GameObject> Bus6;
-  Ref<GameObject> Bus7;
-  Ref<GameObject> Bus8;
-  Ref<GameObject> Bus9;
-  Ref<GameObject> Bus10;
-  Ref<GameObject> Bus11;
-  Ref<GameObject> Bus12;
-  Ref<GameObject> Bus13;
-  Ref<GameObject> Bus14;
-  Ref<GameObject> Bus15;
-  Ref<GameObject> Bus16;
-  Ref<GameObject> Bus17;
-  Ref<GameObject> Bus18;
-  Ref<GameObject> Bus19;
-  Ref<GameObject> Bus20;
+  engine::Ref<engine::GameObject> Bus5;
+  engine::Ref<engine::GameObject> Bus6;
+  engine::Ref<engine::GameObject> Bus7;
+  engine::Ref<engine::GameObject> Bus8;
+  engine::Ref<engine::GameObject> Bus9;
+  engine::Ref<engine::GameObject> Bus10;
+  engine::Ref<engine::GameObject> Bus11;
+  engine::Ref<engine::GameObject> Bus12;
+  engine::Ref<engine::GameObject> Bus13;
+  engine::Ref<engine::GameObject> Bus14;
+  engine::Ref<engine::GameObject> Bus15;
+  engine::Ref<engine::GameObject> Bus16;
+  engine::Ref<engine::GameObject> Bus17;
+  engine::Ref<engine::GameObject> Bus18;
+  engine::Ref<engine::GameObject> Bus19;
+  engine::Ref<engine::GameObject> Bus20;
   // The information panel of bus N is busInfoN+4, numbered like the models.
-  Ref<GameObject> busInfo5;
-  Ref<GameObject> busInfo6;
-  Ref<GameObject> busInfo7;
-  Ref<GameObject> busInfo8;
-  Ref<GameObject> busInfo9;
-  Ref<GameObject> busInfo10;
-  Ref<GameObject> busInfo11;
-  Ref<GameObject> busInfo12;
-  Ref<GameObject> busInfo13;
-  Ref<GameObject> busInfo14;
-  Ref<GameObject> busInfo15;
-  Ref<GameObject> busInfo16;
-  Ref<GameObject> busInfo17;
-  Ref<GameObject> busInfo18;
-  Ref<GameObject> busInfo19;
-  Ref<GameObject> busInfo20;
+  engine::Ref<engine::GameObject> busInfo5;
+  engine::Ref<engine::GameObject> busInfo6;
+  engine::Ref<engine::GameObject> busInfo7;
+  engine::Ref<engine::GameObject> busInfo8;
+  engine::Ref<engine::GameObject> busInfo9;
+  engine::Ref<engine::GameObject> busInfo10;
+  engine::Ref<engine::GameObject> busInfo11;
+  engine::Ref<engine::GameObject> busInfo12;
+  engine::Ref<engine::GameObject> busInfo13;
+  engine::Ref<engine::GameObject> busInfo14;
+  engine::Ref<engine::GameObject> busInfo15;
+  engine::Ref<engine::GameObject> busInfo16;
+  engine::Ref<engine::GameObject> busInfo17;
+  engine::Ref<engine::GameObject> busInfo18;
+  engine::Ref<engine::GameObject> busInfo19;
+  engine::Ref<engine::GameObject> busInfo20;
   /// "CurrentLevel" as read when a bus was selected.
   int currentlevel = 0;
   /// The bus on show, 1 to 16.
@@ -107,24 +107,24 @@ class BusSelectionScriptNew : public LoadingOverlay {
   void loadGamaplay();
 
   /// The display model and the information panel of bus `busNumber` (1..16); null outside.
-  GameObject* GetBusModel(int busNumber) const;
-  GameObject* GetBusInfo(int busNumber) const;
+  engine::GameObject* GetBusModel(int busNumber) const;
+  engine::GameObject* GetBusInfo(int busNumber) const;
   /// Writes bus `busNumber`'s figures on its information panel ("Speed", "Turn" and their
   /// bars), worked out from its display model's handling in the speed units chosen.
   void ShowFigures(int busNumber);
   /// The price of bus `busNumber` (2..16); 0 for bus 1 or a bus without a price.
   int GetPrice(int busNumber) const;
 
-  static void Reflect(ClassBuilder<BusSelectionScriptNew>& c);
+  static void Reflect(engine::ClassBuilder<BusSelectionScriptNew>& c);
 
  private:
   /// The FREE COINS video's outcome: the reward paid and its panel, or the failure panel.
   void OnAdReward(AdReward::Outcome outcome);
   void ShowBus(int busNumber);
-  Routine Waitforloadlevel();
-  Routine WaitforLoadScene();
-  Routine WaitforBack();
-  Routine WaitforBack1();
+  engine::Routine Waitforloadlevel();
+  engine::Routine WaitforLoadScene();
+  engine::Routine WaitforBack();
+  engine::Routine WaitforBack1();
 };
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include "state/ClickSound.h"
 
+using namespace engine;
+
 namespace game {
 
 void DialogCloser::Close() {

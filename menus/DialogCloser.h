@@ -6,13 +6,13 @@ namespace game {
 
 /// The close button of a dialog that has no operation of its own to close it (the garage's
 /// video offer and reward panels): plays the click sound and hides `dialog`.
-class DialogCloser : public Component {
+class DialogCloser : public engine::Component {
  public:
-  Ref<GameObject> dialog;
+  engine::Ref<engine::GameObject> dialog;
 
   void Close();
 
-  static void Reflect(ClassBuilder<DialogCloser>& c);
+  static void Reflect(engine::ClassBuilder<DialogCloser>& c);
 };
 
 }  // namespace game

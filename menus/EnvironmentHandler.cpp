@@ -3,6 +3,8 @@
 #include "menus/GameConstants.h"
 #include "state/SceneCatalogue.h"
 
+using namespace engine;
+
 namespace game {
 
 void EnvironmentHandler::EnvironmentButtonClicked(int index) {

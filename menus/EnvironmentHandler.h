@@ -5,12 +5,12 @@
 namespace game {
 
 /// The environment choice: an environment button leads on to the garage.
-class EnvironmentHandler : public Component {
+class EnvironmentHandler : public engine::Component {
  public:
   void EnvironmentButtonClicked(int index);
   void BackButtonClicked();
 
-  static void Reflect(ClassBuilder<EnvironmentHandler>& c);
+  static void Reflect(engine::ClassBuilder<EnvironmentHandler>& c);
 };
 
 }  // namespace game

@@ -9,6 +9,8 @@
 #include "state/PrefKeys.h"
 #include "state/SceneCatalogue.h"
 
+using namespace engine;
+
 namespace game {
 
 void LevelSelectionScript::Start() {

@@ -18,15 +18,15 @@ class LevelSelectionScript : public LoadingOverlay {
   static constexpr float kBackDelay = 2.5f;
 
   /// Lock markers of levels 1 to 10, taken from "Locks" when the screen starts.
-  std::vector<Ref<GameObject>> locks;
+  std::vector<engine::Ref<engine::GameObject>> locks;
   /// "totalLevels" - 1 when the screen started.
   int selectedLevel = 0;
   /// The page shown, 0-based (0: levels 1 to 10).
   int page = 0;
   /// "1 / 5"; the arrows to the previous and next page (hidden at either end). Optional.
-  Ref<Text> pageText;
-  Ref<GameObject> previousPageButton;
-  Ref<GameObject> nextPageButton;
+  engine::Ref<engine::Text> pageText;
+  engine::Ref<engine::GameObject> previousPageButton;
+  engine::Ref<engine::GameObject> nextPageButton;
 
   void Start() override;
   /// Left and Right turn the pages.
@@ -45,11 +45,11 @@ class LevelSelectionScript : public LoadingOverlay {
   void NextPage();
   void PreviousPage();
 
-  static void Reflect(ClassBuilder<LevelSelectionScript>& c);
+  static void Reflect(engine::ClassBuilder<LevelSelectionScript>& c);
 
  private:
-  Routine WaitforBusSelection();
-  Routine WaitforBack();
+  engine::Routine WaitforBusSelection();
+  engine::Routine WaitforBack();
 };
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #include "state/PrefKeys.h"
 #include "state/SceneCatalogue.h"
 
+using namespace engine;
+
 namespace game {
 
 void LevelSelectionScriptScroll::Start() {

@@ -5,7 +5,7 @@
 namespace game {
 
 /// A scrolling level list without locks: a level leads on to the environment choice.
-class LevelSelectionScriptScroll : public Component {
+class LevelSelectionScriptScroll : public engine::Component {
  public:
   void Start() override;
 
@@ -13,7 +13,7 @@ class LevelSelectionScriptScroll : public Component {
   void LevelButtonClicked(int level);
   void BackButtonClicked();
 
-  static void Reflect(ClassBuilder<LevelSelectionScriptScroll>& c);
+  static void Reflect(engine::ClassBuilder<LevelSelectionScriptScroll>& c);
 };
 
 }  // namespace game

@@ -5,6 +5,8 @@
 
 #include "state/LevelRecord.h"
 
+using namespace engine;
+
 namespace game {
 
 void LevelTile::OnEnable() {

@@ -9,16 +9,16 @@ namespace game {
 /// it, so the panel's fields sit on each screen's own component in the scene.
 ///
 /// The bar is cosmetic: the screen's own delay decides when the next scene loads.
-class LoadingOverlay : public Component {
+class LoadingOverlay : public engine::Component {
  public:
   /// The panel shown while the next screen is on its way.
-  Ref<GameObject> Loading;
+  engine::Ref<engine::GameObject> Loading;
   /// Filled image; its fill amount shows the progress.
-  Ref<Image> LoadingBar;
+  engine::Ref<engine::Image> LoadingBar;
   /// Shows the progress as a whole percentage ("42%").
-  Ref<Text> TextIndicator;
+  engine::Ref<engine::Text> TextIndicator;
   /// The caption ("Loading..."), hidden once the count reaches 100.
-  Ref<Text> TextLoading;
+  engine::Ref<engine::Text> TextLoading;
   /// Progress in percent; the scene gives the start value.
   float currentAmount = 0.0f;
   /// Percent per second of scaled time.
@@ -33,7 +33,7 @@ class LoadingOverlay : public Component {
 
   void Update() override { AdvanceLoading(); }
 
-  static void Reflect(ClassBuilder<LoadingOverlay>& c);
+  static void Reflect(engine::ClassBuilder<LoadingOverlay>& c);
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "menus/MainMenuAnimationScript.h"
 
+using namespace engine;
+
 namespace game {
 
 void MainMenuAnimationScript::Start() {

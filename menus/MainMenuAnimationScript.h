@@ -5,15 +5,15 @@
 namespace game {
 
 /// The main menu's slideshow: four pictures, each shown for 6 s in turn.
-class MainMenuAnimationScript : public Component {
+class MainMenuAnimationScript : public engine::Component {
  public:
   /// Seconds each picture stays up.
   static constexpr float kPeriod = 6.0f;
 
-  Ref<GameObject> img1;
-  Ref<GameObject> img2;
-  Ref<GameObject> img3;
-  Ref<GameObject> img4;
+  engine::Ref<engine::GameObject> img1;
+  engine::Ref<engine::GameObject> img2;
+  engine::Ref<engine::GameObject> img3;
+  engine::Ref<engine::GameObject> img4;
   /// The picture to show next, 1 to 4.
   int currentImg = 1;
 
@@ -22,7 +22,7 @@ class MainMenuAnimationScript : public Component {
   void playAnimation();
   void HideAll();
 
-  static void Reflect(ClassBuilder<MainMenuAnimationScript>& c);
+  static void Reflect(engine::ClassBuilder<MainMenuAnimationScript>& c);
 };
 
 }  // namespace game

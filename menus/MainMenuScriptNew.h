@@ -12,9 +12,9 @@ class MainMenuScriptNew : public LoadingOverlay {
   /// Seconds between Play and the load of the mode selection.
   static constexpr float kPlayDelay = 3.0f;
 
-  Ref<GameObject> MainMenuButtons;
-  Ref<GameObject> RateUsDialog;
-  Ref<GameObject> ExitDialog;
+  engine::Ref<engine::GameObject> MainMenuButtons;
+  engine::Ref<engine::GameObject> RateUsDialog;
+  engine::Ref<engine::GameObject> ExitDialog;
 
   void Start() override;
   void Update() override;
@@ -33,10 +33,10 @@ class MainMenuScriptNew : public LoadingOverlay {
   void NewGameButtonClicked();
   void inhouseAdd();
 
-  static void Reflect(ClassBuilder<MainMenuScriptNew>& c);
+  static void Reflect(engine::ClassBuilder<MainMenuScriptNew>& c);
 
  private:
-  Routine wait();
+  engine::Routine wait();
 
   StoreLinks links_;
 };

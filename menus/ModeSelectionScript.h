@@ -14,12 +14,12 @@ class ModeSelectionScript : public LoadingOverlay {
   void StuntMode();
   void backbuttonclicked();
 
-  static void Reflect(ClassBuilder<ModeSelectionScript>& c);
+  static void Reflect(engine::ClassBuilder<ModeSelectionScript>& c);
 
  private:
-  Routine WaitForCity();
-  Routine WaitForStunt();
-  Routine WaitForBack();
+  engine::Routine WaitForCity();
+  engine::Routine WaitForStunt();
+  engine::Routine WaitForBack();
 };
 
 }  // namespace game

@@ -9,6 +9,8 @@
 #include "state/ClickSound.h"
 #include "state/GameSettings.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -13,21 +13,21 @@ namespace game {
 /// one. It is the scene "Settings", reached from the main menu, and the same panel (prefab
 /// "SettingsPanel") laid over a paused level by the pause menu. Back or Escape leaves it:
 /// to `backScene`, or, with none, the panel closes over the level.
-class SettingsScript : public Component {
+class SettingsScript : public engine::Component {
  public:
   /// The value labels, in the order of `Setting`.
-  std::vector<Ref<Text>> valueTexts;
+  std::vector<engine::Ref<engine::Text>> valueTexts;
   /// The key labels: two per action in the order of the key rows (see KeyRowAction).
-  std::vector<Ref<Text>> keyTexts;
+  std::vector<engine::Ref<engine::Text>> keyTexts;
   /// The line that tells what a key press will do.
-  Ref<Text> hintText;
+  engine::Ref<engine::Text> hintText;
   /// Scene loaded by Back; empty when the panel lies over a level.
   std::string backScene;
   /// The right-hand column's two pages: the keys, and the options for every player; the page
   /// button's caption names the page it switches to.
-  Ref<GameObject> keysPage;
-  Ref<GameObject> playerPage;
-  Ref<Text> pageButtonText;
+  engine::Ref<engine::GameObject> keysPage;
+  engine::Ref<engine::GameObject> playerPage;
+  engine::Ref<engine::Text> pageButtonText;
 
   void Start() override;
   void Update() override;
@@ -49,7 +49,7 @@ class SettingsScript : public Component {
   static int KeyRowAction(int row);
   static constexpr int kKeyRowCount = kRebindableCount;
 
-  static void Reflect(ClassBuilder<SettingsScript>& c);
+  static void Reflect(engine::ClassBuilder<SettingsScript>& c);
 
  private:
   void Step(int setting, int direction);

@@ -5,6 +5,8 @@
 #include "platform/core/FileRead.h"
 #include "state/Game.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

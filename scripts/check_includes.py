@@ -11,6 +11,8 @@
 - No include cycle between rooms.
 - No import circle among the Python scripts in scripts/ (check_imports.py).
 - tests/platform/ holds one folder per room and nothing else.
+- No header says `using namespace`: a header qualifies names (`engine::Vec3`), so a file that
+  includes it gets no names it did not ask for. A .cpp file may use one.
 
 Usage: check_includes.py [SOURCE_ROOT]; prints each broken rule and exits 1 when there is one.
 """
@@ -52,6 +54,10 @@ GAME_FOLDERS = list(GAME_MAY_INCLUDE)
 GAME_MAY_USE = ALLOWED["app"] - {"app"}
 README_ROW = re.compile(r"^\|\s*`(\w+)/`\s*\|[^|]*\|([^|]*)\|\s*$")
 
+# Folders besides the game folders and platform/ whose headers keep to the same rules.
+OTHER_HEADER_FOLDERS = ["platform", "tests", "bench", "fuzz"]
+USING_NAMESPACE = re.compile(r"\busing\s+namespace\b")
+COMMENT_OR_STRING = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.S)
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include\s*([<"])([^>"]+)[>"]', re.M)
 SDL_OR_GL = re.compile(r"^(SDL2?/|SDL[_.]|epoxy/|GL/|GLES\d?/|EGL/|KHR/)")
 BULLET = re.compile(r"^(bullet/|btBullet|BulletCollision/|BulletDynamics/|LinearMath/|BulletSoftBody/)")
@@ -71,6 +77,27 @@ def includes(path):
     for match in INCLUDE.finditer(text):
         line = text.count("\n", 0, match.start()) + 1
         yield line, match.group(2)
+
+
+def using_namespace_lines(path):
+    """The lines of a file that open a namespace into the including scope (comments and strings
+    do not count)."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    code = COMMENT_OR_STRING.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+    for match in USING_NAMESPACE.finditer(code):
+        yield text.count("\n", 0, match.start()) + 1
+
+
+def header_errors(root):
+    errors = []
+    for folder in GAME_FOLDERS + OTHER_HEADER_FOLDERS:
+        for path in sources(root, folder):
+            if path.endswith((".h", ".hpp")):
+                for line in using_namespace_lines(path):
+                    where = f"{os.path.relpath(path, root)}:{line}"
+                    errors.append(f"{where}: a header may not say `using namespace`; qualify the names")
+    return errors
 
 
 def folder_of_header(header):
@@ -135,6 +162,7 @@ def check(root):
     errors += readme_table_errors(root)
 
     errors += cycles(graph)
+    errors += header_errors(root)
 
     tests = os.path.join(root, "tests", "platform")
     if os.path.isdir(tests):

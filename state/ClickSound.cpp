@@ -2,6 +2,8 @@
 
 #include "state/Game.h"
 
+using namespace engine;
+
 namespace game {
 
 void PlayClickSound() {

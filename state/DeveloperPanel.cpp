@@ -2,6 +2,8 @@
 
 #include "platform/save/PreferenceStore.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace {

@@ -6,13 +6,13 @@ namespace game {
 
 /// The developer's tools on the "Testing" scene: a wipe of the saved progress, which asks for
 /// a second tap within `kConfirmSeconds` so that one stray tap loses nothing.
-class DeveloperPanel : public Component {
+class DeveloperPanel : public engine::Component {
  public:
   /// Unscaled seconds the wipe stays armed after the first tap.
   static constexpr float kConfirmSeconds = 3.0f;
 
   /// The caption of the wipe button (shows whether a second tap wipes); may be null.
-  Ref<Text> wipeLabel;
+  engine::Ref<engine::Text> wipeLabel;
 
   void Update() override;
 
@@ -21,7 +21,7 @@ class DeveloperPanel : public Component {
   void WipePreferences();
   bool IsArmed() const { return armedFor_ > 0.0f; }
 
-  static void Reflect(ClassBuilder<DeveloperPanel>& c);
+  static void Reflect(engine::ClassBuilder<DeveloperPanel>& c);
 
  private:
   void ShowLabel();

@@ -21,7 +21,3 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-
-namespace game {
-using namespace engine;
-}  // namespace game

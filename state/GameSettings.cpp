@@ -13,6 +13,8 @@
 #include "platform/ui/Canvas.h"
 #include "state/PrefKeys.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

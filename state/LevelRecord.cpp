@@ -6,6 +6,8 @@
 #include "platform/save/Preferences.h"
 #include "state/PrefKeys.h"
 
+using namespace engine;
+
 namespace game {
 
 using engine::Preferences;

@@ -12,12 +12,12 @@ namespace game {
 /// level mode) or the main menu, or else on a fresh copy of the screen they were on, so no
 /// loading overlay stays up for good. The dialog lives with the objects kept across loads
 /// (prefab "LoadFailedNotice"); OK or Escape closes it.
-class LoadFailedNotice : public Component {
+class LoadFailedNotice : public engine::Component {
  public:
   /// The dialog panel shown and hidden.
-  Ref<GameObject> dialog;
+  engine::Ref<engine::GameObject> dialog;
   /// Its message line.
-  Ref<Text> message;
+  engine::Ref<engine::Text> message;
 
   /// Shows the dialog for `scene`.
   void Show(const std::string& scene);
@@ -32,9 +32,9 @@ class LoadFailedNotice : public Component {
   /// works (every candidate missing or failed before).
   static std::string LandingFor(const std::string& failed, const std::string& current);
   /// Sends the player to a working screen and shows the dialog; the engine's load-failure hook.
-  static void OnLoadFailed(Engine& engine, const std::string& scene);
+  static void OnLoadFailed(engine::Engine& engine, const std::string& scene);
 
-  static void Reflect(ClassBuilder<LoadFailedNotice>& c);
+  static void Reflect(engine::ClassBuilder<LoadFailedNotice>& c);
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "state/PlayRun.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace {

@@ -27,7 +27,7 @@ struct RunValues {
   bool stuntFinished = false;
   int stopPassengers = 0;
   int finalPassengers = 0;
-  Ref<GameObject> trafficCar;
+  engine::Ref<engine::GameObject> trafficCar;
 };
 
 /// The run of one play scene: made when its level controller is created, gone with the scene.
@@ -83,9 +83,9 @@ class PlayRun {
   void SetPaused(bool paused) { paused_ = paused; }
   bool IsOnFoot() const { return onFoot_; }
   /// A dialog of this run: while it is shown in the hierarchy the player is in a dialog.
-  void AddDialog(GameObject* dialog);
+  void AddDialog(engine::GameObject* dialog);
   /// The first of the run's dialogs shown now; null when none is.
-  GameObject* ShownDialog() const;
+  engine::GameObject* ShownDialog() const;
 
   /// True when the current run (if any) leaves the bus to the player: not decided and not on
   /// foot (a pause freezes it anyway; a dialog over the HUD leaves it be). Without a run the
@@ -103,7 +103,7 @@ class PlayRun {
   double startedAt_ = 0.0;
   bool onFoot_ = false;
   bool paused_ = false;
-  std::vector<Ref<GameObject>> dialogs_;
+  std::vector<engine::Ref<engine::GameObject>> dialogs_;
   std::vector<float> stopPrecision_;
 };
 

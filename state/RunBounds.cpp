@@ -1,5 +1,7 @@
 #include "state/RunBounds.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace {

@@ -7,7 +7,7 @@ namespace game {
 /// The nitro boost of the bus in play as the run's HUD and its end reach it: the nitro button
 /// presses and releases it, and a decided run lets go of it. The boost itself (its push, fuel
 /// and afterburners) is the stunt parts' `VehicleNitro`.
-class RunNitro : public Component {
+class RunNitro : public engine::Component {
  public:
   /// The nitro button pressed and released.
   virtual void NitroButtonClickedDown1() = 0;

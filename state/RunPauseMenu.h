@@ -6,7 +6,7 @@ namespace game {
 
 /// The run's pause menu as the keys reach it: the pause key closes it again when it is shown.
 /// The menu itself is the level's `PauseMenuScript`.
-class RunPauseMenu : public Component {
+class RunPauseMenu : public engine::Component {
  public:
   /// True while the pause dialog is shown.
   virtual bool IsPauseDialogShown() const = 0;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+using namespace engine;
+
 namespace game {
 
 void SocialScript::ShowAchievements() {

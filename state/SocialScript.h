@@ -6,7 +6,7 @@ namespace game {
 
 /// The platform's achievements and leaderboard screens. This build has no social service, so
 /// every call only logs what it would have done.
-class SocialScript : public Component {
+class SocialScript : public engine::Component {
  public:
   void ShowAchievements();
   void ShowLeaderboard();
@@ -15,7 +15,7 @@ class SocialScript : public Component {
   /// Would unlock achievement number `id`.
   void UnlockAchievement(int id);
 
-  static void Reflect(ClassBuilder<SocialScript>& c);
+  static void Reflect(engine::ClassBuilder<SocialScript>& c);
 };
 
 }  // namespace game

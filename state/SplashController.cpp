@@ -2,6 +2,8 @@
 
 #include "state/SceneCatalogue.h"
 
+using namespace engine;
+
 namespace game {
 
 void SplashController::Start() {

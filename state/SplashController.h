@@ -5,7 +5,7 @@
 namespace game {
 
 /// The splash screen: keeps the screen awake and moves on to the main menu after 3 s.
-class SplashController : public Component {
+class SplashController : public engine::Component {
  public:
   /// Seconds of scaled time before the main menu starts loading.
   static constexpr float kDelay = 3.0f;
@@ -13,7 +13,7 @@ class SplashController : public Component {
   void Start() override;
 
  private:
-  Routine LoadMainMenu();
+  engine::Routine LoadMainMenu();
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "stunt/AfterburnerFlicker.h"
 
+using namespace engine;
+
 namespace game {
 
 float AfterburnerFlicker::Jitter(float share) {

@@ -8,7 +8,7 @@ namespace game {
 
 /// Makes an afterburner flame (a glowing mesh at the back of the bus) flicker: every frame its
 /// length and width wander a little around the scale it was placed with.
-class AfterburnerFlicker : public Component {
+class AfterburnerFlicker : public engine::Component {
  public:
   /// How far the length may stretch or shrink, as a share of the placed scale.
   float lengthJitter = 0.35f;
@@ -17,12 +17,12 @@ class AfterburnerFlicker : public Component {
   void Awake() override;
   void Update() override;
 
-  static void Reflect(ClassBuilder<AfterburnerFlicker>& c);
+  static void Reflect(engine::ClassBuilder<AfterburnerFlicker>& c);
 
  private:
   float Jitter(float share);
 
-  Vec3 baseScale_{1.0f};
+  engine::Vec3 baseScale_{1.0f};
   uint32_t noise_ = 12345u;
 };
 

@@ -4,6 +4,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "stunt/StuntCourse.h"
 
+using namespace engine;
+
 namespace game {
 
 void BreakBarriersScript::OnCollisionEnter(const Collision& collision) {

@@ -1,5 +1,7 @@
 #include "stunt/CollisionDetection.h"
 
+using namespace engine;
+
 namespace game {
 
 void CollisionDetection::OnCollisionEnter(const Collision&) {

@@ -5,11 +5,11 @@
 namespace game {
 
 /// A debugging aid: writes "Colliding" to the log on every collision of its object.
-class CollisionDetection : public Component {
+class CollisionDetection : public engine::Component {
  public:
-  void OnCollisionEnter(const Collision& collision) override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
 
-  static void Reflect(ClassBuilder<CollisionDetection>& c);
+  static void Reflect(engine::ClassBuilder<CollisionDetection>& c);
 };
 
 }  // namespace game

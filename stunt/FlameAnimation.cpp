@@ -1,5 +1,7 @@
 #include "stunt/FlameAnimation.h"
 
+using namespace engine;
+
 namespace game {
 
 void FlameAnimation::Start() {

@@ -8,7 +8,7 @@ namespace game {
 
 /// A looping four-frame flame on an on-screen image (the nitro button's afterburner): the
 /// image is hidden for one frame time, then shows `flame1` to `flame4`, one frame time each.
-class FlameAnimation : public Component {
+class FlameAnimation : public engine::Component {
  public:
   /// The four frames, by sprite name.
   std::string flame1 = "flame1";
@@ -16,16 +16,16 @@ class FlameAnimation : public Component {
   std::string flame3 = "flame3";
   std::string flame4 = "flame4";
   /// The image that shows them; the animation idles while it is null.
-  Ref<Image> Flame;
+  engine::Ref<engine::Image> Flame;
   /// Seconds of game time per frame; set when the component starts.
   float time = 0.03f;
 
   void Start() override;
 
-  static void Reflect(ClassBuilder<FlameAnimation>& c);
+  static void Reflect(engine::ClassBuilder<FlameAnimation>& c);
 
  private:
-  Routine Animate();
+  engine::Routine Animate();
   void Show(const std::string& sprite);
 };
 

@@ -6,6 +6,8 @@
 #include "state/GameSettings.h"
 #include "stunt/StuntCourse.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace {

@@ -8,7 +8,7 @@ namespace game {
 /// zone once) hides the reset button and, 0.4 s later, slows the game to a fifth for 1.5 s of
 /// game time while the vehicle camera pulls back towards `enddistance` and glides in again.
 /// Every frame the camera is kept at least `startingdistance` away.
-class RigidbodyPause : public Component {
+class RigidbodyPause : public engine::Component {
  public:
   /// Time scale of the jump's slow motion.
   static constexpr float kSlowMotion = 0.2f;
@@ -18,14 +18,14 @@ class RigidbodyPause : public Component {
   static constexpr float kSpinRate = 200.0f;
 
   /// Spun about the vertical axis once a stunt has begun; may be null.
-  Ref<GameObject> car1com;
+  engine::Ref<engine::GameObject> car1com;
   /// The least follow distance of the vehicle camera, world units.
   float startingdistance = 0.0f;
   /// The follow distance the camera widens to during the jump, world units.
   float enddistance = 0.0f;
 
   void Update() override;
-  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerEnter(engine::Collider& other) override;
 
   /// The steps of the effect, as delayed calls.
   void comMoveStunt();
@@ -33,7 +33,7 @@ class RigidbodyPause : public Component {
   void DistanceHandler();
   void stuntbreak();
 
-  static void Reflect(ClassBuilder<RigidbodyPause>& c);
+  static void Reflect(engine::ClassBuilder<RigidbodyPause>& c);
 
  private:
   bool istimescale = false;

@@ -2,6 +2,8 @@
 
 #include "platform/vehicle/VehicleCameraController.h"
 
+using namespace engine;
+
 namespace game::stunt {
 
 VehicleCameraController* MainVehicleCamera() {

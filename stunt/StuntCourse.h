@@ -21,7 +21,7 @@ inline constexpr const char* kUntagged = "Untagged";
 inline constexpr const char* kFailShowName = "stuntfailshow";
 
 /// The vehicle camera on the main camera; null when the main camera has none.
-VehicleCameraController* MainVehicleCamera();
+engine::VehicleCameraController* MainVehicleCamera();
 /// Stops the vehicle camera following the bus: it stays where it is.
 void ReleaseCamera();
 

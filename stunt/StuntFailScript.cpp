@@ -4,6 +4,8 @@
 #include "platform/physics/Collider.h"
 #include "stunt/StuntCourse.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace {

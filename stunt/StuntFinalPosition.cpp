@@ -6,6 +6,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "stunt/StuntCourse.h"
 
+using namespace engine;
+
 namespace game {
 
 void StuntFinalPosition::Start() {

@@ -7,6 +7,8 @@
 #include "state/PrefKeys.h"
 #include "stunt/StuntCourse.h"
 
+using namespace engine;
+
 namespace game {
 
 namespace {

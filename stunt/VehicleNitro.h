@@ -34,17 +34,17 @@ class VehicleNitro : public RunNitro {
   float startLook = 60.0f;
   float EndLook = 75.0f;
   /// The fuel bar; its fill amount (0..1) is the fuel. May be null (no fuel is shown or used).
-  Ref<Image> nitrobar;
+  engine::Ref<engine::Image> nitrobar;
   /// Burn while the button is held; may be null.
-  Ref<GameObject> Car1AfterBurner1;
-  Ref<GameObject> Car1AfterBurner2;
+  engine::Ref<engine::GameObject> Car1AfterBurner1;
+  engine::Ref<engine::GameObject> Car1AfterBurner2;
 
   void OnEnable() override;
   void Start() override;
   void FixedUpdate() override;
   void Update() override;
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerExit(Collider& other) override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
 
   /// The nitro button pressed and released.
   void NitroButtonClickedDown1() override;
@@ -52,7 +52,7 @@ class VehicleNitro : public RunNitro {
 
   bool IsNitroClicked() const { return NitroClicked; }
 
-  static void Reflect(ClassBuilder<VehicleNitro>& c);
+  static void Reflect(engine::ClassBuilder<VehicleNitro>& c);
 
  private:
   int GetModeValue() const { return static_cast<int>(mode); }
@@ -62,7 +62,7 @@ class VehicleNitro : public RunNitro {
   void SetFuel(float fill);
   void SetNitroButtonActive(bool active);
 
-  Ref<Rigidbody> m_rigidbody;
+  engine::Ref<engine::Rigidbody> m_rigidbody;
   bool NitroClicked = false;
   bool nitrobarimage = false;
   bool isNitro = false;

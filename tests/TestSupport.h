@@ -17,8 +17,6 @@
 
 namespace testing_support {
 
-using engine::Json;
-
 /// An engine running headless on the game's real assets, with saved progress in memory
 /// only, a fixed frame time and a fixed seed: the fixture of every scene test.
 class GameFixture : public ::testing::Test {
@@ -68,17 +66,17 @@ class GameFixture : public ::testing::Test {
   void Seconds(float seconds) { Frames(static_cast<int>(seconds / kFrameTime + 0.5f)); }
 
   /// Runs one automation command and returns its JSON reply.
-  Json Run(const std::string& line) {
+  engine::Json Run(const std::string& line) {
     output_.str("");
     output_.clear();
     automation_->RunLine(line);
     const std::string text = output_.str();
-    if (text.empty()) return Json();
-    return Json::parse(text);
+    if (text.empty()) return engine::Json();
+    return engine::Json::parse(text);
   }
   /// Runs a command that must succeed.
-  Json Ok(const std::string& line) {
-    Json reply = Run(line);
+  engine::Json Ok(const std::string& line) {
+    engine::Json reply = Run(line);
     EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
     return reply;
   }

@@ -7,6 +7,8 @@
 #include "level/GameplayScript.h"
 #include "platform/ui/RectTransform.h"
 
+using namespace engine;
+
 namespace ads_test {
 namespace {
 

@@ -9,8 +9,6 @@
 
 namespace ads_test {
 
-using engine::Json;
-
 class AdsFixture : public menus_test::MenuFixture {
  protected:
   /// Every network fills from now on (the fixture starts with none filling).
@@ -35,8 +33,8 @@ class AdsFixture : public menus_test::MenuFixture {
     Seconds(1.2f);
   }
 
-  Json AdState() { return Ok("ads state"); }
-  Json Covering() { return AdState()["fullscreen"]; }
+  engine::Json AdState() { return Ok("ads state"); }
+  engine::Json Covering() { return AdState()["fullscreen"]; }
   double GameTime() { return Ok("state")["time"].get<double>(); }
   double Volume() { return Ok("state")["volume"].get<double>(); }
 

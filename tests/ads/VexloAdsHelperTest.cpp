@@ -5,6 +5,8 @@
 #include "ads/AdsFixture.h"
 #include "menus/BusSelectionScriptNew.h"
 
+using namespace engine;
+
 namespace ads_test {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "platform/render/SceneView.h"
 #include "platform/vehicle/VehicleController.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

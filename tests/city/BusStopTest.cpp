@@ -14,6 +14,8 @@
 #include "platform/core/Animator.h"
 #include "platform/packages/pathfollower/PathFollower.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Animator.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/Image.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

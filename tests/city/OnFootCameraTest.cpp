@@ -6,6 +6,8 @@
 #include "OnFootLevel.h"
 #include "platform/physics/Collider.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "platform/packages/pathfollower/PathFollower.h"
 #include "state/PlayRun.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -101,7 +101,7 @@ class OnFootLevel : public CityLevel {
   double GameTime() { return Ok("state")["time"].get<double>(); }
   /// Runs frames until `path` is active; returns the game time then (-1 after `most` seconds).
   double UntilActive(const std::string& path, double most = 30.0) {
-    Json reply = Run("until " + path + " active " + std::to_string(most));
+    engine::Json reply = Run("until " + path + " active " + std::to_string(most));
     return reply.value("ok", false) ? GameTime() : -1.0;
   }
 

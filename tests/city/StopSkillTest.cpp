@@ -17,6 +17,8 @@
 #include "platform/ui/Image.h"
 #include "platform/vehicle/VehicleController.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "platform/input/Input.h"
 #include "platform/packages/character/CharacterLimbs.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

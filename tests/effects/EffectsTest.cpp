@@ -6,6 +6,8 @@
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 
+using namespace engine;
+
 namespace {
 
 using engine::Time;

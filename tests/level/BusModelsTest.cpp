@@ -9,6 +9,8 @@
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/vehicle/VehicleController.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -11,6 +11,8 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

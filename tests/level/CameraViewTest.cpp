@@ -7,6 +7,8 @@
 #include "level/CameraViewScript.h"
 #include "platform/vehicle/VehicleCameraController.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

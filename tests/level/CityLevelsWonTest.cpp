@@ -7,6 +7,8 @@
 #include "LevelManifest.h"
 #include "platform/core/Engine.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

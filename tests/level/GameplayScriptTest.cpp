@@ -12,6 +12,8 @@
 #include "level/PauseMenuScript.h"
 #include "platform/core/Time.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

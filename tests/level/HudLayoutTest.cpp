@@ -9,6 +9,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEvents.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -12,6 +12,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveMesh.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

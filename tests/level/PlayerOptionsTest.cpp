@@ -12,6 +12,8 @@
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/GameSettings.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "level/RunRecording.h"
 #include "platform/core/Engine.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

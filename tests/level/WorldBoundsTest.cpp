@@ -3,6 +3,8 @@
 
 #include "city/OnFootLevel.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

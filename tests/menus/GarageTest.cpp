@@ -6,6 +6,8 @@
 #include "menus/BusSelectionScriptNew.h"
 #include "state/PrefKeys.h"
 
+using namespace engine;
+
 namespace menus_test {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "controls/MenuFocus.h"
 #include "platform/input/InputBindings.h"
 
+using namespace engine;
+
 namespace menus_test {
 namespace {
 

@@ -11,8 +11,6 @@
 
 namespace menus_test {
 
-using engine::Json;
-
 /// When a scene change was asked for and when it happened, counted from the trigger.
 struct TransitionTiming {
   bool requested = false;
@@ -35,7 +33,7 @@ class MenuFixture : public testing_support::GameFixture {
 
   /// Taps a PATH or op:Type.Method; returns the path of the object that took the touch.
   std::string Tap(const std::string& target) {
-    Json reply = Ok("tap " + target);
+    engine::Json reply = Ok("tap " + target);
     return reply.contains("hit") && reply["hit"].is_string() ? reply["hit"].get<std::string>() : std::string();
   }
 

@@ -17,6 +17,8 @@
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/GameSettings.h"
 
+using namespace engine;
+
 namespace menus_test {
 namespace {
 

@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 #include "platform/save/Preferences.h"
 
+using namespace engine;
+
 namespace {
 
 using testing_support::GameFixture;

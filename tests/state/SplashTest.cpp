@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 #include "platform/core/Time.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

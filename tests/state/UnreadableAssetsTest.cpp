@@ -16,6 +16,8 @@
 #include "platform/core/FileRead.h"
 #include "platform/ui/Text.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 

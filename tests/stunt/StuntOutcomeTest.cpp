@@ -7,6 +7,8 @@
 #include "StuntLevel.h"
 #include "stunt/StuntFinalPosition.h"
 
+using namespace engine;
+
 namespace game {
 namespace {
 
