@@ -1,7 +1,8 @@
-// The hotel valet level: the hotel bay's gauge (reset by leaving, completing once on the frame
-// it is full; every bus stopped in its place fills it, none driven through at speed), the attendant's zone closed until the objective is confirmed, the key change
-// (the valet's key 1.2 s and control 3 s after the attendant's OK), and the final bay that
-// completes the level once, 6 s after the bus first stood in it for 1 s, circling the camera.
+// The hotel valet level: the hotel bay's gauge (reset by leaving, completing once on the frame it
+// is full; every bus stopped in its place fills it, none driven through at speed), the attendant's
+// zone closed until the objective is confirmed, the key change (the valet's key 1.2 s and control 3
+// s after the attendant's OK), and the final bay that completes the level once, 6 s after the bus
+// first stood in it for 1 s, circling the camera.
 #include <algorithm>
 #include <cmath>
 
