@@ -121,11 +121,13 @@ bool AutopilotOnFoot::Walk(const Step& walk) {
   if (walk.path < 0 || walk.path >= static_cast<int>(route_->walks.size())) return true;
   std::vector<Vec3> points = route_->walks[static_cast<size_t>(walk.path)];
   if (walk.toBus) {
-    // On to the bus's door, wherever the bus was left: just short of its side.
+    // On to the bus's door, wherever the bus was left: up to its side (the door spot stands 1.2 m
+    // out), so that the walker, stopping anywhere within reach of the point, is near enough to
+    // board whichever bus it is; the walk ends as soon as the way in shows.
     if (const GameObject* door = BusDoor()) {
       const Vec3 spot = door->GetTransform().GetPosition();
       const Vec3 inward = door->GetParent()->GetTransform().GetRight() * -1.0f;
-      points.push_back(spot + inward * 0.6f);
+      points.push_back(spot + inward * 1.0f);
     }
   }
   auto* driver = FindObjectOfType<ExitCarScript>();

@@ -20,7 +20,9 @@ void HotelParkingScript::OnTriggerEnter(Collider& other) {
   isparkingtrue = true;
 }
 
-void HotelParkingScript::OnTriggerExit(Collider& /*other*/) {
+void HotelParkingScript::OnTriggerExit(Collider& other) {
+  // Only the bus leaving empties the gauge: a walker or a car passing through the bay does not.
+  if (!other.GetGameObject()->CompareTag("sitcar")) return;
   isparkingtrue = false;
   if (parkingimage != nullptr) {
     parkingimage->SetFillAmount(0.0f);

@@ -15,7 +15,9 @@ void Hotelfinallparking::OnTriggerEnter(Collider& other) {
   Isfinalparking = true;
 }
 
-void Hotelfinallparking::OnTriggerExit(Collider& /*other*/) {
+void Hotelfinallparking::OnTriggerExit(Collider& other) {
+  // Only the bus leaving empties the gauge: a walker or a car passing through the bay does not.
+  if (!other.GetGameObject()->CompareTag("sitcar")) return;
   Isfinalparking = false;
   if (parkingimage != nullptr) {
     parkingimage->SetFillAmount(0.0f);

@@ -28,7 +28,10 @@ void PlayerSitInCar::OnTriggerStay(Collider& other) {
   onfoot::SetActive(enterCarButton, true);
 }
 
-void PlayerSitInCar::OnTriggerExit(Collider& /*other*/) {
+void PlayerSitInCar::OnTriggerExit(Collider& other) {
+  // Only the bus leaving takes the button away: the walker stepping out of a bay's volume (or past
+  // a tree) beside the door does not.
+  if (!other.GetGameObject()->CompareTag(kBusTag)) return;
   onfoot::SetActive(enterCarButton, false);
 }
 

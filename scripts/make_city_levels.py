@@ -1482,11 +1482,16 @@ def fine_objects():
     ]
 
 
-def bay_object(name, position, components, children):
-    # The volume covers the front of the marked bay: the bus counts as parked once its nose is in
-    # it, that is once the whole bus is inside the markings.
-    return {"name": name, "position": vec(*position),
-            "components": [trigger((BAY_WIDTH, 4, 4.0), (0, 2, 6.0))] + components, "children": children}
+def bay_object(name, position, components, children, paint):
+    # Like a bus stop's bay: the volume counts the bus in only while the whole bus stands inside
+    # it, and BayFit sizes it (and its painted marker) to the bus in play, so the short minibus
+    # and the long articulated bus both fill it when stopped in their place and neither is
+    # caught driving through. `paint` is the marker's painted plane, by its path from the scene root.
+    volume = trigger((BAY_WIDTH, 12, BAY_LENGTH), (0, 3, 0))
+    volume["wholeInside"] = True
+    fit = {"type": "BayFit", "lengthRoom": 2.4, "widthRoom": 1.2, "paint": paint}
+    return {"name": name, "position": vec(*position), "components": [volume, fit] + components,
+            "children": children}
 
 
 def valet_bay_marker(name, color):
@@ -1573,7 +1578,7 @@ def valet_objects():
                                        "components": [mesh("sphere", (0.7, 0.85, 0.7), color)]}]})
     return [
         hotel(),
-        bay_object("HotelBay", HOTEL_BAY, [hotel_fields], [valet_bay_marker("Marker", "#ffd54a40")]),
+        bay_object("HotelBay", HOTEL_BAY, [hotel_fields], [valet_bay_marker("Marker", "#ffd54a40")], "HotelBay/Marker/Paint"),
         flat_arrows("HotelGuide", [(LANE, 0, 126), (LANE, 0, 143)], active=True),
         flat_arrows("ParkingboyGuide", to_attendant, active=False),
         {"name": "ParkingBoy", "position": vec(*zone_at),
@@ -1605,7 +1610,8 @@ def valet_objects():
         valet,
         flat_arrows("FinalGuide", [(LANE, 0, 160), (LANE, 0, 172)], active=False),
         bay_object("FinalBay", FINAL_BAY, [final_fields], [
-            {"name": "parking path", "children": [valet_bay_marker("Marker", "#b06ad940")]}]),
+            {"name": "parking path", "children": [valet_bay_marker("Marker", "#b06ad940")]}],
+            "FinalBay/parking path/Marker/Paint"),
         {"name": "Celebration", "position": vec(*FINAL_BAY),
          "components": [trigger((3, 4, 4), (0, 2, 0)),
                         {"type": "TriggerEnterActivate", "BallsToApear": ["Balloons"]}]},

@@ -1,7 +1,8 @@
-// The hotel valet level: the hotel bay's gauge (reset by leaving, completing once on the frame
-// it is full), the attendant's zone closed until the objective is confirmed, the key change
-// (the valet's key 1.2 s and control 3 s after the attendant's OK), and the final bay that
-// completes the level once, 6 s after the bus first stood in it for 1 s, circling the camera.
+// The hotel valet level: the hotel bay's gauge (reset by leaving, completing once on the frame it
+// is full; every bus stopped in its place fills it, none driven through at speed), the attendant's
+// zone closed until the objective is confirmed, the key change (the valet's key 1.2 s and control 3
+// s after the attendant's OK), and the final bay that completes the level once, 6 s after the bus
+// first stood in it for 1 s, circling the camera.
 #include <algorithm>
 #include <cmath>
 
@@ -78,6 +79,41 @@ TEST_F(HotelValetTest, LeavingTheHotelBayEarlyResetsItAndAFullGaugeCompletesItOn
   Ok("tap OnFootHUD/hotelparkingobjectivedialouge/Panel/OkButton");
   Frames(120);
   EXPECT_FALSE(IsActive("OnFootHUD/hotelparkingobjectivedialouge"));
+}
+
+struct BayBus {
+  int bus;
+  const char* what;
+};
+// The shortest, the first and the longest bus.
+const BayBus kBayBuses[] = {{6, "minibus"}, {1, "city bus"}, {4, "articulated bus"}};
+
+TEST_F(HotelValetTest, TheHotelBayCatchesEveryBusStoppedInItsPlaceButNotOneDrivenThroughAtThirtyMph) {
+  constexpr float kThirtyMph = 13.41f;
+  for (const BayBus& kind : kBayBuses) {
+    SCOPED_TRACE(kind.what);
+    StartEngine();
+    Begin("Level5", kind.bus);
+    // From 25 m before the bay, the throttle floored, straight along the lane through it.
+    PlaceBus(kHotelBay - engine::Vec3(0, 0, 25), kind.bus);
+    Bus(kind.bus)->GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, kThirtyMph});
+    Ok("key down Up");
+    float mostGauge = 0.0f;
+    for (int i = 0; i < 240 && BusPosition(kind.bus).z < kHotelBay.z + 30.0f; ++i) {
+      Frames(1);
+      mostGauge = std::max(mostGauge, HotelGauge());
+      ASSERT_FALSE(BusLocked(kind.bus)) << "caught at " << BusPosition(kind.bus).z - kHotelBay.z << " m";
+    }
+    Ok("key up Up");
+    EXPECT_GT(BusPosition(kind.bus).z, kHotelBay.z + 20.0f) << "it drove through the bay";
+    EXPECT_LT(mostGauge, 0.5f);
+    EXPECT_FALSE(IsActive("OnFootHUD/hotelparkingobjectivedialouge"));
+
+    // Stopped in its place, the same bus is caught within a second.
+    PlaceBus(kHotelBay, kind.bus);
+    EXPECT_NEAR(UntilBayComplete(), 60, 2);
+    EXPECT_TRUE(BusLocked(kind.bus));
+  }
 }
 
 TEST_F(HotelValetTest, AWalkerPushedIntoTheHotelWallForFiveSecondsStaysOutside) {

@@ -24,7 +24,7 @@ class OnFootLevel : public CityLevel {
     Ok("pref int SelectedMode 2");
     Ok("pref int SelectedBus " + std::to_string(bus));
     Ok("pref int Controls " + std::to_string(controls));
-    const int level = scene == "Level3" ? 3 : 5;
+    const int level = std::stoi(scene.substr(std::string("Level").size()));
     Ok("pref int CurrentLevel " + std::to_string(level));
     Ok("pref int totalLevels " + std::to_string(level));
     StartLevel(scene);

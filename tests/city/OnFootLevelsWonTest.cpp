@@ -1,6 +1,6 @@
-// The test driver wins the two levels played partly on foot in real physics, within their time
+// The test driver wins the levels played partly on foot in real physics, within their time
 // limits, with the player's own inputs: it drives, taps the on-foot buttons and dialogs, and
-// walks with the on-screen joystick.
+// walks with the on-screen joystick; the hotel levels with short, ordinary and long buses.
 #include "city/OnFootLevel.h"
 
 namespace game {
@@ -21,6 +21,12 @@ TEST_F(OnFootLevelsWonTest, TheTestDriverWinsTheFineSceneAndTheValetLevelInTime)
       {"Level3", 3, 12, 1},
       {"Level5", 5, 1, 2},
       {"Level5", 5, 7, 1},
+      // The hotel's bays fit every bus: the shortest, the first and the longest.
+      {"Level5", 5, 6, 2},
+      {"Level5", 5, 4, 2},
+      {"Level18", 18, 6, 2},
+      {"Level18", 18, 1, 2},
+      {"Level18", 18, 4, 2},
   };
   for (const WonCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.scene << ", bus " << c.bus);
