@@ -62,6 +62,11 @@ bool Reaches(Button* button) {
   return false;
 }
 
+// An ad banner sits beside the screen's own buttons and is about as big as one: left to the
+// arrows, a driver still pressing Up as a dialog opens would land on it and open the ad with
+// the next Return. Only a tap opens a banner.
+bool IsAdBanner(const Button* button) { return button->onClick.method == "BannerClicked"; }
+
 engine::ScreenRect RectOf(const Button* button) {
   return button->GetGameObject()->GetComponent<RectTransform>()->GetScreenRect();
 }
@@ -116,7 +121,7 @@ std::vector<Button*> MenuFocus::ReachableButtons() {
   std::vector<Button*> out;
   Engine::Get().ForEachScene([&](Scene& scene) {
     for (Button* b : scene.ComponentsOf<Button>()) {
-      if (b->IsActiveAndEnabled() && b->interactable && Reaches(b)) out.push_back(b);
+      if (b->IsActiveAndEnabled() && b->interactable && Reaches(b) && !IsAdBanner(b)) out.push_back(b);
     }
   });
   return out;

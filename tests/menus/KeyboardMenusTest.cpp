@@ -159,6 +159,28 @@ TEST_F(KeyboardMenusTest, TheCloseButtonOfAFullScreenAdTakesTheFocus) {
   EXPECT_EQ(ActiveScene(), "MainMenu");
 }
 
+// The arrows never reach the ad banner: a driver still pressing Up and Left as the lost dialog
+// opens stays on the dialog's own buttons (the banner is about as big as one and above them).
+TEST_F(KeyboardMenusTest, TheArrowsStayOnTheLostDialogAndNeverReachTheBanner) {
+  Ok("ads fill admob banner 1");
+  Load("Splash");  // the ads start with the game
+  Ok("until-scene MainMenu 4");
+  Ok("load Level1");
+  Ok("until-scene Level1 10");
+  Frames(1);
+  Press("Return");  // the objective's OK
+  Frames(1);
+  Ok("call @GameplayScript GameplayScript ShowGameOver");
+  Seconds(1.0f);
+  ASSERT_EQ(Ok("ads state")["bannerShown"], true);
+  // Up as the driver still presses it: the frame shows, then goes no further than the dialog.
+  for (const char* key : {"Up", "Up", "Left", "Up"}) {
+    Press(key);
+    const std::string focused = Focused();
+    EXPECT_EQ(focused.rfind("HUD/", 0), 0u) << "after " << key << ": " << focused;
+  }
+}
+
 // A mouse or finger hides the frame; the focus follows the button it touched.
 TEST_F(KeyboardMenusTest, APointerHidesTheFrameUntilTheNextKey) {
   Open("ModeSelection");
