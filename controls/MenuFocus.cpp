@@ -65,7 +65,9 @@ bool Reaches(Button* button) {
 // An ad banner sits beside the screen's own buttons and is about as big as one: left to the
 // arrows, a driver still pressing Up as a dialog opens would land on it and open the ad with
 // the next Return. Only a tap opens a banner.
-bool IsAdBanner(const Button* button) { return button->onClick.method == "BannerClicked"; }
+bool IsAdBanner(const Button* button) {
+  return button->onClick.method == "BannerClicked";
+}
 
 engine::ScreenRect RectOf(const Button* button) {
   return button->GetGameObject()->GetComponent<RectTransform>()->GetScreenRect();
